@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Calvora needs.
+# Idempotent: prints nothing and touches nothing when all packages are present.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libqt6sql6-sqlite libqt6sql6-odbc
+  libsqlite3-dev sqlite3 unixodbc unixodbc-dev
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev lua5.4
+  # ODBC drivers and the database servers the integration tests start
+  odbc-mariadb odbc-postgresql libsqliteodbc mariadb-server mariadb-client
+  postgresql postgresql-client
+  # real-window smoke test and screenshots
+  xvfb xauth x11-utils xdotool imagemagick
+  # fonts so that the program renders text under Xvfb
+  fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# Package scripts must not start the servers: the tests start their own instances.
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
