@@ -1,0 +1,115 @@
+#include "LayoutFiles.h"
+
+#include "IniFile.h"
+
+#include <algorithm>
+
+namespace calvora {
+
+namespace {
+
+const QString kSplitter = QStringLiteral("Splitter");
+const QString kLayout = QStringLiteral("Layout");
+const QString kLayoutData = QStringLiteral("Data");
+
+QString fileNamePart(const QString &userName)
+{
+    QString out;
+    for (QChar c : userName) {
+        if (c == u'/' || c == u'\\' || c == u'%' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            out += QStringLiteral("%%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString LayoutFilePath(const QString &userDataFolder, int n, const QString &userName)
+{
+    return userDataFolder + QStringLiteral("CalvoraGrid") + QString::number(n)
+        + fileNamePart(userName) + QStringLiteral(".ini");
+}
+
+WindowLayout ReadWindowLayout(const QString &userDataFolder, const QString &userName)
+{
+    const IniFile f(LayoutFilePath(userDataFolder, 1, userName));
+    WindowLayout d;
+    WindowLayout l;
+    l.windowMax = f.readBool(kSplitter, QStringLiteral("WindowMax"), d.windowMax);
+    l.windowWidth = f.readInteger(kSplitter, QStringLiteral("WindowWidth"), d.windowWidth);
+    l.windowHeight = f.readInteger(kSplitter, QStringLiteral("WindowHeight"), d.windowHeight);
+    l.calDataSplitter = f.readInteger(kSplitter, QStringLiteral("CalDataSplitter"), d.calDataSplitter);
+    l.calHistorySplitter = f.readInteger(kSplitter, QStringLiteral("CalHistorySplitter"), d.calHistorySplitter);
+    l.editGageSplitter = f.readInteger(kSplitter, QStringLiteral("EditGageSplitter"), d.editGageSplitter);
+    l.editGageCaptionWidth = f.readInteger(kSplitter, QStringLiteral("EditGageCaptionWidth"), d.editGageCaptionWidth);
+    l.calDataCaptionWidth = f.readInteger(kSplitter, QStringLiteral("CalDataCaptionWidth"), d.calDataCaptionWidth);
+    return l;
+}
+
+WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName)
+{
+    const WindowLayout l = ReadWindowLayout(userDataFolder, userName);
+    WindowSize s;
+    s.maximized = l.windowMax;
+    if (!s.maximized) {
+        s.width = std::max(l.windowWidth, kMinWindowWidth);
+        s.height = std::max(l.windowHeight, kMinWindowHeight);
+    }
+    return s;
+}
+
+SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName)
+{
+    const WindowLayout l = ReadWindowLayout(userDataFolder, userName);
+    return {l.calDataSplitter, l.calHistorySplitter, l.editGageSplitter, l.editGageCaptionWidth,
+            l.calDataCaptionWidth};
+}
+
+QString SaveWindowLayout(const QString &userDataFolder, const QString &userName,
+                         const WindowLayout &l)
+{
+    IniFile f;
+    if (QString err = f.loadForUpdate(LayoutFilePath(userDataFolder, 1, userName)); !err.isEmpty())
+        return err;
+    f.writeInteger(kSplitter, QStringLiteral("WindowWidth"), l.windowWidth);
+    f.writeInteger(kSplitter, QStringLiteral("WindowHeight"), l.windowHeight);
+    f.writeBool(kSplitter, QStringLiteral("WindowMax"), l.windowMax);
+    f.writeInteger(kSplitter, QStringLiteral("CalDataSplitter"), l.calDataSplitter);
+    f.writeInteger(kSplitter, QStringLiteral("CalHistorySplitter"), l.calHistorySplitter);
+    f.writeInteger(kSplitter, QStringLiteral("EditGageSplitter"), l.editGageSplitter);
+    f.writeInteger(kSplitter, QStringLiteral("EditGageCaptionWidth"), l.editGageCaptionWidth);
+    f.writeInteger(kSplitter, QStringLiteral("CalDataCaptionWidth"), l.calDataCaptionWidth);
+    return f.save();
+}
+
+QString StoreGridLayout(const QString &userDataFolder, const QString &userName, int n,
+                        const QByteArray &layout)
+{
+    if (n < 1 || n > kLayoutFileCount)
+        return QStringLiteral("There is no grid layout file %1").arg(n);
+    IniFile f;
+    if (QString err = f.loadForUpdate(LayoutFilePath(userDataFolder, n, userName)); !err.isEmpty())
+        return err;
+    f.writeString(kLayout, kLayoutData, QString::fromLatin1(layout.toBase64()));
+    return f.save();
+}
+
+std::optional<QByteArray> RestoreGridLayout(const QString &userDataFolder,
+                                            const QString &userName, int n)
+{
+    if (n < 1 || n > kLayoutFileCount)
+        return std::nullopt;
+    const IniFile f(LayoutFilePath(userDataFolder, n, userName));
+    const auto text = f.value(kLayout, kLayoutData);
+    if (!text)
+        return std::nullopt;
+    auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return *decoded;
+}
+
+} // namespace calvora

@@ -1,0 +1,70 @@
+#pragma once
+// Per-user layout files: UserDataFolder + "CalvoraGrid" + n + user name + ".ini",
+// n = 1 Find Gage grid, 2 Overdue grid, 3 Calibration history grid, 4 Check-In grid.
+// File 1 also keeps the main window's size and splitter positions (section
+// "Splitter"). Each file keeps its grid's column layout as an opaque blob.
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace calvora {
+
+inline constexpr int kLayoutFileCount = 4;
+
+// The file name of layout file n for `userName` (empty when nobody is logged in).
+// Characters that cannot be part of a file name ('/', '\', '%', control characters)
+// are written as %XX, so each user name still has a file of its own.
+QString LayoutFilePath(const QString &userDataFolder, int n, const QString &userName);
+
+// Section "Splitter" of layout file 1, with its defaults.
+struct WindowLayout {
+    bool windowMax = false;
+    int windowWidth = 676;
+    int windowHeight = 626;
+    int calDataSplitter = 289;
+    int calHistorySplitter = 291;
+    int editGageSplitter = 300;
+    int editGageCaptionWidth = 60;
+    int calDataCaptionWidth = 60;
+};
+
+// Raw values of the "Splitter" section (defaults for a missing file or key).
+WindowLayout ReadWindowLayout(const QString &userDataFolder, const QString &userName);
+
+// Window size to apply: maximized, or width and height raised to 500 x 480 at least.
+struct WindowSize {
+    bool maximized = false;
+    int width = 676;  // not used when maximized
+    int height = 626; // not used when maximized
+};
+inline constexpr int kMinWindowWidth = 500;
+inline constexpr int kMinWindowHeight = 480;
+
+WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName);
+
+struct SplitterPositions {
+    int calDataSplitter = 289;
+    int calHistorySplitter = 291;
+    int editGageSplitter = 300;
+    int editGageCaptionWidth = 60;
+    int calDataCaptionWidth = 60;
+};
+SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName);
+
+// Writes the window size (outer size, maximized or not), WindowMax and the five
+// splitter values to layout file 1; the grid layout kept there stays. Returns an
+// empty string on success, else the error text.
+QString SaveWindowLayout(const QString &userDataFolder, const QString &userName,
+                         const WindowLayout &layout);
+
+// Stores the column layout blob of grid n (1..4) in its layout file. The blob is kept
+// as one base64 line in section "Layout"; other sections of the file stay.
+QString StoreGridLayout(const QString &userDataFolder, const QString &userName, int n,
+                        const QByteArray &layout);
+// The blob stored for grid n; nullopt when the file or its layout is missing or
+// damaged (the grid is then left unchanged).
+std::optional<QByteArray> RestoreGridLayout(const QString &userDataFolder,
+                                            const QString &userName, int n);
+
+} // namespace calvora

@@ -1,0 +1,150 @@
+#pragma once
+// The installation's settings ("Calvora.ini" in the user data folder): the model that
+// the settings pages edit, reading it at start-up and Save_Database_Settings.
+
+#include "IniFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+namespace calvora {
+
+inline constexpr auto kSettingsFileName = "Calvora.ini";
+inline constexpr auto kSettingsSection = "Calvora";
+inline constexpr auto kIconsSection = "Icons";
+inline constexpr auto kDefaultDatabaseFile = "Gages.mdb";
+inline constexpr auto kDefaultDsnFile = "gages.dsn";
+inline constexpr auto kDefaultPrinterEntry = "Default Windows Printer";
+inline constexpr auto kDefaultScriptFileName = "calscript.bas";
+inline constexpr int kDefaultYearColor = 12632256; // silver: red, green, blue 192
+inline constexpr int kIconCount = 10;
+inline constexpr int kLabelLineCount = 8;
+
+// SettingsFile: UserDataFolder + "Calvora.ini".
+QString SettingsFile(const QString &userDataFolder);
+
+// The "Display as Overdue Before" option that OverDueTime selects.
+enum class OverdueOption { None, Day, Week, Month };
+OverdueOption OverdueOptionFromValue(int overDueTime); // 0/1 Day, 2 Week, 3 Month, else None
+
+enum class DatabaseType { Access = 0, Odbc = 1 };
+
+// Path substitution table: filled once at start-up, never changed afterwards.
+struct PathSubstitution {
+    bool substitutePaths = false;
+    std::array<QString, 4> substituteFrom; // entries 1..4 are indexes 0..3
+    std::array<QString, 4> substituteTo;
+};
+
+// Rewrites a stored picture path: the first pair n (1..4) whose non-empty "from"
+// prefix begins the path (case-insensitive, '/' and '\' treated as the same
+// character) replaces that prefix with its "to" text. Unchanged when substitution is
+// off, the path is empty or no pair matches.
+QString SubstitutePath(const PathSubstitution &table, const QString &path);
+
+// Key suffixes of the label lines, in file order: 1, 2, 3, 4, 11, 22, 33, 44.
+const std::array<QString, kLabelLineCount> &LabelLineSuffixes();
+
+// Every value of the settings file as the settings pages hold it.
+struct Settings {
+    QString prefixString;
+    QString dataBase;             // full path after reading (see ReadSettings)
+    QString dsnFile = kDefaultDsnFile;
+    QString overDueReport;
+    QString gageReport;
+    QString checkOutReport;
+    QString calibrationReport;
+    QString calibrationHistoryReport;
+    int overDueTime = 1;          // value as read; kept to write back when no option is selected
+    OverdueOption overdueOption = OverdueOption::Day;
+    QString snItem1Field;
+    QString snItem2Field;
+    int snDigits = 4;
+    int suffixDigits = 2;
+    bool incrementSuffix = false;
+    PathSubstitution substitution;
+    DatabaseType databaseType = DatabaseType::Access;
+    DatabaseType databaseTypeAtStartup = DatabaseType::Access; // for the restart notice
+    bool usePictures = true;
+    bool autoLogin = false;
+    int style = 0;                // theme drop-down index 0 Blue, 1 Silver, 2 Black; -1 none
+    QStringList printerEntries;   // "Default Windows Printer" followed by the system's printers
+    int labelPrinterIndex = 0;    // selected entry of printerEntries
+    bool useLabelPrinter = false;
+    std::array<QString, kLabelLineCount> labelText;
+    std::array<QString, kLabelLineCount> labelField;
+    int tapeWidthMM = 0;
+    int tapeYOffset = 0;
+    bool useColorLabels = false;
+    std::array<int, 5> yearColor{kDefaultYearColor, kDefaultYearColor, kDefaultYearColor,
+                                 kDefaultYearColor, kDefaultYearColor};
+    QString startYearColor = QStringLiteral("2011");
+    QString languageFile;
+    bool autoSave = false;
+
+    // Section "Icons": ICON_0..ICON_9 as stored (captions of the status icon list).
+    std::array<QString, kIconCount> icons;
+    bool iconListChanged = false; // set by the status icon page, cleared by a save
+
+    // The text of the selected label printer entry ("Default Windows Printer" for 0).
+    QString labelPrinter() const;
+    // Selects the printer entry equal to `name` (case-insensitive), else entry 0.
+    void selectLabelPrinter(const QString &name);
+};
+
+// Reads the settings file in the order of the settings table with its defaults and
+// the reading rules: an empty DataBase becomes "Gages.mdb" and a name without a
+// directory separator gets `userDataFolder` in front; report paths in
+// `userDataFolder` are shortened to their file name; the substitution pairs are read
+// only when SubstitutePaths is on; `printers` are the system's printer names.
+// The LabelField keys are not read here (ReadLabelFields, after the grids exist).
+Settings ReadSettings(const IniFile &file, const QString &userDataFolder,
+                      const QStringList &printers = {});
+Settings ReadSettings(const QString &userDataFolder, const QStringList &printers = {});
+
+// The eight LabelField keys, read again from the file when the label printer is used.
+std::array<QString, kLabelLineCount> ReadLabelFields(const IniFile &file);
+std::array<QString, kLabelLineCount> ReadLabelFields(const QString &userDataFolder);
+
+// A report path whose folder is `userDataFolder` (case-insensitive) is reduced to its
+// file name; anything else is returned unchanged.
+QString ShortenReportPath(const QString &path, const QString &userDataFolder);
+
+// What the caller of Save_Database_Settings supplies besides the model.
+struct SaveContext {
+    QString userDataFolder;
+    QString languageInForce;          // language file currently applied
+    int themeInForce = 0;             // theme index whose look is applied now
+    QString defaultScript;            // text of the default calibration script editor
+    bool defaultScriptModified = false;
+    // Compiles the default calibration script; 0 on success, else minus the line.
+    std::function<int(const QString &)> compileDefaultScript;
+};
+
+// What the caller has to do after Save_Database_Settings.
+struct SaveOutcome {
+    bool result = true;               // false: settings file not written or script failed
+    QString error;                    // the settings file (or script file) could not be written
+    bool languageChanged = false;     // load and apply `language`
+    QString language;
+    bool iconsWritten = false;        // run ApplyFieldLayouts
+    bool showRestartNotice = false;   // ShowMessageDialog kind 0 with the two texts below
+    QString noticeInstruction;        // "Database Change"
+    QString noticeContent;            // " Need to Restart Program"
+    bool applyTheme = false;          // ApplyTheme(themeIndex)
+    int themeIndex = -1;
+    bool scriptSaved = false;
+    int compileResult = 0;
+    bool scriptModified = false;      // new state of the editor's modified mark
+};
+
+// Writes the settings to the settings file in the fixed order, the "Icons" section
+// when the icon list changed, then reports what the caller must do. The file is
+// written as a whole through a temporary file; on failure it keeps its old content
+// and `error` says why. The keys that only hand-editing sets (SubstitutePaths and its
+// pairs, UsePictures, TapeWidthMM, TapeYOffset) are never written.
+SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &context);
+
+} // namespace calvora
