@@ -276,6 +276,7 @@ QString writeTextFile(const QString &path, const QString &text)
 SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &context)
 {
     SaveOutcome out;
+    out.scriptModified = context.defaultScriptModified;
     const QString path = SettingsFile(context.userDataFolder);
 
     IniFile file;
@@ -319,7 +320,6 @@ SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &contex
         out.applyTheme = true;
         out.themeIndex = settings.style;
     }
-    out.scriptModified = context.defaultScriptModified;
     if (context.defaultScriptModified) {
         const QString err = writeTextFile(
             context.userDataFolder + QString::fromLatin1(kDefaultScriptFileName), context.defaultScript);
