@@ -1,0 +1,777 @@
+#include "Dataset.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+#include "DatabaseError.h"
+#include "DateNumber.h"
+#include "GageConnection.h"
+#include "Schema.h"
+
+namespace calvora {
+
+namespace {
+
+bool isNull(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// Orders two values of one column: nulls first, numbers and dates by value, text
+// without regard to case.
+int compareValues(const QVariant &a, const QVariant &b, const FieldInfo &field)
+{
+    const bool an = isNull(a), bn = isNull(b);
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (field.isNumeric() || field.isDateLike()) {
+        const double x = field.isDateLike() ? toDateNumber(a) : a.toDouble();
+        const double y = field.isDateLike() ? toDateNumber(b) : b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
+}
+
+bool sameValue(const QVariant &a, const QVariant &b, const FieldInfo &field, bool caseInsensitive)
+{
+    if (isNull(a) || isNull(b))
+        return isNull(a) && isNull(b);
+    if (field.isNumeric() || field.isDateLike()) {
+        bool ok = false;
+        if (field.isDateLike())
+            return std::floor(toDateNumber(a)) == std::floor(toDateNumber(b))
+                   && (field.type == FieldType::Date || toDateNumber(a) == toDateNumber(b));
+        const double y = b.metaType().id() == QMetaType::Bool ? (b.toBool() ? 1 : 0) : b.toDouble(&ok);
+        if (b.metaType().id() != QMetaType::Bool && !ok)
+            return false;
+        const double x = a.metaType().id() == QMetaType::Bool ? (a.toBool() ? 1 : 0) : a.toDouble();
+        return x == y;
+    }
+    return a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+}
+
+const ColumnDef *knownColumn(const QString &name, const QString &preferredTable)
+{
+    const ColumnDef *found = nullptr;
+    for (const TableDef &t : GageSchema()) {
+        for (const ColumnDef &c : t.columns) {
+            if (c.name.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            if (t.name.compare(preferredTable, Qt::CaseInsensitive) == 0)
+                return &c;
+            if (!found)
+                found = &c;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+Dataset::Dataset(GageConnection *connection, QObject *parent) : QObject(parent), connection_(connection) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setTable(const QString &table, const QString &keyField)
+{
+    if (!SqlDialect::isSafeIdentifier(table))
+        throw DatabaseError(QStringLiteral("Not a valid table name: %1").arg(table));
+    close();
+    table_ = table;
+    keyField_ = keyField;
+    if (keyField_.isEmpty()) {
+        for (const TableDef &t : GageSchema())
+            if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+                keyField_ = t.key;
+    }
+    sql_.clear();
+    params_.clear();
+    inMemory_ = false;
+}
+
+void Dataset::setQuery(const QString &sql, const QVariantList &params)
+{
+    close();
+    sql_ = sql;
+    params_ = params;
+    inMemory_ = false;
+}
+
+void Dataset::setUpdateTable(const QString &table, const QString &keyField)
+{
+    if (!SqlDialect::isSafeIdentifier(table) || !SqlDialect::isSafeIdentifier(keyField))
+        throw DatabaseError(QStringLiteral("Not a valid table or key name: %1.%2").arg(table, keyField));
+    table_ = table;
+    keyField_ = keyField;
+}
+
+void Dataset::defineFields(const std::vector<FieldInfo> &fields)
+{
+    close();
+    fields_ = fields;
+    table_.clear();
+    sql_.clear();
+    inMemory_ = true;
+}
+
+void Dataset::setMaster(Dataset *master, const QString &masterField, const QString &detailField)
+{
+    if (master_)
+        disconnect(master_, nullptr, this, nullptr);
+    master_ = master;
+    masterField_ = masterField;
+    detailField_ = detailField;
+    if (master_) {
+        connect(master_, &Dataset::currentChanged, this, [this] { followMaster(); });
+        connect(master_, &Dataset::rowsReset, this, [this] { followMaster(); });
+        connect(master_, &Dataset::closed, this, [this] { followMaster(); });
+    }
+}
+
+QVariant Dataset::masterValue() const
+{
+    if (!master_ || !master_->isOpen() || master_->isEmpty())
+        return QVariant();
+    const int column = master_->fieldIndex(masterField_);
+    return column < 0 ? QVariant() : master_->value(column);
+}
+
+void Dataset::followMaster()
+{
+    if (!isOpen())
+        return;
+    if (state_ != State::Browse)
+        cancel();
+    loadRows();
+    rebuildVisible();
+    emit rowsReset();
+    moveCurrent(visible_.empty() ? -1 : 0);
+}
+
+void Dataset::loadFields()
+{
+    if (inMemory_)
+        return;
+    if (!connection_)
+        throw DatabaseError(QStringLiteral("The data set has no database connection."));
+    if (sql_.isEmpty()) {
+        fields_ = connection_->columnInfos(table_);
+        if (fields_.empty())
+            throw DatabaseError(QStringLiteral("Table not found: %1").arg(table_));
+    }
+}
+
+void Dataset::loadRows()
+{
+    rows_.clear();
+    if (inMemory_)
+        return;
+    const SqlDialect &dialect = connection_->dialect();
+    QString sql;
+    QVariantList params;
+    if (sql_.isEmpty()) {
+        QStringList columns;
+        for (const FieldInfo &f : fields_)
+            columns << dialect.quoteIdentifier(f.name);
+        sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), dialect.quoteIdentifier(table_));
+        if (master_) {
+            const QVariant key = masterValue();
+            if (isNull(key))
+                return;  // no master row: no detail rows
+            if (!SqlDialect::isSafeIdentifier(detailField_))
+                throw DatabaseError(QStringLiteral("Not a valid column name: %1").arg(detailField_));
+            sql += QStringLiteral(" WHERE %1 = ?").arg(dialect.quoteIdentifier(detailField_));
+            params << key;
+        }
+    } else {
+        sql = sql_;
+        params = params_;
+    }
+    QSqlQuery query = connection_->select(sql, params);
+    if (!sql_.isEmpty()) {
+        // Query columns: the types the program knows for these names, else the driver's.
+        const QSqlRecord record = query.record();
+        fields_.clear();
+        for (int i = 0; i < record.count(); ++i) {
+            FieldInfo f;
+            f.name = record.fieldName(i);
+            if (const ColumnDef *c = knownColumn(f.name, table_)) {
+                f.type = c->type == FieldType::Key && f.name.compare(keyField_, Qt::CaseInsensitive) != 0
+                             ? FieldType::Integer
+                             : c->type;
+                f.size = c->size;
+            } else {
+                switch (record.field(i).metaType().id()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::Short: f.type = FieldType::Integer; break;
+                case QMetaType::Double: f.type = FieldType::Float; break;
+                case QMetaType::Bool: f.type = FieldType::Boolean; break;
+                case QMetaType::QDate: f.type = FieldType::Date; break;
+                case QMetaType::QDateTime: f.type = FieldType::DateTime; break;
+                case QMetaType::QTime: f.type = FieldType::Time; break;
+                case QMetaType::QByteArray: f.type = FieldType::Blob; break;
+                default: f.type = FieldType::Text; break;
+                }
+            }
+            fields_.push_back(f);
+        }
+    }
+    const int columns = int(fields_.size());
+    std::vector<FieldType> types(columns);
+    for (int c = 0; c < columns; ++c)
+        types[c] = fields_[c].type;
+    while (query.next()) {
+        Row row;
+        row.serial = nextSerial_++;
+        row.values.resize(columns);
+        for (int c = 0; c < columns; ++c)
+            row.values[c] = dialect.fromDatabase(query.value(c), types[c]);
+        rows_.push_back(std::move(row));
+    }
+}
+
+void Dataset::rebuildVisible()
+{
+    visible_.clear();
+    visible_.reserve(rows_.size());
+    for (int i = 0; i < int(rows_.size()); ++i)
+        if (filter_.matches(rows_[i].values.data()))
+            visible_.push_back(i);
+    if (orderColumns_.empty())
+        return;
+    std::stable_sort(visible_.begin(), visible_.end(), [this](int a, int b) {
+        for (const auto &[column, descending] : orderColumns_) {
+            const int c = compareValues(rows_[a].values[column], rows_[b].values[column], fields_[column]);
+            if (c != 0)
+                return descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    loadFields();
+    loadRows();
+    state_ = State::Browse;
+    // Order and filter may have been set before the columns were known.
+    setOrder(order_);
+    const QString pending = filterText_;
+    filterText_.clear();
+    filter_ = FilterExpression::compile(pending, fields_);
+    filterText_ = pending;
+    rebuildVisible();
+    emit opened();
+    emit rowsReset();
+    moveCurrent(visible_.empty() ? -1 : 0);
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    rows_.clear();
+    visible_.clear();
+    buffer_.clear();
+    modified_ = false;
+    editRow_ = -1;
+    state_ = State::Inactive;
+    current_ = -1;
+    eof_ = bof_ = true;
+    emit closed();
+    emit rowsReset();
+}
+
+void Dataset::reopen()
+{
+    if (!isOpen()) {
+        open();
+        return;
+    }
+    if (state_ != State::Browse)
+        cancel();
+    const int key = keyIndex();
+    QVariant keyValue = key >= 0 && current_ >= 0 ? rows_[visible_[current_]].values[key] : QVariant();
+    const int oldRow = current_;
+    if (!inMemory_) {
+        loadFields();
+        setOrder(order_);
+        filter_ = FilterExpression::compile(filterText_, fields_);
+        loadRows();
+    }
+    rebuildVisible();
+    emit rowsReset();
+    int row = visible_.empty() ? -1 : 0;
+    if (key >= 0 && !isNull(keyValue)) {
+        const int found = find(fields_[key].name, keyValue, false);
+        if (found >= 0)
+            row = found;
+    } else if (oldRow >= 0 && oldRow < int(visible_.size())) {
+        row = oldRow;
+    }
+    moveCurrent(row);
+}
+
+void Dataset::setOrder(const QString &order)
+{
+    order_ = order;
+    if (!isOpen())
+        return;
+    std::vector<std::pair<int, bool>> columns;
+    const QStringList parts = QString(order).replace(QLatin1Char(','), QLatin1Char(';')).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        const QStringList words = part.simplified().split(QLatin1Char(' '));
+        if (words.isEmpty() || words[0].isEmpty())
+            continue;
+        const int column = requireField(words[0]);
+        const bool descending = words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+        columns.emplace_back(column, descending);
+    }
+    orderColumns_ = columns;
+    if (state_ == State::Browse) {
+        const Bookmark mark = bookmark();
+        rebuildVisible();
+        emit rowsReset();
+        const int row = rowOfBookmark(mark);
+        moveCurrent(row >= 0 ? row : (visible_.empty() ? -1 : 0));
+    }
+}
+
+void Dataset::setFilter(const QString &expression)
+{
+    if (!isOpen()) {
+        filterText_ = expression;
+        return;
+    }
+    FilterExpression compiled = FilterExpression::compile(expression, fields_);
+    if (state_ != State::Browse)
+        post();
+    filter_ = std::move(compiled);
+    filterText_ = expression;
+    const Bookmark mark = bookmark();
+    rebuildVisible();
+    emit rowsReset();
+    const int row = rowOfBookmark(mark);
+    moveCurrent(row >= 0 ? row : (visible_.empty() ? -1 : 0));
+}
+
+void Dataset::moveCurrent(int row, bool notify)
+{
+    if (visible_.empty()) {
+        current_ = -1;
+        eof_ = bof_ = true;
+    } else {
+        current_ = std::clamp(row, 0, int(visible_.size()) - 1);
+        eof_ = bof_ = false;
+    }
+    if (notify)
+        emit currentChanged(current_);
+}
+
+bool Dataset::setRecNo(int row)
+{
+    if (row < 0 || row >= int(visible_.size()))
+        return false;
+    if (state_ != State::Browse && state_ != State::Inactive)
+        post();
+    moveCurrent(row);
+    return true;
+}
+
+void Dataset::first()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+    moveCurrent(0);
+}
+
+void Dataset::last()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+    moveCurrent(int(visible_.size()) - 1);
+}
+
+void Dataset::next()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+    if (current_ + 1 < int(visible_.size())) {
+        moveCurrent(current_ + 1);
+    } else {
+        eof_ = true;
+    }
+    if (!visible_.empty())
+        bof_ = false;
+}
+
+void Dataset::prior()
+{
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+    if (current_ > 0) {
+        moveCurrent(current_ - 1);
+    } else {
+        bof_ = true;
+    }
+    if (!visible_.empty())
+        eof_ = false;
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < int(fields_.size()); ++i)
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QStringList Dataset::fieldNames() const
+{
+    QStringList names;
+    for (const FieldInfo &f : fields_)
+        names << f.name;
+    return names;
+}
+
+int Dataset::requireField(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+    return i;
+}
+
+int Dataset::keyIndex() const
+{
+    return keyField_.isEmpty() ? -1 : fieldIndex(keyField_);
+}
+
+QVariant Dataset::value(int column) const
+{
+    if (column < 0 || column >= int(fields_.size()))
+        throw DatabaseError(QStringLiteral("Field number %1 not found").arg(column));
+    if (state_ == State::Edit || state_ == State::Insert)
+        return buffer_[column];
+    if (current_ < 0)
+        return QVariant();
+    return rows_[visible_[current_]].values[column];
+}
+
+QVariant Dataset::value(const QString &field) const
+{
+    return value(requireField(field));
+}
+
+QString Dataset::text(const QString &field) const
+{
+    const int column = requireField(field);
+    const QVariant v = value(column);
+    if (isNull(v))
+        return QString();
+    if (fields_[column].type == FieldType::Date)
+        return FormatShortDate(v.toDate());
+    if (fields_[column].type == FieldType::Boolean)
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    return v.toString();
+}
+
+QVariant Dataset::valueAt(int row, int column) const
+{
+    if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(fields_.size()))
+        return QVariant();
+    if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
+        return buffer_[column];
+    return rows_[visible_[row]].values[column];
+}
+
+void Dataset::checkBrowse(const char *operation) const
+{
+    if (state_ == State::Inactive)
+        throw DatabaseError(QStringLiteral("Cannot %1: the data set is closed").arg(QLatin1String(operation)));
+}
+
+void Dataset::edit()
+{
+    checkBrowse("edit");
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
+    if (current_ < 0)
+        throw DatabaseError(QStringLiteral("Cannot edit: the data set has no rows"));
+    editRow_ = visible_[current_];
+    buffer_ = rows_[editRow_].values;
+    modified_ = false;
+    state_ = State::Edit;
+    emit stateChanged(state_);
+}
+
+void Dataset::append()
+{
+    checkBrowse("append");
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+    buffer_.assign(fields_.size(), QVariant());
+    if (master_) {
+        const int detail = fieldIndex(detailField_);
+        if (detail >= 0)
+            buffer_[detail] = masterValue();
+    }
+    editRow_ = -1;
+    modified_ = false;
+    state_ = State::Insert;
+    emit stateChanged(state_);
+}
+
+void Dataset::setValue(const QString &field, const QVariant &value)
+{
+    const int column = requireField(field);
+    if (state_ == State::Browse)
+        edit();
+    checkBrowse("set a value");
+    const FieldInfo &f = fields_[column];
+    QVariant converted = value;
+    if (!isNull(value)) {
+        if (f.type == FieldType::Date && value.metaType().id() == QMetaType::QString) {
+            const QDate d = ParseDate(value.toString());
+            if (!d.isValid())
+                throw DatabaseError(QStringLiteral("'%1' is not a valid date").arg(value.toString()));
+            converted = d;
+        } else if ((f.type == FieldType::Integer || f.type == FieldType::Key || f.type == FieldType::Float)
+                   && value.metaType().id() == QMetaType::QString) {
+            const QString t = value.toString().trimmed();
+            if (t.isEmpty()) {
+                converted = QVariant();
+            } else {
+                bool ok = false;
+                const double d = t.toDouble(&ok);
+                if (!ok)
+                    throw DatabaseError(QStringLiteral("'%1' is not a valid number").arg(value.toString()));
+                converted = f.type == FieldType::Float ? QVariant(d) : QVariant(qlonglong(std::llround(d)));
+            }
+        } else {
+            converted = connection_ ? connection_->dialect().fromDatabase(value, f.type) : value;
+        }
+    }
+    buffer_[column] = converted;
+    modified_ = true;
+    if (current_ >= 0 && state_ == State::Edit)
+        emit rowChanged(current_);
+}
+
+static QString keyWhere(const SqlDialect &d, const std::vector<FieldInfo> &fields, int key, const std::vector<QVariant> &values,
+                 QVariantList &params)
+{
+    if (key >= 0) {
+        params << d.toDatabase(values[key], fields[key].type);
+        return d.quoteIdentifier(fields[key].name) + QStringLiteral(" = ?");
+    }
+    // Tables without a key column are matched on every comparable column.
+    QStringList terms;
+    for (int i = 0; i < int(fields.size()); ++i) {
+        if (fields[i].type == FieldType::Memo || fields[i].type == FieldType::Blob)
+            continue;
+        if (isNull(values[i])) {
+            terms << d.quoteIdentifier(fields[i].name) + QStringLiteral(" IS NULL");
+        } else {
+            terms << d.quoteIdentifier(fields[i].name) + QStringLiteral(" = ?");
+            params << d.toDatabase(values[i], fields[i].type);
+        }
+    }
+    return terms.join(QStringLiteral(" AND "));
+}
+
+void Dataset::writeUpdate(const Row &row, const std::vector<QVariant> &values)
+{
+    const SqlDialect &d = connection_->dialect();
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < int(fields_.size()); ++i) {
+        if (isNull(row.values[i]) == isNull(values[i]) && (isNull(values[i]) || row.values[i] == values[i]))
+            continue;
+        sets << d.quoteIdentifier(fields_[i].name) + QStringLiteral(" = ?");
+        params << d.toDatabase(values[i], fields_[i].type);
+    }
+    if (sets.isEmpty())
+        return;
+    const QString where = keyWhere(d, fields_, keyIndex(), row.values, params);
+    QSqlQuery q = connection_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                           .arg(d.quoteIdentifier(table_), sets.join(QStringLiteral(", ")), where),
+                                       params);
+    if (q.numRowsAffected() == 0)
+        throw DatabaseError(QStringLiteral("The row could not be found for updating: another user may have changed or deleted it."));
+}
+
+void Dataset::writeInsert(std::vector<QVariant> &values)
+{
+    const SqlDialect &d = connection_->dialect();
+    const int key = keyIndex();
+    const bool generatedKey = key >= 0 && fields_[key].type == FieldType::Key && isNull(values[key]);
+    QStringList columns, marks;
+    QVariantList params;
+    for (int i = 0; i < int(fields_.size()); ++i) {
+        if (isNull(values[i]) && !(columns.isEmpty() && i == int(fields_.size()) - 1))
+            continue;
+        if (i == key && generatedKey)
+            continue;
+        columns << d.quoteIdentifier(fields_[i].name);
+        marks << QStringLiteral("?");
+        params << d.toDatabase(values[i], fields_[i].type);
+    }
+    if (columns.isEmpty()) {
+        // Only a generated key: name one other column so every engine accepts the statement.
+        for (int i = 0; i < int(fields_.size()); ++i) {
+            if (i == key) continue;
+            columns << d.quoteIdentifier(fields_[i].name);
+            marks << QStringLiteral("?");
+            params << QVariant();
+            break;
+        }
+    }
+    QSqlQuery q = connection_->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(d.quoteIdentifier(table_), columns.join(QStringLiteral(", ")),
+                                                marks.join(QStringLiteral(", "))),
+                                       params);
+    if (generatedKey)
+        values[key] = d.fromDatabase(connection_->lastInsertId(table_, q), FieldType::Key);
+}
+
+void Dataset::post()
+{
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    const bool writes = !inMemory_;
+    if (writes && table_.isEmpty())
+        throw DatabaseError(QStringLiteral("This list cannot be changed."));
+    if (state_ == State::Edit) {
+        Row &row = rows_[editRow_];
+        if (writes)
+            writeUpdate(row, buffer_);
+        row.values = buffer_;
+        state_ = State::Browse;
+        modified_ = false;
+        emit stateChanged(state_);
+        emit rowChanged(current_);
+        return;
+    }
+    std::vector<QVariant> values = buffer_;
+    if (writes)
+        writeInsert(values);
+    Row row;
+    row.values = std::move(values);
+    row.serial = nextSerial_++;
+    rows_.push_back(std::move(row));
+    // A new row stays visible at the end until the data set is reopened, re-sorted or
+    // re-filtered, so the user sees what was just added.
+    visible_.push_back(int(rows_.size()) - 1);
+    state_ = State::Browse;
+    modified_ = false;
+    buffer_.clear();
+    emit stateChanged(state_);
+    emit rowInserted(int(visible_.size()) - 1);
+    moveCurrent(int(visible_.size()) - 1);
+}
+
+void Dataset::cancel()
+{
+    if (state_ != State::Edit && state_ != State::Insert)
+        return;
+    state_ = State::Browse;
+    buffer_.clear();
+    modified_ = false;
+    editRow_ = -1;
+    emit stateChanged(state_);
+    if (current_ >= 0)
+        emit rowChanged(current_);
+}
+
+void Dataset::remove()
+{
+    checkBrowse("delete");
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (state_ == State::Edit)
+        cancel();
+    if (current_ < 0)
+        throw DatabaseError(QStringLiteral("Cannot delete: the data set has no rows"));
+    const int index = visible_[current_];
+    if (!inMemory_) {
+        if (table_.isEmpty())
+            throw DatabaseError(QStringLiteral("This list cannot be changed."));
+        const SqlDialect &d = connection_->dialect();
+        QVariantList params;
+        const QString where = keyWhere(d, fields_, keyIndex(), rows_[index].values, params);
+        connection_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.quoteIdentifier(table_), where), params);
+    }
+    rows_.erase(rows_.begin() + index);
+    const int removedRow = current_;
+    visible_.erase(visible_.begin() + current_);
+    for (int &v : visible_)
+        if (v > index)
+            --v;
+    emit rowRemoved(removedRow);
+    moveCurrent(std::min(removedRow, int(visible_.size()) - 1));
+}
+
+int Dataset::find(const QString &field, const QVariant &value, bool caseInsensitive) const
+{
+    const int column = requireField(field);
+    const FieldInfo &f = fields_[column];
+    for (int row = 0; row < int(visible_.size()); ++row)
+        if (sameValue(rows_[visible_[row]].values[column], value, f, caseInsensitive))
+            return row;
+    return -1;
+}
+
+bool Dataset::locate(const QString &field, const QVariant &value, bool caseInsensitive)
+{
+    const int row = find(field, value, caseInsensitive);
+    if (row < 0)
+        return false;
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+    moveCurrent(row);
+    return true;
+}
+
+Dataset::Bookmark Dataset::bookmark() const
+{
+    return bookmarkAt(current_);
+}
+
+Dataset::Bookmark Dataset::bookmarkAt(int row) const
+{
+    if (row < 0 || row >= int(visible_.size()))
+        return {};
+    return Bookmark{rows_[visible_[row]].serial};
+}
+
+int Dataset::rowOfBookmark(const Bookmark &bookmark) const
+{
+    if (!bookmark.isValid())
+        return -1;
+    for (int row = 0; row < int(visible_.size()); ++row)
+        if (rows_[visible_[row]].serial == bookmark.serial)
+            return row;
+    return -1;
+}
+
+bool Dataset::gotoBookmark(const Bookmark &bookmark)
+{
+    const int row = rowOfBookmark(bookmark);
+    if (row < 0)
+        return false;
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+    moveCurrent(row);
+    return true;
+}
+
+}  // namespace calvora

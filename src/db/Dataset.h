@@ -1,0 +1,175 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QPointer>
+#include <vector>
+
+#include "FieldType.h"
+#include "FilterExpression.h"
+
+namespace calvora {
+
+class GageConnection;
+
+// A snapshot of rows from a table, a query or memory, with a current row.
+//
+// Rows are read when the data set is opened and again only when it is reopened; the
+// filter and the order work on the snapshot. Edits write through to the database by the
+// key column (UPDATE/INSERT/DELETE ... WHERE key = ?), and the snapshot keeps the values
+// written. A detail data set follows the current row of its master.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    // Identifies a row across filter and order changes; invalid after a reopen.
+    struct Bookmark {
+        qint64 serial = -1;
+        bool isValid() const { return serial >= 0; }
+    };
+
+    explicit Dataset(GageConnection *connection = nullptr, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // Sources. A table data set writes through by its key column (the first key column
+    // of the table when keyField is empty). A query data set is read-only unless an
+    // update table and key are given.
+    void setTable(const QString &table, const QString &keyField = {});
+    void setQuery(const QString &sql, const QVariantList &params = {});
+    void setUpdateTable(const QString &table, const QString &keyField);
+    // An in-memory data set with declared columns (opens empty).
+    void defineFields(const std::vector<FieldInfo> &fields);
+    // Follows master's current row: rows whose detailField equals masterField's value.
+    void setMaster(Dataset *master, const QString &masterField, const QString &detailField);
+
+    QString tableName() const { return table_; }
+    QString keyField() const { return keyField_; }
+
+    void open();
+    void close();
+    // Reads the rows again, keeping filter and order; the current row is kept by key
+    // when it still exists, else the first row.
+    void reopen();
+    bool isOpen() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+
+    // Order: field names separated by ';' or ',', each optionally followed by DESC.
+    void setOrder(const QString &order);
+    QString order() const { return order_; }
+    // Filter expression (see FilterExpression); throws DatabaseError on a bad
+    // expression and keeps the previous filter then.
+    void setFilter(const QString &expression);
+    void clearFilter() { setFilter(QString()); }
+    QString filter() const { return filterText_; }
+
+    // Navigation over the visible rows (after filter and order).
+    int recordCount() const { return int(visible_.size()); }
+    int recNo() const { return current_; }  // 0-based; -1 when there are no rows
+    bool setRecNo(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool isEmpty() const { return visible_.empty(); }
+
+    // Fields.
+    const std::vector<FieldInfo> &fields() const { return fields_; }
+    int fieldIndex(const QString &name) const;  // -1 when unknown; without regard to case
+    bool hasField(const QString &name) const { return fieldIndex(name) >= 0; }
+    QStringList fieldNames() const;
+
+    // Values of the current row (the edit buffer while editing). Unknown names throw
+    // DatabaseError; a data set without rows gives null values.
+    QVariant value(const QString &field) const;
+    QVariant value(int column) const;
+    QString text(const QString &field) const;
+    // Value at a visible row, for grids.
+    QVariant valueAt(int row, int column) const;
+
+    // Editing. setValue starts an edit when browsing.
+    void edit();
+    void append();
+    void setValue(const QString &field, const QVariant &value);
+    void post();
+    void cancel();
+    void remove();
+    bool isModified() const { return modified_; }
+
+    // Moves to the first visible row whose field equals value (text compared without
+    // regard to case when caseInsensitive); returns false and stays when none.
+    bool locate(const QString &field, const QVariant &value, bool caseInsensitive = true);
+    // Visible row index of the first match, or -1.
+    int find(const QString &field, const QVariant &value, bool caseInsensitive = true) const;
+
+    Bookmark bookmark() const;
+    bool gotoBookmark(const Bookmark &bookmark);
+    // Visible row index of a bookmark, or -1 when filtered out or gone.
+    int rowOfBookmark(const Bookmark &bookmark) const;
+    Bookmark bookmarkAt(int row) const;
+
+signals:
+    void opened();
+    void closed();
+    // The visible rows changed as a whole (open, reopen, filter, order).
+    void rowsReset();
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged(int row);
+    void stateChanged(calvora::Dataset::State state);
+
+private:
+    struct Row {
+        std::vector<QVariant> values;
+        qint64 serial = 0;
+    };
+
+    void loadRows();
+    void loadFields();
+    void rebuildVisible();
+    void moveCurrent(int row, bool notify = true);
+    void followMaster();
+    void checkBrowse(const char *operation) const;
+    int requireField(const QString &name) const;
+    QVariant masterValue() const;
+    void writeInsert(std::vector<QVariant> &values);
+    void writeUpdate(const Row &row, const std::vector<QVariant> &values);
+    int keyIndex() const;
+
+    GageConnection *connection_ = nullptr;
+    QString table_;
+    QString keyField_;
+    QString sql_;
+    QVariantList params_;
+    bool inMemory_ = false;
+
+    QPointer<Dataset> master_;
+    QString masterField_;
+    QString detailField_;
+
+    std::vector<FieldInfo> fields_;
+    std::vector<Row> rows_;
+    std::vector<int> visible_;  // indexes into rows_
+    qint64 nextSerial_ = 0;
+
+    QString order_;
+    std::vector<std::pair<int, bool>> orderColumns_;  // column, descending
+    QString filterText_;
+    FilterExpression filter_;
+
+    State state_ = State::Inactive;
+    int current_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    std::vector<QVariant> buffer_;
+    bool modified_ = false;
+    int editRow_ = -1;  // rows_ index being edited
+};
+
+}  // namespace calvora

@@ -1,0 +1,132 @@
+#include "DatasetModel.h"
+
+#include "DateNumber.h"
+
+namespace calvora {
+
+DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableModel(parent), dataset_(dataset)
+{
+    connect(dataset, &Dataset::rowsReset, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
+    connect(dataset, &Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0)
+            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    });
+    connect(dataset, &Dataset::rowInserted, this, [this](int row) {
+        // The data set has already added the row; a reset keeps the model consistent.
+        Q_UNUSED(row);
+        beginResetModel();
+        endResetModel();
+    });
+    connect(dataset, &Dataset::rowRemoved, this, [this](int row) {
+        Q_UNUSED(row);
+        beginResetModel();
+        endResetModel();
+    });
+}
+
+void DatasetModel::setCaption(const QString &field, const QString &caption)
+{
+    captions_.insert(field.toLower(), caption);
+    const int column = dataset_ ? dataset_->fieldIndex(field) : -1;
+    if (column >= 0)
+        emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void DatasetModel::clearCaptions()
+{
+    captions_.clear();
+    if (columnCount() > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !dataset_ ? 0 : dataset_->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() || !dataset_ ? 0 : int(dataset_->fields().size());
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !dataset_)
+        return {};
+    const QVariant v = dataset_->valueAt(index.row(), index.column());
+    const FieldInfo &f = dataset_->fields()[index.column()];
+    switch (role) {
+    case RawValueRole:
+        return v;
+    case Qt::DisplayRole:
+        if (v.isNull())
+            return QString();
+        if (f.type == FieldType::Date)
+            return FormatShortDate(v.toDate());
+        if (f.type == FieldType::DateTime)
+            return FormatShortDate(v.toDateTime().date()) + QLatin1Char(' ') + v.toDateTime().time().toString(QStringLiteral("HH:mm"));
+        if (f.type == FieldType::Boolean)
+            return QVariant();
+        if (f.type == FieldType::Memo)
+            return v.toString().section(QLatin1Char('\n'), 0, 0);
+        return v;
+    case Qt::EditRole:
+        if (f.type == FieldType::Boolean)
+            return v.toBool();
+        return v;
+    case Qt::CheckStateRole:
+        if (f.type == FieldType::Boolean)
+            return v.toBool() ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (f.isNumeric() && f.type != FieldType::Boolean)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !dataset_)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (section < 0 || section >= int(dataset_->fields().size()))
+        return {};
+    const QString name = dataset_->fields()[section].name;
+    return captions_.value(name.toLower(), name);
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !editable_ || !dataset_)
+        return f;
+    const FieldInfo &field = dataset_->fields()[index.column()];
+    if (field.type == FieldType::Key)
+        return f;
+    if (field.type == FieldType::Boolean)
+        return f | Qt::ItemIsUserCheckable;
+    return f | Qt::ItemIsEditable;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || !dataset_ || !editable_)
+        return false;
+    const FieldInfo &field = dataset_->fields()[index.column()];
+    QVariant v = value;
+    if (role == Qt::CheckStateRole && field.type == FieldType::Boolean)
+        v = value.toInt() == Qt::Checked;
+    else if (role != Qt::EditRole)
+        return false;
+    dataset_->setRecNo(index.row());
+    dataset_->setValue(field.name, v);
+    dataset_->post();
+    return true;
+}
+
+}  // namespace calvora

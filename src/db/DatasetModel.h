@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QPointer>
+
+#include "Dataset.h"
+
+namespace calvora {
+
+// Shows a data set's visible rows in a Qt view: one column per field, in field order.
+// Edits made in the view write through the data set (edit, setValue, post).
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(Dataset *dataset, QObject *parent = nullptr);
+
+    Dataset *dataset() const { return dataset_; }
+    void setEditable(bool editable) { editable_ = editable; }
+    bool isEditable() const { return editable_; }
+    // Column captions; a field without one shows its name.
+    void setCaption(const QString &field, const QString &caption);
+    void clearCaptions();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    // Role that gives the raw value (QDate, qlonglong, ...) for sorting and filtering.
+    static constexpr int RawValueRole = Qt::UserRole + 1;
+
+private:
+    QPointer<Dataset> dataset_;
+    QHash<QString, QString> captions_;  // lower-case field name -> caption
+    bool editable_ = false;
+};
+
+}  // namespace calvora

@@ -1,0 +1,48 @@
+#include "EmbeddedFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <sys/vfs.h>
+
+namespace calvora {
+
+FileFormat DetectFileFormat(const QString &path)
+{
+    QFileInfo info(path);
+    if (!info.exists())
+        return FileFormat::Missing;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileFormat::Unknown;
+    const QByteArray head = file.read(32);
+    if (head.isEmpty())
+        return FileFormat::Empty;
+    if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return FileFormat::Sqlite;
+    // Jet 3/4 and ACE files carry their engine name at offset 4.
+    const QByteArray engine = head.mid(4, 15);
+    if (engine == QByteArrayLiteral("Standard Jet DB") || engine == QByteArrayLiteral("Standard ACE DB"))
+        return FileFormat::AccessJet;
+    return FileFormat::Unknown;
+}
+
+bool IsOnNetworkFileSystem(const QString &path)
+{
+    QFileInfo info(path);
+    const QString folder = info.exists() && info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    struct statfs fs {};
+    if (statfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE (sshfs and similar mounts)
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace calvora

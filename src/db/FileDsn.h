@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace calvora {
+
+// A file DSN: an INI file whose section "ODBC" holds the connection keywords.
+struct FileDsn {
+    QString path;
+    QString driver;                            // the "Driver" key, empty when missing
+    QList<QPair<QString, QString>> keywords;   // every other key of [ODBC], in file order
+    QString text;                              // the whole file, for diagnostics
+};
+
+// The file DSN named by the DSNFile setting: the value itself if that file exists, else
+// the value inside the user data folder if that exists, else the user data folder's
+// "gages.dsn" (which may not exist; the caller reports it).
+QString ResolveFileDsn(const QString &setting, const QString &userDataFolder);
+
+FileDsn ReadFileDsn(const QString &path);
+
+// "DRIVER={name};KEY=VALUE;..." for SQLDriverConnect: unixODBC's wide-character connect
+// does not read file DSNs, so the program reads the file and hands over its keywords.
+// Values with blanks, ';', '{' or '}' go in braces; extraOptions (already formatted
+// "K=V;K2=V2") are appended unless the DSN sets the same keyword itself.
+QString OdbcDriverConnectString(const FileDsn &dsn, const QString &extraOptions = {});
+
+}  // namespace calvora

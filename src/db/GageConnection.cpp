@@ -1,0 +1,438 @@
+#include "GageConnection.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <sql.h>
+#include <sqlext.h>
+
+#include "ConnectionStrings.h"
+#include "DatabaseError.h"
+#include "DatabaseKind.h"
+#include "EmbeddedFile.h"
+#include "FileDsn.h"
+#include "Schema.h"
+
+namespace calvora {
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Unknown database error");
+    return text;
+}
+
+// Runs the cursor hook however a statement ends.
+struct CursorRestorer {
+    const std::function<void()> &hook;
+    ~CursorRestorer()
+    {
+        if (hook) hook();
+    }
+};
+
+}  // namespace
+
+GageConnection::GageConnection()
+    : connectionName_(QStringLiteral("calvora-gage-%1").arg(connectionCounter.fetchAndAddRelaxed(1))),
+      dialect_(SqlDialect::create(Engine::Sqlite))
+{
+}
+
+GageConnection::~GageConnection()
+{
+    close();
+}
+
+QSqlDatabase GageConnection::database() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+bool GageConnection::isOpen() const
+{
+    return QSqlDatabase::contains(connectionName_) && database().isOpen();
+}
+
+void GageConnection::close()
+{
+    if (!QSqlDatabase::contains(connectionName_))
+        return;
+    {
+        QSqlDatabase db = database();
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+    transactionDepth_ = 0;
+    rollbackOnly_ = false;
+}
+
+ConnectResult GageConnection::ConnectGageDatabase(const ConnectionSettings &settings)
+{
+    databaseType_ = settings.databaseType;
+    if (settings.databaseType == 0) {
+        ConnectResult result = openEmbedded(settings.databaseFile, true);
+        result.driverLine = QStringLiteral("Microsoft.ACE.OLEDB.12.0");
+        return result;
+    }
+    const QString dsnPath = ResolveFileDsn(settings.dsnFile, settings.userDataFolder);
+    if (!QFileInfo(dsnPath).isFile()) {
+        ConnectResult result;
+        result.status = ConnectStatus::FileDsnNotFound;
+        result.instruction = QStringLiteral("File DSN Not Found");
+        result.content = dsnPath;
+        return result;
+    }
+    ConnectResult result = openFileDsn(dsnPath);
+    databaseType_ = settings.databaseType;
+    return result;
+}
+
+ConnectResult GageConnection::failEmbedded(const QString &path, const QString &reason)
+{
+    close();
+    ConnectResult result;
+    result.status = ConnectStatus::DatabaseNotFound;
+    result.instruction = QStringLiteral("Database Not Found");
+    result.content = reason.isEmpty() ? path : path + QStringLiteral("\r\n") + reason;
+    return result;
+}
+
+ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMissing)
+{
+    close();
+    databaseType_ = 0;
+    kind_ = KindAccess;
+    dialect_ = SqlDialect::create(Engine::Sqlite);
+    databaseFile_ = path;
+    connectionString_ = AccessConnectionString(path);
+
+    const FileFormat format = DetectFileFormat(path);
+    if (format == FileFormat::AccessJet)
+        return failEmbedded(path, QStringLiteral("The file is a Microsoft Access database. Calvora on this system keeps "
+                                                 "its data in an SQLite database file: choose another file, or reach "
+                                                 "the data through ODBC."));
+    if (format == FileFormat::Unknown)
+        return failEmbedded(path, QStringLiteral("The file is not a Calvora database, or it cannot be read."));
+    const bool create = format == FileFormat::Missing || format == FileFormat::Empty;
+    if (create && !createIfMissing)
+        return failEmbedded(path, QStringLiteral("The file does not exist."));
+    if (create && !QFileInfo(path).absoluteDir().exists())
+        return failEmbedded(path, QStringLiteral("The folder does not exist."));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString error = errorText(db.lastError());
+            return failEmbedded(path, error);
+        }
+    }
+    ConnectResult result;
+    try {
+        // Reading the schema version fails at once on a file that is not a database.
+        execute(QStringLiteral("PRAGMA schema_version"));
+        if (IsOnNetworkFileSystem(path)) {
+            execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            result.warning = QStringLiteral(
+                "The database file is on a network file system. Several computers sharing one database file "
+                "can damage it: a database server reached through ODBC is the safe choice for several computers.");
+        } else {
+            execute(QStringLiteral("PRAGMA journal_mode=WAL"));
+            execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
+        execute(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        if (create) {
+            CreateGageSchema(*this);
+            result.created = true;
+        }
+    } catch (const DatabaseError &e) {
+        close();
+        if (format == FileFormat::Missing)
+            QFile::remove(path);
+        return failEmbedded(path, e.message());
+    }
+    result.status = ConnectStatus::Connected;
+    return result;
+}
+
+bool GageConnection::openOdbc(const QString &connectString, QString *error)
+{
+    close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
+    db.setDatabaseName(connectString);
+    if (db.open())
+        return true;
+    *error = errorText(db.lastError());
+    return false;
+}
+
+QString GageConnection::queryDbmsName() const
+{
+    const QVariant handle = database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+        return {};
+    SQLHDBC hdbc = *static_cast<const SQLHDBC *>(handle.constData());
+    SQLCHAR name[256] = {};
+    SQLSMALLINT length = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+        return {};
+    return QString::fromUtf8(reinterpret_cast<const char *>(name));
+}
+
+ConnectResult GageConnection::openFileDsn(const QString &dsnPath)
+{
+    close();
+    databaseType_ = 1;
+    databaseFile_.clear();
+    const FileDsn dsn = ReadFileDsn(dsnPath);
+    connectionString_ = FileDsnConnectionString(dsnPath);
+
+    ConnectResult result;
+    // Some drivers need options at connect time; guess the engine from the driver name
+    // first, then confirm it from what the driver reports and reconnect if the guess
+    // asked for other options.
+    Engine engine = SqlDialect::engineFromDbmsName(QString(), dsn.driver);
+    QString options = SqlDialect::create(engine)->extraConnectOptions();
+    QString error;
+    bool ok = openOdbc(OdbcDriverConnectString(dsn, options), &error);
+    if (ok) {
+        engine = SqlDialect::engineFromDbmsName(queryDbmsName(), dsn.driver);
+        const QString needed = SqlDialect::create(engine)->extraConnectOptions();
+        if (needed != options)
+            ok = openOdbc(OdbcDriverConnectString(dsn, needed), &error);
+    }
+    if (!ok) {
+        close();
+        result.status = ConnectStatus::OdbcDatabaseNotFound;
+        result.instruction = QStringLiteral("ODBC Database Not Found");
+        result.content = error + QStringLiteral("\r\n") + connectionString_ + QStringLiteral("\r\n") + dsn.text;
+        return result;
+    }
+    dialect_ = SqlDialect::create(engine);
+    result.driverLine = dsn.driver;
+    kind_ = DatabaseKindFromDriver(dsn.driver);
+    result.status = ConnectStatus::Connected;
+    return result;
+}
+
+void GageConnection::bindAll(QSqlQuery &query, const QVariantList &params) const
+{
+    for (const QVariant &value : params) {
+        FieldType type = FieldType::Blob;  // leaves the value as it is
+        switch (value.metaType().id()) {
+        case QMetaType::QString: type = FieldType::Text; break;
+        case QMetaType::QDate: type = FieldType::Date; break;
+        case QMetaType::QDateTime: type = FieldType::DateTime; break;
+        case QMetaType::QTime: type = FieldType::Time; break;
+        case QMetaType::Bool: type = FieldType::Boolean; break;
+        default: break;
+        }
+        query.addBindValue(type == FieldType::Blob ? value : dialect_->toDatabase(value, type));
+    }
+}
+
+QSqlQuery GageConnection::execute(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("The database is not connected."));
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (params.isEmpty()) {
+        if (!query.exec(sql))
+            throw DatabaseError(errorText(query.lastError()));
+        return query;
+    }
+    if (!query.prepare(sql))
+        throw DatabaseError(errorText(query.lastError()));
+    bindAll(query, params);
+    if (!query.exec())
+        throw DatabaseError(errorText(query.lastError()));
+    return query;
+}
+
+bool GageConnection::ExecuteSql(const QString &sql)
+{
+    CursorRestorer restore{cursorRestorer_};
+    if (sql.trimmed().isEmpty())
+        return false;
+    QSqlQuery query = execute(sql);
+    return query.numRowsAffected() > 0;
+}
+
+QSqlQuery GageConnection::select(const QString &sql, const QVariantList &params)
+{
+    return execute(sql, params);
+}
+
+QVariant GageConnection::lastInsertId(const QString &table, const QSqlQuery &insert)
+{
+    const QString sql = dialect_->lastInsertIdQuery(table);
+    if (sql.isEmpty()) {
+        const QVariant id = insert.lastInsertId();
+        if (!id.isValid())
+            throw DatabaseError(QStringLiteral("The database did not report the key of the new row."));
+        return id;
+    }
+    QSqlQuery query = execute(sql);
+    if (!query.next())
+        throw DatabaseError(QStringLiteral("The database did not report the key of the new row."));
+    return query.value(0);
+}
+
+QStringList GageConnection::tableNames() const
+{
+    return isOpen() ? database().tables(QSql::Tables) : QStringList();
+}
+
+QStringList GageConnection::columnNames(const QString &table)
+{
+    QStringList names;
+    for (const FieldInfo &f : columnInfos(table))
+        names << f.name;
+    return names;
+}
+
+std::vector<FieldInfo> GageConnection::columnInfos(const QString &table)
+{
+    std::vector<FieldInfo> infos;
+    if (!isOpen() || !SqlDialect::isSafeIdentifier(table))
+        return infos;
+
+    const TableDef *known = nullptr;
+    for (const TableDef &t : GageSchema())
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            known = &t;
+    auto knownColumn = [&](const QString &name) -> const ColumnDef * {
+        if (!known) return nullptr;
+        for (const ColumnDef &c : known->columns)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0) return &c;
+        return nullptr;
+    };
+
+    if (dialect_->engine() == Engine::Sqlite && database().driverName() == QLatin1String("QSQLITE")) {
+        QSqlQuery q = execute(QStringLiteral("PRAGMA table_info(%1)").arg(dialect_->quoteIdentifier(table)));
+        while (q.next()) {
+            FieldInfo f;
+            f.name = q.value(1).toString();
+            const QString declared = q.value(2).toString();
+            f.type = q.value(5).toInt() > 0 && declared.contains(QLatin1String("INT"), Qt::CaseInsensitive)
+                         ? FieldType::Key
+                         : fieldTypeFromDeclaration(declared);
+            const int open = declared.indexOf(QLatin1Char('('));
+            if (f.type == FieldType::Text && open > 0)
+                f.size = declared.mid(open + 1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(','), 0, 0).toInt();
+            if (const ColumnDef *c = knownColumn(f.name)) {
+                f.type = c->type;
+                if (c->size) f.size = c->size;
+            }
+            infos.push_back(f);
+        }
+        return infos;
+    }
+
+    const QSqlRecord record = database().record(table);
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        FieldInfo f;
+        f.name = field.name();
+        switch (field.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort: f.type = FieldType::Integer; break;
+        case QMetaType::Double:
+        case QMetaType::Float: f.type = FieldType::Float; break;
+        case QMetaType::Bool: f.type = FieldType::Boolean; break;
+        case QMetaType::QDate: f.type = FieldType::Date; break;
+        case QMetaType::QTime: f.type = FieldType::Time; break;
+        case QMetaType::QDateTime: f.type = FieldType::DateTime; break;
+        case QMetaType::QByteArray: f.type = FieldType::Blob; break;
+        default:
+            f.type = field.length() > 0 && field.length() <= 4000 ? FieldType::Text : FieldType::Memo;
+            f.size = f.type == FieldType::Text ? field.length() : 0;
+        }
+        if (const ColumnDef *c = knownColumn(f.name)) {
+            f.type = c->type;
+            if (c->size) f.size = c->size;
+        }
+        infos.push_back(f);
+    }
+    return infos;
+}
+
+void GageConnection::beginTransaction()
+{
+    if (transactionDepth_++ > 0)
+        return;
+    rollbackOnly_ = false;
+    const QString begin = dialect_->beginWriteTransaction();
+    if (!begin.isEmpty() && database().driverName() == QLatin1String("QSQLITE")) {
+        try {
+            execute(begin);
+        } catch (...) {
+            transactionDepth_ = 0;
+            throw;
+        }
+        return;
+    }
+    if (!database().transaction()) {
+        transactionDepth_ = 0;
+        throw DatabaseError(errorText(database().lastError()));
+    }
+}
+
+void GageConnection::commitTransaction()
+{
+    if (transactionDepth_ <= 0)
+        return;
+    if (--transactionDepth_ > 0)
+        return;
+    const bool sqlite = database().driverName() == QLatin1String("QSQLITE");
+    if (rollbackOnly_) {
+        rollbackOnly_ = false;
+        if (sqlite) execute(QStringLiteral("ROLLBACK"));
+        else database().rollback();
+        throw DatabaseError(QStringLiteral("The changes were undone because part of them failed."));
+    }
+    if (sqlite) {
+        execute(QStringLiteral("COMMIT"));
+        return;
+    }
+    if (!database().commit())
+        throw DatabaseError(errorText(database().lastError()));
+}
+
+void GageConnection::rollbackTransaction()
+{
+    if (transactionDepth_ <= 0)
+        return;
+    if (--transactionDepth_ > 0) {
+        rollbackOnly_ = true;
+        return;
+    }
+    rollbackOnly_ = false;
+    if (!isOpen())
+        return;
+    if (database().driverName() == QLatin1String("QSQLITE")) {
+        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    database().rollback();
+}
+
+}  // namespace calvora

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "FieldType.h"
+#include "SqlDialect.h"
+
+namespace calvora {
+
+// What ConnectGageDatabase needs of the settings read at start-up.
+struct ConnectionSettings {
+    int databaseType = 0;        // 0 the embedded database file, anything else ODBC
+    QString databaseFile;        // the "Access Database File" setting, already made absolute
+    QString dsnFile;             // the DSNFile setting
+    QString userDataFolder;      // ends in '/'
+};
+
+enum class ConnectStatus { Connected, DatabaseNotFound, FileDsnNotFound, OdbcDatabaseNotFound };
+
+struct ConnectResult {
+    ConnectStatus status = ConnectStatus::DatabaseNotFound;
+    QString instruction;  // the message dialog's instruction on failure
+    QString content;      // the message dialog's content on failure
+    QString driverLine;   // shown in the "Driver:" line of the database settings page
+    QString warning;      // a non-fatal notice, e.g. a database file on a network share
+    bool created = false; // a new embedded database file was created
+    bool ok() const { return status == ConnectStatus::Connected; }
+};
+
+// The one connection to the gage database. Owns the SQL dialect of the engine actually
+// connected; every command reaches the database through this object.
+class GageConnection {
+public:
+    GageConnection();
+    ~GageConnection();
+    GageConnection(const GageConnection &) = delete;
+    GageConnection &operator=(const GageConnection &) = delete;
+
+    // Connects as the settings say: the embedded database file (created with the full
+    // schema when missing) or the file DSN.
+    ConnectResult ConnectGageDatabase(const ConnectionSettings &settings);
+
+    // The embedded database file alone, as calvora-admin and the tests use it.
+    // createIfMissing also turns an existing empty file into a new database.
+    ConnectResult openEmbedded(const QString &path, bool createIfMissing = true);
+    ConnectResult openFileDsn(const QString &dsnPath);
+
+    bool isOpen() const;
+    void close();
+
+    // 0 Access and unrecognised ODBC drivers, 2 MySQL, 3 SQL Server, 4 Oracle.
+    int DatabaseKind() const { return kind_; }
+    int databaseType() const { return databaseType_; }
+    const SqlDialect &dialect() const { return *dialect_; }
+    QSqlDatabase database() const;
+    // The connection string as shown to users.
+    QString connectionString() const { return connectionString_; }
+    QString databaseFile() const { return databaseFile_; }
+
+    // Runs a statement with bound values; throws DatabaseError on failure.
+    QSqlQuery execute(const QString &sql, const QVariantList &params = {});
+    // Runs a statement; true when it reports more than 0 affected rows. An empty text
+    // does nothing and returns false. Errors throw DatabaseError.
+    bool ExecuteSql(const QString &sql);
+    // Called when ExecuteSql ends, failed or not: the GUI puts the normal cursor back.
+    void setCursorRestorer(std::function<void()> hook) { cursorRestorer_ = std::move(hook); }
+    // A forward-only query positioned before its first row; throws DatabaseError.
+    QSqlQuery select(const QString &sql, const QVariantList &params = {});
+    // The key the database assigned to the row just inserted into table.
+    QVariant lastInsertId(const QString &table, const QSqlQuery &insert);
+
+    QStringList tableNames() const;
+    // Column names in table order; empty when the table does not exist.
+    QStringList columnNames(const QString &table);
+    // Columns with their logical types: the schema's types for the columns the program
+    // knows, the database's declaration for the others.
+    std::vector<FieldInfo> columnInfos(const QString &table);
+
+    // Nested calls join the outermost transaction; see Transaction.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+
+private:
+    ConnectResult failEmbedded(const QString &path, const QString &reason);
+    bool openOdbc(const QString &connectString, QString *error);
+    QString queryDbmsName() const;
+    void bindAll(QSqlQuery &query, const QVariantList &params) const;
+
+    QString connectionName_;
+    std::unique_ptr<SqlDialect> dialect_;
+    int kind_ = 0;
+    int databaseType_ = 0;
+    QString connectionString_;
+    QString databaseFile_;
+    std::function<void()> cursorRestorer_;
+    int transactionDepth_ = 0;
+    bool rollbackOnly_ = false;
+};
+
+}  // namespace calvora

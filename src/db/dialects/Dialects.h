@@ -1,0 +1,80 @@
+#pragma once
+
+#include "../SqlDialect.h"
+
+namespace calvora {
+
+// SQLite, embedded or through the SQLite ODBC driver. Dates are ISO-8601 text; SQLite
+// parses RIGHT( and LEFT( as join keywords, so substrings use substr().
+class SqliteDialect : public SqlDialect {
+public:
+    Engine engine() const override { return Engine::Sqlite; }
+    QString name() const override { return QStringLiteral("SQLite"); }
+    QString columnType(FieldType type, int size) const override;
+    QString keyColumnDefinition() const override;
+    QString addFieldType(const QString &option) const override;
+    QString rightExpression(const QString &column, int n) const override;
+    QString lastInsertIdQuery(const QString &table) const override;
+    QString beginWriteTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QVariant toDatabase(const QVariant &value, FieldType type) const override;
+};
+
+// MariaDB or MySQL through MariaDB Connector/ODBC.
+class MariaDbDialect : public SqlDialect {
+public:
+    Engine engine() const override { return Engine::MariaDb; }
+    QString name() const override { return QStringLiteral("MariaDB"); }
+    QString quoteIdentifier(const QString &name) const override;
+    QString columnType(FieldType type, int size) const override;
+    QString keyColumnDefinition() const override;
+    QString addFieldType(const QString &option) const override;
+    QString lastInsertIdQuery(const QString &table) const override;
+    QVariant toDatabase(const QVariant &value, FieldType type) const override;
+    QString extraConnectOptions() const override;
+};
+
+// PostgreSQL through psqlODBC. Unquoted names fold to lower case, so every name is
+// created and quoted in lower case.
+class PostgresDialect : public SqlDialect {
+public:
+    Engine engine() const override { return Engine::PostgreSql; }
+    QString name() const override { return QStringLiteral("PostgreSQL"); }
+    QString quoteIdentifier(const QString &name) const override;
+    QString columnType(FieldType type, int size) const override;
+    QString keyColumnDefinition() const override;
+    QString addFieldType(const QString &option) const override;
+    QString lastInsertIdQuery(const QString &table) const override;
+};
+
+class SqlServerDialect : public SqlDialect {
+public:
+    Engine engine() const override { return Engine::SqlServer; }
+    QString name() const override { return QStringLiteral("SQL Server"); }
+    QString quoteIdentifier(const QString &name) const override;
+    QString columnType(FieldType type, int size) const override;
+    QString keyColumnDefinition() const override;
+    QString addFieldType(const QString &option) const override;
+    QString lastInsertIdQuery(const QString &table) const override;
+};
+
+class OracleDialect : public SqlDialect {
+public:
+    Engine engine() const override { return Engine::Oracle; }
+    QString name() const override { return QStringLiteral("Oracle"); }
+    QString columnType(FieldType type, int size) const override;
+    QString keyColumnDefinition() const override;
+    QString addFieldType(const QString &option) const override;
+    QString rightExpression(const QString &column, int n) const override;
+    QString lastInsertIdQuery(const QString &table) const override;
+};
+
+// Any other ODBC source: standard SQL, the driver's own last-insert-id.
+class GenericOdbcDialect : public SqlDialect {
+public:
+    Engine engine() const override { return Engine::OtherOdbc; }
+    QString name() const override { return QStringLiteral("ODBC"); }
+    QString columnType(FieldType type, int size) const override;
+    QString keyColumnDefinition() const override;
+};
+
+}  // namespace calvora
