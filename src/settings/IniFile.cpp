@@ -110,7 +110,14 @@ QString IniFile::decode(const QByteArray &bytes)
 void IniFile::parse(const QByteArray &bytes)
 {
     lines_.clear();
-    const QString text = decode(bytes);
+    QString text = decode(bytes);
+    // A byte-order mark repeated after the first one (files that went through two
+    // editors) must not hide the first line; the written file would otherwise start
+    // with bytes that read back as a BOM and change what that line means.
+    qsizetype skip = 0;
+    while (skip < text.size() && text[skip] == QChar(0xFEFF))
+        ++skip;
+    text.remove(0, skip);
     qsizetype start = 0;
     const qsizetype n = text.size();
     auto addLine = [this](QString raw) {

@@ -81,6 +81,19 @@ TEST(IniEncodingFiles, RewriteOfLegacyFileIsUtf8WithoutBomAndLf)
     EXPECT_EQ(IniFile(path).readString("Calvora", "PrefixString"), QStringLiteral("Prüf-€"));
 }
 
+TEST(IniEncodingFiles, RepeatedByteOrderMarkDoesNotHideFirstSection)
+{
+    // Found by fuzzing: a second BOM after the first one used to make the first line
+    // unreadable, and a rewrite then put a second [Calvora] section at the end.
+    for (const QByteArray &bytes : {QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[Calvora]\nA=1\n"),
+                                    utf16(QString(QChar(0xFEFF)) + "[Calvora]\r\nA=1\r\n", false)}) {
+        IniFile f = parsed(bytes);
+        EXPECT_EQ(f.readInteger("Calvora", "A", 0), 1);
+        f.writeInteger("Calvora", "B", 2);
+        EXPECT_EQ(f.toBytes(), QByteArray("[Calvora]\nA=1\nB=2\n"));
+    }
+}
+
 // ---------------------------------------------------------------- lookup rules
 
 TEST(IniLookup, SectionsAndKeysIgnoreCase)
