@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace calvora {
+
+class GageConnection;
+
+struct DemoOptions {
+    int gages = 1000;
+    // Mean calibrations per gage and test points per gage; results are one per test
+    // point per calibration. 50,000 gages give about 500,000 calibrations and
+    // 2,000,000 results with the defaults.
+    int calibrationsPerGage = 10;
+    int testPointsPerGage = 4;
+    std::uint32_t seed = 1;
+    // The day the data is generated for: due dates spread around it.
+    QDate today;
+};
+
+struct DemoCounts {
+    long long gages = 0;
+    long long testPoints = 0;
+    long long calibrations = 0;
+    long long results = 0;
+};
+
+// Fills a gage database with realistic, deterministic data for a seed: gages of many
+// kinds with serial numbers, intervals, due dates in the past and the future, statuses,
+// test points and calibration histories with a result per test point. Runs in one
+// transaction; throws DatabaseError on failure (nothing is stored then).
+DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &options);
+
+}  // namespace calvora
