@@ -5,11 +5,13 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "DatabaseError.h"
 #include "DateNumber.h"
 #include "GageConnection.h"
 #include "Schema.h"
+#include "SqliteRowReader.h"
 
 namespace calvora {
 
@@ -190,6 +192,21 @@ void Dataset::loadRows()
         sql = sql_;
         params = params_;
     }
+    if (sql_.isEmpty()) {
+        std::vector<FieldType> types;
+        for (const FieldInfo &f : fields_)
+            types.push_back(f.type);
+        const bool read = ReadSqliteRows(connection_->database(), sql, params, types, [&](std::vector<QVariant> &&values) {
+            for (size_t c = 0; c < values.size(); ++c) {
+                if (values[c].metaType().id() == QMetaType::QString && types[c] != FieldType::Text
+                    && types[c] != FieldType::Memo)
+                    values[c] = dialect.fromDatabase(values[c], types[c]);
+            }
+            rows_.push_back(Row{std::move(values), nextSerial_++});
+        });
+        if (read)
+            return;
+    }
     QSqlQuery query = connection_->select(sql, params);
     if (!sql_.isEmpty()) {
         // Query columns: the types the program knows for these names, else the driver's.
@@ -243,11 +260,45 @@ void Dataset::rebuildVisible()
             visible_.push_back(i);
     if (orderColumns_.empty())
         return;
-    std::stable_sort(visible_.begin(), visible_.end(), [this](int a, int b) {
-        for (const auto &[column, descending] : orderColumns_) {
-            const int c = compareValues(rows_[a].values[column], rows_[b].values[column], fields_[column]);
+    // Sort keys are computed once per row, not once per comparison: numbers and dates as
+    // doubles (nulls first), text folded to lower case.
+    struct Key {
+        bool numeric = false;
+        bool descending = false;
+        std::vector<double> numbers;
+        std::vector<QString> texts;
+    };
+    std::vector<Key> keys;
+    for (const auto &[column, descending] : orderColumns_) {
+        Key key;
+        key.descending = descending;
+        const FieldInfo &f = fields_[column];
+        key.numeric = f.isNumeric() || f.isDateLike();
+        if (key.numeric)
+            key.numbers.resize(rows_.size());
+        else
+            key.texts.resize(rows_.size());
+        for (int i : visible_) {
+            const QVariant &v = rows_[i].values[column];
+            if (key.numeric)
+                key.numbers[i] = isNull(v) ? -std::numeric_limits<double>::infinity()
+                                           : (f.isDateLike() ? toDateNumber(v) : v.toDouble());
+            else if (!isNull(v))
+                key.texts[i] = v.toString().toCaseFolded();
+        }
+        keys.push_back(std::move(key));
+    }
+    std::stable_sort(visible_.begin(), visible_.end(), [&keys](int a, int b) {
+        for (const Key &key : keys) {
+            int c = 0;
+            if (key.numeric) {
+                const double x = key.numbers[a], y = key.numbers[b];
+                c = x < y ? -1 : (x > y ? 1 : 0);
+            } else {
+                c = QString::compare(key.texts[a], key.texts[b], Qt::CaseSensitive);
+            }
             if (c != 0)
-                return descending ? c > 0 : c < 0;
+                return key.descending ? c > 0 : c < 0;
         }
         return false;
     });
