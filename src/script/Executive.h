@@ -1,0 +1,114 @@
+// Stack virtual machine that runs linked assembly text.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AsmParser.h"
+#include "ScriptHost.h"
+#include "ScriptText.h"
+
+namespace calvora::script {
+
+class TExecutive {
+ public:
+  static constexpr int kStackEntries = 201;  // entries 0..200; entry 0 is never used
+  static constexpr int kStackLimit = 200;    // filling entry 200 is a stack overflow
+  static constexpr int kDataEntries = 501;   // global variables 0..500
+
+  using TPrintProc = std::function<void(const std::u16string* text)>;  // nullptr: CLS
+  using TProgressProc = std::function<void()>;
+
+  TExecutive();
+
+  void SetHost(TScriptHost* host) { host_ = host ? host : &nullHost_; }
+  TScriptHost& Host() const { return *host_; }
+
+  // Numeric and pointer variables to 0, empty stack, start at instruction 0.
+  // String variables keep their text.
+  void Clear();
+  // Decodes linked assembly text; CALLEX handles index `funcs`.
+  void LoadSource(const TStringList& ls, const THostFunctionList& funcs);
+  // Runs the loaded program from its first instruction. Does nothing when no
+  // program was ever loaded. Floating-point faults and failing host functions
+  // throw (EScriptError or the callback's exception) and end the run.
+  void Execute(const TPrintProc& pproc, const TProgressProc& progress = {});
+  // Ends the run after the instruction being run.
+  void Stop() { ended_ = true; }
+
+  bool Loaded() const { return loaded_; }
+  // True when the last run was ended by a run-time message (stack faults,
+  // ERR lines, PRINT faults).
+  bool StoppedByError() const { return stoppedByError_; }
+  int lastline() const { return lastline_; }
+  int stkp() const { return stkp_; }
+  int basep() const { return basep_; }
+  std::size_t InstructionCount() const { return prog_.size(); }
+
+  double NumVar(int index) const { return gnum_[static_cast<std::size_t>(index)]; }
+  const std::u16string& StrVar(int index) const { return gstr_[static_cast<std::size_t>(index)]; }
+  std::intptr_t PtrVar(int index) const { return gptr_[static_cast<std::size_t>(index)]; }
+
+  std::intptr_t tagobject = 0;
+  // Longest string a run may build; longer results raise "Out of memory".
+  std::size_t maxStringLength = std::size_t{1} << 27;
+
+ private:
+  enum class Op : std::uint8_t {
+    Nop, Mark, PushC, PushCS, PushG, PushL, PushSG, PushSL, PushIG, PushIL, PushITag,
+    PopStoreG, PopStoreL, PopStoreSG, PopStoreSL, PopStoreIG, PopStoreIL, Pop,
+    Add, Sub, Mul, Div, Mod, Pow, Min, Max, Inv, Not, Eq, Ne, Gt, Ge, Lt, Le,
+    EqS, NeS, GtS, GeS, LtS, LeS, AddS, AddCrlfS, SubS,
+    Jump, PopNJump, Call, Return, InitFunc, RetFunc, ForCycleG, ForCycleL,
+    CallEx, CallExS, CallExI, Print, Input, InputS, Cls, End, Err, Fault,
+    // Fused sequences of the instructions above (see Fuse()).
+    FMarkJump, FAssign, FAssign1, FCmpJump, FForLoop, FAppendS
+  };
+  // Operand of a fused instruction: a constant, a global or a frame slot.
+  enum OperandKind : std::uint8_t { kConst, kGlobal, kLocal };
+
+  struct Instr {
+    Op op = Op::Nop;
+    std::uint8_t x = 0, y = 0, z = 0;  // fused: operand kinds, arithmetic/compare op
+    std::int32_t i = 0, j = 0, k = 0;
+    std::int32_t mark = -1;  // fused: line marker run first (-1 none)
+    std::int32_t len = 1;    // number of instructions this record stands for
+    double n = 0, m = 0;
+  };
+
+  void Fuse();
+  void Fault(const std::u16string& text);
+  void Message(const std::u16string& text);
+  std::int32_t Pool(const std::u16string& s);
+
+  TScriptHost* host_;
+  TNullHost nullHost_;
+  std::vector<Instr> prog_;
+  std::vector<Instr> orig_;  // the unfused record of every line
+  std::vector<std::u16string> pool_;
+  std::vector<THostCallback> callbacks_;
+  bool loaded_ = false;
+  bool ended_ = false;
+  bool stoppedByError_ = false;
+  int stkp_ = 0;
+  int prgc_ = 0;
+  int basep_ = 0;
+  int lastline_ = 0;
+
+  std::array<double, kDataEntries> gnum_{};
+  std::array<std::intptr_t, kDataEntries> gptr_{};
+  std::array<std::u16string, kDataEntries> gstr_{};
+
+  std::array<double, kStackEntries> snum_{};
+  std::array<std::intptr_t, kStackEntries> sptr_{};
+  std::array<std::uint8_t, kStackEntries> styp_{};
+  std::array<std::u16string, kStackEntries> sstr_{};
+
+  TParamArea params_{};
+};
+
+}  // namespace calvora::script
