@@ -94,6 +94,14 @@ void Dataset::setTable(const QString &table, const QString &keyField)
     inMemory_ = false;
 }
 
+void Dataset::setRowCondition(const QString &condition, const QVariantList &params)
+{
+    rowCondition_ = condition;
+    rowConditionParams_ = params;
+    if (isOpen())
+        reopen();
+}
+
 void Dataset::setQuery(const QString &sql, const QVariantList &params)
 {
     close();
@@ -179,15 +187,22 @@ void Dataset::loadRows()
         for (const FieldInfo &f : fields_)
             columns << dialect.quoteIdentifier(f.name);
         sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), dialect.quoteIdentifier(table_));
+        QStringList conditions;
         if (master_) {
             const QVariant key = masterValue();
             if (isNull(key))
                 return;  // no master row: no detail rows
             if (!SqlDialect::isSafeIdentifier(detailField_))
                 throw DatabaseError(QStringLiteral("Not a valid column name: %1").arg(detailField_));
-            sql += QStringLiteral(" WHERE %1 = ?").arg(dialect.quoteIdentifier(detailField_));
+            conditions << QStringLiteral("%1 = ?").arg(dialect.quoteIdentifier(detailField_));
             params << key;
         }
+        if (!rowCondition_.isEmpty()) {
+            conditions << QLatin1Char('(') + rowCondition_ + QLatin1Char(')');
+            params << rowConditionParams_;
+        }
+        if (!conditions.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     } else {
         sql = sql_;
         params = params_;

@@ -46,6 +46,11 @@ public:
     // Follows master's current row: rows whose detailField equals masterField's value.
     void setMaster(Dataset *master, const QString &masterField, const QString &detailField);
 
+    // Restricts which rows of a table are read at all: an SQL condition with bound
+    // values, applied when the rows are (re)read. Keeps large tables such as the test
+    // point results out of memory; the client-side filter still applies on top.
+    void setRowCondition(const QString &condition, const QVariantList &params = {});
+
     QString tableName() const { return table_; }
     QString keyField() const { return keyField_; }
 
@@ -147,6 +152,8 @@ private:
     QString keyField_;
     QString sql_;
     QVariantList params_;
+    QString rowCondition_;
+    QVariantList rowConditionParams_;
     bool inMemory_ = false;
 
     QPointer<Dataset> master_;

@@ -1,0 +1,86 @@
+#include "DataModule.h"
+
+#include "gages/Overdue.h"
+
+namespace calvora {
+
+DataModule::DataModule(QObject *parent) : QObject(parent)
+{
+    master_ = make(QStringLiteral("gagemaster"));
+    overdue_ = make(QStringLiteral("gagemaster"));
+    gageLog_ = make(QStringLiteral("gagemaster"));
+    gageLog_->setFilter(QLatin1String(kCheckedOutFilter));
+    gageSettings_ = make(QStringLiteral("gagecolumns"));
+    gageSettings_->setOrder(QStringLiteral("Order"));
+    testPoints_ = make(QStringLiteral("testpoints"));
+    testPoints_->setMaster(master_.get(), QStringLiteral("gage_id"), QStringLiteral("gage_id"));
+    testPoints_->setOrder(QStringLiteral("gage_id;test_point"));
+    calibrationSettings_ = make(QStringLiteral("calibrationcolumns"));
+    calibrationSettings_->setOrder(QStringLiteral("Order"));
+    testPointResults_ = make(QStringLiteral("testpointresults"));
+    testPointResults_->setOrder(QStringLiteral("testpoint_id"));
+    // Millions of results live in this table: only the rows of the calibration at hand
+    // are read (the calibration commands set the condition).
+    testPointResults_->setRowCondition(QStringLiteral("calibration_id = ?"), {-1});
+    calibrationHeader_ = std::make_unique<Dataset>(&connection_);
+    setCalibrationHeaderGage(QVariant());
+    groups_ = make(QStringLiteral("groups"));
+    users_ = make(QStringLiteral("users"));
+    users_->setUpdateTable(QStringLiteral("users"), QStringLiteral("loginname"));
+    permissions_ = make(QStringLiteral("permissions"));
+    groupMembers_ = make(QStringLiteral("groupmembers"));
+    groupAccess_ = make(QStringLiteral("groupaccess"));
+    userAccess_ = make(QStringLiteral("useraccess"));
+
+    compiledTestPoints_ = std::make_unique<Dataset>();
+    compiledTestPoints_->defineFields({{QStringLiteral("testpoint"), FieldType::Text, 255},
+                                       {QStringLiteral("result"), FieldType::Text, 255},
+                                       {QStringLiteral("calibration_id"), FieldType::Integer}});
+    compiledTestPoints_->open();
+    iconDataset_ = std::make_unique<Dataset>();
+    iconDataset_->defineFields({{QStringLiteral("status"), FieldType::Integer},
+                                {QStringLiteral("description"), FieldType::Text, 255},
+                                {QStringLiteral("icon"), FieldType::Text, 255}});
+    iconDataset_->open();
+}
+
+DataModule::~DataModule()
+{
+    closeAll();
+}
+
+std::unique_ptr<Dataset> DataModule::make(const QString &table)
+{
+    auto ds = std::make_unique<Dataset>(&connection_);
+    ds->setTable(table);
+    return ds;
+}
+
+void DataModule::setCalibrationHeaderGage(const QVariant &gageId)
+{
+    // The gage id is bound, never pasted into the statement.
+    calibrationHeader_->setQuery(
+        QStringLiteral("select * from calibrationheader where calibrationheader.gage_id=? order by calibrationdate DESC"),
+        {gageId.isValid() ? gageId : QVariant(-1)});
+    calibrationHeader_->setUpdateTable(QStringLiteral("calibrationheader"), QStringLiteral("calibration_id"));
+}
+
+void DataModule::openAll()
+{
+    for (Dataset *ds : {master_.get(), overdue_.get(), gageLog_.get(), gageSettings_.get(), testPoints_.get(),
+                        calibrationSettings_.get(), testPointResults_.get(), calibrationHeader_.get(), groups_.get(),
+                        users_.get(), permissions_.get(), groupMembers_.get(), groupAccess_.get(), userAccess_.get()})
+        ds->open();
+}
+
+void DataModule::closeAll()
+{
+    for (Dataset *ds : {master_.get(), overdue_.get(), calibrationHeader_.get(), gageLog_.get(), gageSettings_.get(),
+                        testPoints_.get(), testPointResults_.get(), calibrationSettings_.get(), groups_.get(),
+                        users_.get(), permissions_.get(), groupMembers_.get(), groupAccess_.get(), userAccess_.get()})
+        if (ds)
+            ds->close();
+    connection_.close();
+}
+
+}  // namespace calvora

@@ -1,0 +1,157 @@
+#include "PageController.h"
+
+#include "DataModule.h"
+#include "db/DatabaseError.h"
+
+namespace calvora {
+
+PageController::PageController(DataModule &data, PageHost &host) : data_(data), host_(host) {}
+
+Dataset *PageController::gridDataset(int page) const
+{
+    switch (page) {
+    case PageOverdue: return &data_.OverdueTable();
+    case PageFindGage: return &data_.MasterTable();
+    case PageCalibration: return &data_.CalibrationHeaderQuery();
+    case PageCheckIn: return &data_.GageLogTable();
+    default: return nullptr;
+    }
+}
+
+void PageController::updateCounter(int page)
+{
+    switch (page) {
+    case PageOverdue:
+        host_.setCounter(QString::number(data_.OverdueTable().recordCount()) + QStringLiteral(" Overdue Gages"));
+        break;
+    case PageFindGage:
+        host_.setCounter(QString::number(data_.MasterTable().recordCount()) + QStringLiteral(" Gages"));
+        break;
+    case PageCalibration:
+        host_.setCounter(QString::number(data_.CalibrationHeaderQuery().recordCount()) + QStringLiteral(" Calibrations"));
+        break;
+    case PageCheckIn:
+        host_.setCounter(QString::number(data_.GageLogTable().recordCount()) + QStringLiteral(" Gages Checked Out"));
+        break;
+    default:
+        break;
+    }
+}
+
+void PageController::locateInGageTable(Dataset &from)
+{
+    if (from.isEmpty())
+        return;
+    data_.MasterTable().locate(QStringLiteral("gage_id"), from.value(QStringLiteral("gage_id")));
+}
+
+void PageController::ShowPage(int page)
+{
+    if (!pagesReady_)
+        return;
+    if (host_.activeTab() != page)
+        host_.setActiveTab(page);  // runs pageChanged(), which fills the page first
+    host_.showContentPage(page);
+    if (!data_.isConnected())
+        return;
+    switch (page) {
+    case PageEditGage:
+        host_.fillEditGagePage();
+        break;
+    case PageCalibration:
+        host_.setCalibrationNavigationLabel(currentPage_ == PageOverdue   ? QStringLiteral("Overdue")
+                                            : currentPage_ == PageCheckIn ? QStringLiteral("Check-In")
+                                                                          : QStringLiteral("Gages"));
+        switch (currentPage_) {
+        case PageOverdue:
+            PostIfEditing(&data_.OverdueTable());
+            locateInGageTable(data_.OverdueTable());
+            break;
+        case PageFindGage:
+        case PageEditGage:
+            PostIfEditing(&data_.MasterTable());
+            break;
+        case PageCheckIn:
+            PostIfEditing(&data_.GageLogTable());
+            locateInGageTable(data_.GageLogTable());
+            break;
+        default:
+            break;
+        }
+        host_.loadCalibrationPage();
+        updateCounter(PageCalibration);
+        break;
+    default:
+        updateCounter(page);
+        break;
+    }
+}
+
+void PageController::pageChanged()
+{
+    postGuard_ = false;
+    if (currentPage_ == PageEditGage) {
+        if (host_.editGageModified())
+            host_.resolveEditGageChanges(QStringLiteral("Changes have not been saved"), QStringLiteral("Save?"));
+        PostIfEditing(&data_.TestPointsTable());
+    }
+    if (currentPage_ == PageFindGage)
+        PostIfEditing(&data_.MasterTable());
+    if (currentPage_ == PageCalibration)
+        PostIfEditing(&data_.CalibrationHeaderQuery());
+    const int next = host_.activeTab();
+    ShowPage(next);
+    previousPage_ = currentPage_;
+    currentPage_ = next;
+}
+
+void PageController::PostIfEditing(Dataset *dataset)
+{
+    if (postGuard_ || !dataset)
+        return;
+    if (dataset->state() != Dataset::State::Edit && dataset->state() != Dataset::State::Insert)
+        return;
+    // The guard is set whether the post succeeds or not; a failure still reaches the
+    // general error handler.
+    postGuard_ = true;
+    dataset->post();
+}
+
+void PageController::RefreshGrid(int page, bool locate)
+{
+    if (!data_.isConnected())
+        return;
+    Dataset *ds = gridDataset(page);
+    if (!ds)
+        return;
+    struct Cursor {
+        PageHost &host;
+        Cursor(PageHost &h) : host(h) { host.setWaitCursor(true); }
+        ~Cursor() { host.setWaitCursor(false); }
+    } cursor(host_);
+    if (page == PageOverdue || page == PageCheckIn)
+        updateCounter(page);
+    postGuard_ = false;
+    PostIfEditing(ds);
+    if (locate) {
+        ds->close();
+        ds->open();
+        if (storedGageId_.isValid())
+            ds->locate(QStringLiteral("gage_id"), storedGageId_);
+    } else {
+        const QVariant key = ds->isEmpty() || ds->keyField().isEmpty() ? QVariant() : ds->value(ds->keyField());
+        ds->reopen();  // keeps the current row by its key when it still exists
+        if (!ds->isEmpty() && key.isValid())
+            host_.selectFocusedRow(page);
+    }
+    if (page == PageFindGage)
+        updateCounter(page);
+}
+
+void PageController::refreshActiveList(int activeTab)
+{
+    if (activeTab == PageOverdue || activeTab == PageFindGage || activeTab == PageCheckIn)
+        RefreshGrid(activeTab, false);
+}
+
+}  // namespace calvora
