@@ -533,6 +533,35 @@ TEST_F(ShrinkwellTest, PutsTheTempFileBesideABareFileName)
     EXPECT_THAT(otherFiles("gages.db"), testing::IsEmpty());
 }
 
+TEST_F(ShrinkwellTest, KeepsPermissionsAndSymbolicLinks)
+{
+    // A group-shared database stays writable for the group, and a link to
+    // the database stays a link to the compacted database.
+    fs::create_directory(dir / "shared");
+    const fs::path real = dir / "shared" / "gages.db";
+    createDatabase(real);
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::group_write);
+    fs::create_symlink(real, dir / "link.db");
+    std::vector<std::string> before;
+    {
+        Db db(real);
+        before = db.dump();
+    }
+    const auto sizeBefore = fs::file_size(real);
+
+    const RunResult result = runShrinkwell({"link.db"}, dir);
+
+    EXPECT_THAT(result.lines, ElementsAre("Filename= link.db", "Deleting original file", "Renameing temp file"));
+    EXPECT_TRUE(fs::is_symlink(dir / "link.db"));
+    EXPECT_LT(fs::file_size(real), sizeBefore);
+    EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write |
+                                                  fs::perms::group_read | fs::perms::group_write);
+    EXPECT_FALSE(fs::exists(dir / "shared" / "tmp_gages.db"));
+    Db db(dir / "link.db");
+    EXPECT_EQ(db.dump(), before);
+}
+
 TEST_F(ShrinkwellTest, CompactsTheSameFileTwiceInARow)
 {
     const fs::path p = dir / "gages.db";

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -291,6 +292,21 @@ std::string folderOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
+// The new file takes the place of the old one for every user of a shared
+// database: it gets the old file's permission bits and, where allowed,
+// its owner and group.
+void copyFileAttributes(const std::string& from, const std::string& to) noexcept
+{
+    struct stat st {};
+    if (::stat(from.c_str(), &st) != 0)
+        return;
+    if (::chown(to.c_str(), st.st_uid, st.st_gid) != 0) {
+        // Not allowed to give the file away: keep at least the group.
+        [[maybe_unused]] const int ignored = ::chown(to.c_str(), static_cast<uid_t>(-1), st.st_gid);
+    }
+    ::chmod(to.c_str(), st.st_mode & 07777);
+}
+
 // Steps 5 to 8: write the compacted copy T, then replace P by it.
 void compact(const std::string& p, const std::string& t, std::ostream& out)
 {
@@ -323,8 +339,10 @@ void compact(const std::string& p, const std::string& t, std::ostream& out)
         // Reads through the WAL, so committed data not yet checkpointed is
         // part of the copy.
         original.query("VACUUM INTO ?", {target});
-        if (isRegularFile(target))
+        if (isRegularFile(target)) {
             verifyCopy(original, target, journalMode);
+            copyFileAttributes(source, target);
+        }
     } catch (...) {
         removeFileQuietly(target);
         removeSidecarsQuietly(target);
@@ -372,13 +390,18 @@ int run(const std::vector<std::string>& parameters, std::ostream& out)
         } else if (!isRegularFile(p)) {
             out << "Filename: " << p << " does not exist\n";
         } else {
-            const std::string t = tempPathFor(p);
+            // Through a symbolic link the database itself is compacted, beside
+            // its real location, and the link keeps pointing at it.
+            std::error_code linkError;
+            const bool isLink = fs::is_symlink(fs::path(p), linkError);
+            const std::string database = isLink ? fs::canonical(fs::path(p)).string() : p;
+            const std::string t = tempPathFor(database);
             std::error_code ec;
             if (entryExists(t) && !fs::is_directory(fs::path(t), ec)) {
                 removeFile(t);
                 out << "Deleting previous temp file\n";
             }
-            compact(p, t, out);
+            compact(database, t, out);
         }
     } catch (const EShrinkwellError& e) {
         out << e.typeName() << ": " << e.what() << '\n';
