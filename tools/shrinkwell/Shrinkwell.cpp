@@ -214,8 +214,6 @@ public:
 
     void exec(const std::string& sql) { query(sql); }
 
-    int lastErrorCode() const { return sqlite3_errcode(db_) & 0xff; }
-
     void keepWalOnClose()
     {
         int on = 1;
