@@ -1,0 +1,105 @@
+// calvora-basic as script authors and tests use it: output streams, exit
+// status, assembly listings.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct CliResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class CalvoraBasic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("calvora-basic-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  CliResult RunScript(const std::string& source, const std::string& options = "", const char* input = nullptr) {
+    const auto script = dir / "script.bas";
+    std::ofstream(script, std::ios::binary) << source;
+    std::string cmd = std::string("LC_ALL=C '") + CALVORA_BASIC_EXE + "' " + options + " '" + script.string() + "'";
+    if (input) {
+      std::ofstream(dir / "in.txt", std::ios::binary) << input;
+      cmd += " < '" + (dir / "in.txt").string() + "'";
+    } else {
+      cmd += " < /dev/null";
+    }
+    cmd += " > '" + (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
+    CliResult r;
+    const int raw = std::system(cmd.c_str());
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadFile(dir / "out.txt");
+    r.err = ReadFile(dir / "err.txt");
+    return r;
+  }
+
+  std::filesystem::path dir;
+};
+
+TEST_F(CalvoraBasic, OutputStreamsAndExitStatus) {
+  struct Case {
+    const char* source;
+    const char* input;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const std::vector<Case> cases = {
+      {"PRINT \"a\", 1\nCLS\nx = message(\"two\" / \"lines\")\nPRINT \"b\" / \"c\"", nullptr, 0,
+       "a              1 \nb\nc\n", "two lines\n"},
+      {"x = 1\r\ny = 2\r\nCLS x\r\n", nullptr, 1, "", "ERROR Line 3: Syntax\n"},
+      {"x = 1\ny = 2\nCLS x", nullptr, 1, "", "ERROR Line 3: Syntax\n"},
+      {"FOR i = 1 TO 3", nullptr, 1, "", "ERROR:  FOR without NEXT\n"},
+      {"PRINT \"before\"\nx = 1 / 0\nPRINT \"after\"", nullptr, 3, "before\n", "Floating point division by zero\n"},
+      {"PRINT 1\nRETURN\nPRINT 2", nullptr, 3, " 1 \n", "Script Stack overflow\n"},
+      {"INPUT v\nINPUT \"Name\", n$\nPRINT v * 2; n$\nINPUT w$\nPRINT \"[\"; w$; \"]\"", "21\r\nAnn\n", 0,
+       " 42 Ann\n[]\n", ""},
+      {"i = 0\nREPEAT\ni = i + 1\nUNTIL i > 3", nullptr, 0, "", ""},
+      {"\xEF\xBB\xBFPRINT \"\xC3\xA9\"", nullptr, 0, "\xC3\xA9\n", ""},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = RunScript(c.source, "", c.input);
+    EXPECT_EQ(r.status, c.status) << c.source;
+    EXPECT_EQ(r.out, c.out) << c.source;
+    EXPECT_EQ(r.err, c.err) << c.source;
+  }
+}
+
+TEST_F(CalvoraBasic, AssemblyListings) {
+  const std::string src = "x = 0\nWHILE x < 3\nx = x + 1\nENDWHILE\nPRINT x";
+  const CliResult a = RunScript(src, "--asm");
+  EXPECT_EQ(a.status, 0);
+  EXPECT_EQ(a.out.rfind(",       \nPUSHC 0   \nPOPSTORE @x   \n,       \nPUSH @x   \n", 0), 0u);
+  EXPECT_NE(a.out.find("\nWHILE 4          \n"), std::string::npos);
+  const CliResult l = RunScript(src, "--linked");
+  EXPECT_EQ(l.status, 0);
+  EXPECT_EQ(l.out.rfind(", 1\nPUSHC 0   \nPOPSTORE 0\n, 2\nPUSH 0\n", 0), 0u);
+  EXPECT_NE(l.out.find("\nPOPNJUMP 15\n"), std::string::npos);
+  EXPECT_NE(l.out.find("\nJUMP 4\n"), std::string::npos);
+  EXPECT_EQ(RunScript("PRINT y", "--linked").err, "ERROR Line 1: Unknown variable\n");
+}
+
+TEST_F(CalvoraBasic, UsageAndUnreadableFile) {
+  const std::string base = std::string("'") + CALVORA_BASIC_EXE + "'";
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " > /dev/null 2>&1").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " /nonexistent/x.bas > /dev/null 2>&1").c_str())), 2);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include "ScriptTestUtil.h"
+
+using namespace scripttest;
+
+namespace {
+
+struct OutputCase {
+  const char* source;
+  std::vector<std::string> output;
+};
+
+void ExpectOutputs(const std::vector<OutputCase>& cases) {
+  for (const auto& c : cases) {
+    const RunResult r = RunScript(c.source);
+    ASSERT_EQ(r.compile, 0) << c.source << "\n" << (r.messages.empty() ? "" : r.messages[0]);
+    EXPECT_EQ(r.output, c.output) << c.source;
+    EXPECT_EQ(r.error, "") << c.source;
+    EXPECT_TRUE(r.messages.empty()) << c.source << ": " << r.messages[0];
+  }
+}
+
+TEST(Run, PrintLayout) {
+  ExpectOutputs({
+      {"PRINT 5", {" 5 "}},
+      {"PRINT \"a\", \"b\"", {"a             b"}},
+      {"PRINT \"a\"; \"b\"", {"ab"}},
+      {"PRINT", {""}},
+      {"PRINT \"abcdefghijklmn\", \"x\"", {"abcdefghijklmnx"}},
+      {"PRINT \"abcdefghijklmnop\", \"x\"", {"abcdefghijklmnop            x"}},
+      {"PRINT 1;", {" 1 "}},
+      {"PRINT 1,", {" 1            "}},
+      {"PRINT 1 / 3, -2", {" 0.3333333333333 " + std::string(11, ' ') + " -2 "}},
+      {"PRINT 1E20; 0.0001; 0.00001; -1.5E-7", {" 1E20  0.0001  1E-5  -1.5E-7 "}},
+      {"PRINT 123456789012345; 1234567890123", {" 1.234567890123E14  1234567890123 "}},
+      {"PRINT 1\nCLS\nPRINT 2", {" 2 "}},
+      {"PRINT \"a\" / \"b\"", {"a\r\nb"}},
+  });
+}
+
+TEST(Run, DecimalSeparatorOfTheLocale) {
+  RecordingHost host;
+  host.decimal = u',';
+  const RunResult r = RunScript("PRINT 0.5; str$(2.25)", &host);
+  EXPECT_EQ(r.output, std::vector<std::string>{" 0,5 2,25"});
+}
+
+TEST(Run, Loops) {
+  ExpectOutputs({
+      {"FOR i = 10 TO 1 STEP -2\nPRINT i;\nNEXT", {" 10 ", " 8 ", " 6 ", " 4 ", " 2 "}},
+      {"FOR i = 1 TO 3\nNEXT\nPRINT i", {" 4 "}},
+      {"FOR i = 1 TO 0\nPRINT \"x\"\nNEXT\nPRINT \"done\"", {"done"}},
+      {"FOR i = 0 TO 1 STEP 0.25\nNEXT\nPRINT i", {" 1.25 "}},
+      {"n = 3\nFOR i = 1 TO n\nn = 2\nPRINT i;\nNEXT i", {" 1 ", " 2 "}},
+      {"x = 0\nWHILE x < 3\nx = x + 1\nENDWHILE\nPRINT x", {" 3 "}},
+      // BREAK inside a WHILE nested in a FOR leaves only the WHILE.
+      {"FOR i = 1 TO 2\nWHILE 1 = 1\nBREAK\nENDWHILE\nPRINT i;\nNEXT", {" 1 ", " 2 "}},
+      // CONTINUE in a FOR adds the step first; in a REPEAT it goes to the UNTIL test.
+      {"FOR i = 1 TO 4\nIF i = 2 THEN CONTINUE\nPRINT i;\nNEXT", {" 1 ", " 3 ", " 4 "}},
+      {"i = 0\nREPEAT\ni = i + 1\nIF i = 2 THEN CONTINUE\nPRINT i;\nUNTIL i >= 3", {" 1 ", " 3 "}},
+      {"i = 0\nREPEAT\ni = i + 1\nIF i > 2 THEN BREAK\nUNTIL i > 10\nPRINT i", {" 3 "}},
+      {"i = 0\nWHILE i < 5\ni = i + 1\nIF i MOD 2 = 0 THEN CONTINUE\nPRINT i;\nENDWHILE", {" 1 ", " 3 ", " 5 "}},
+      {"FOR i = 1 TO 2\nFOR j = 1 TO 2\nIF j = 2 THEN BREAK\nPRINT i; j\nNEXT\nNEXT", {" 1  1 ", " 2  1 "}},
+      {"s = 0\nFOR i = 1 TO 100000\ns = s + i\nNEXT\nPRINT s", {" 5000050000 "}},
+  });
+}
+
+TEST(Run, ConditionsAndJumps) {
+  ExpectOutputs({
+      {"a = 2 : b = 1\nIF a > b THEN x = 1 : y = 2\nIF a < b THEN x = 5 : y = 6\nPRINT x; y", {" 1  2 "}},
+      {"IF 1 > 0 THEN 100\nPRINT \"skipped\"\n100 PRINT \"here\"", {"here"}},
+      {"x = 5\nIF x > 3 THEN\nIF x > 4 THEN\nPRINT \"a\"\nELSE\nPRINT \"b\"\nENDIF\nELSE\nPRINT \"c\"\nENDIF", {"a"}},
+      {"x = 1\nIF x > 3 THEN\nPRINT \"a\"\nELSE\nPRINT \"c\"\nENDIF\nPRINT \"d\"", {"c", "d"}},
+      {"IF NOT 1 = 2 AND 2 = 2 OR 0 = 1 THEN PRINT \"t\"", {"t"}},
+      {"IF \"abc\" < \"abd\" AND \"B\" < \"a\" AND \"ab\" < \"abc\" THEN PRINT \"t\"", {"t"}},
+      {"IF 3 ?< 5 = 3 AND 3 ?> 5 = 5 THEN PRINT \"t\"", {"t"}},
+      {"GOSUB 100\nGOSUB 100\nEND\n100 PRINT \"sub\"\nGOSUB 200\nRETURN\n200 PRINT \"inner\"\nRETURN",
+       {"sub", "inner", "sub", "inner"}},
+      {"GOTO 20\n10 PRINT \"no\"\n20 PRINT \"yes\"", {"yes"}},
+      {"PRINT 1\nEND\nPRINT 2", {" 1 "}},
+  });
+}
+
+TEST(Run, Functions) {
+  ExpectOutputs({
+      {"FUNCTION fact(n)\nIF n <= 1 THEN RETURN 1\nRETURN n * fact(n - 1)\nENDFUNC\nPRINT fact(10)", {" 3628800 "}},
+      {"PRINT twice$(\"ab\")\nFUNCTION twice$(s$) LOCAL t$\nt$ = s$ + s$\nRETURN t$\nENDFUNC", {"abab"}},
+      {"FUNCTION f(a, b$, c)\nRETURN a * 100 + len(b$) * 10 + c\nENDFUNC\nPRINT f(1, \"xy\", 3)", {" 123 "}},
+      {"FUNCTION inc(a)\na = a + 1\nRETURN a\nENDFUNC\nx = 1\nPRINT inc(x); x", {" 2  1 "}},
+      {"FUNCTION none()\nENDFUNC\nFUNCTION nos$()\nENDFUNC\nPRINT none(); nos$(); \"|\"", {" 0 |"}},
+      {"FUNCTION fib(n)\nIF n < 2 THEN RETURN n\nRETURN fib(n - 1) + fib(n - 2)\nENDFUNC\nPRINT fib(15)", {" 610 "}},
+      {"x = 7\nFUNCTION g()\nRETURN x * 2\nENDFUNC\nPRINT g()", {" 14 "}},
+      {"FUNCTION p#(n)\nRETURN pointer#(n)\nENDFUNC\nq# = p#(42)\nPRINT number(q#)", {" 42 "}},
+      {"FUNCTION f(n)\nt = 1\nRETURN n\nENDFUNC\nGOSUB 10\nPRINT f(3)\nEND\n10 PRINT f(1)\nRETURN", {" 1 ", " 3 "}},
+  });
+}
+
+TEST(Run, RuntimeErrorsEndTheRunAndReachTheCaller) {
+  struct Case {
+    const char* source;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"x = 1 / 0", "Floating point division by zero"},
+      {"x = 0\ny = 0 / x", "Invalid floating point operation"},
+      {"x = 7 MOD 0", "Floating point division by zero"},
+      {"x = 1E308 * 10", "Floating point overflow"},
+      {"x = 2 ^ 2000", "Floating point overflow"},
+      {"x = (-8) ^ (1 / 3)", "Invalid floating point operation"},
+      {"x = 0 ^ -1", "Floating point division by zero"},
+      {"x = sqr(-1)", "Invalid floating point operation"},
+      {"x = ln(0)", "Floating point division by zero"},
+      {"x = ln(-1)", "Invalid floating point operation"},
+      {"x = acos(2)", "Invalid floating point operation"},
+      {"x = exp(1000)", "Floating point overflow"},
+      {"x = val(\"1e999\")", "Floating point overflow"},
+      {"a$ = ltab$(\"x\", 1E9)", "Out of memory"},
+  };
+  for (const auto& c : cases) {
+    const std::string src = std::string("PRINT \"before\"\n") + c.source + "\nPRINT \"after\"";
+    const RunResult r = RunScript(src);
+    ASSERT_EQ(r.compile, 0) << c.source;
+    EXPECT_EQ(r.error, c.error) << c.source;
+    EXPECT_EQ(r.output, std::vector<std::string>{"before"}) << c.source;
+  }
+}
+
+TEST(Run, PowerAndModuloValues) {
+  ExpectOutputs({{"PRINT -2 ^ 2; 2 ^ -1; 2 ^ 0.5; 7 MOD 2; 0 ^ 5; 5 ^ 0; (-2) ^ 3; -7 MOD 3",
+                  {" 4  0.5  1.414213562373  1  0  1  -8  -1 "}},
+                 {"PRINT atanh(1); atanh(-1)", {" INF  -INF "}}});
+}
+
+TEST(Run, StackFaultsStopTheRunWithTheirMessage) {
+  struct Case {
+    const char* source;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"RETURN\nPRINT \"after\"", "Script Stack overflow"},
+      {"FUNCTION r(n)\nRETURN r(n + 1)\nENDFUNC\nx = r(1)\nPRINT \"after\"", "Script Stack overflow"},
+      {"FUNCTION r(n)\nx = n + 1\ny = r(x)\nENDFUNC\nz = r(1)", "Script Stack overflow"},
+      {"GOTO 10\nFUNCTION f(a)\n10 PRINT a\nENDFUNC", "Script Stack overflow"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = RunScript(c.source);
+    ASSERT_EQ(r.compile, 0) << c.source;
+    EXPECT_TRUE(r.stopped) << c.source;
+    EXPECT_EQ(r.messages, std::vector<std::string>{c.message}) << c.source;
+    EXPECT_TRUE(r.output.empty()) << c.source;
+  }
+}
+
+TEST(Run, DeepRecursionWorksUntilTheStackIsFull) {
+  // Every call takes arguments + 3 + locals entries of the 199 usable ones.
+  const RunResult ok = RunScript("FUNCTION d(n)\nIF n = 0 THEN RETURN 0\nRETURN 1 + d(n - 1)\nENDFUNC\nPRINT d(35)");
+  EXPECT_EQ(ok.output, std::vector<std::string>{" 35 "});
+  EXPECT_FALSE(ok.stopped);
+}
+
+TEST(Run, VariablesAcrossRunsAndPrograms) {
+  RecordingHost host;
+  TDBasic basic;
+  basic.SetHost(&host);
+  TStringList out;
+  basic.Execute(&out);  // nothing loaded: does nothing
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(host.messages.empty());
+
+  ASSERT_EQ(basic.CompilePchar(u"PRINT z; s$\nz = z + 1\ns$ = s$ + \"x\"", nullptr), 0);
+  basic.Execute(&out);
+  basic.Execute(&out);
+  // Numbers start at 0 in every run; strings keep what the last run left.
+  EXPECT_EQ(Narrow(out), (std::vector<std::string>{" 0 ", " 0 x"}));
+
+  // A failed compile keeps the previous program loaded.
+  EXPECT_EQ(basic.CompilePchar(u"x = ", nullptr), -1);
+  out.clear();
+  basic.Execute(&out);
+  EXPECT_EQ(Narrow(out), (std::vector<std::string>{" 0 xx"}));
+
+  // Another program sees the string left in the same data entry.
+  ASSERT_EQ(basic.CompilePchar(u"PRINT t$\nt$ = \"\"", nullptr), 0);
+  out.clear();
+  basic.Execute(&out);
+  EXPECT_EQ(Narrow(out), (std::vector<std::string>{"xxx"}));
+}
+
+TEST(Run, InputThroughTheHost) {
+  RecordingHost host;
+  host.answers = {"  12abc", "3,5", "hello"};
+  host.decimal = u',';
+  const RunResult r = RunScript("INPUT v\nINPUT \"Num\", w\nINPUT \"Text\", t$\nINPUT c$\nPRINT v; w; t$; c$; \"|\"", &host);
+  EXPECT_EQ(r.output, std::vector<std::string>{" 12  3,5 hello|"});
+  EXPECT_EQ(host.prompts, (std::vector<std::string>{"INPUT|v ?", "INPUT|Num", "INPUT|Text", "INPUT|c$ ?"}));
+}
+
+TEST(Run, TagObjectProgressAndStop) {
+  RecordingHost host;
+  TDBasic basic;
+  basic.SetHost(&host);
+  basic.This = 1234;
+  ASSERT_EQ(basic.CompilePchar(u"p# = this#\nPRINT number(p#)\nWHILE 1 = 1\nENDWHILE", nullptr), 0);
+  int calls = 0;
+  basic.OnProgress = [&](TDBasic& b) {
+    if (++calls == 100) b.Stop();
+  };
+  TStringList out;
+  basic.Execute(&out);
+  EXPECT_EQ(calls, 100);
+  EXPECT_EQ(Narrow(out), std::vector<std::string>{" 1234 "});
+  EXPECT_FALSE(basic.Exec().StoppedByError());
+}
+
+TEST(Run, HostFunctionsReceiveArgumentsByType) {
+  THostFunctionList funcs;
+  std::vector<std::string> seen;
+  AddHostFunction(funcs, u"probe@n$n#", [&](THostCall& c) {
+    seen = {std::to_string(static_cast<int>(c.params[0].n)), std::to_string(static_cast<int>(c.params[1].n)),
+            N(std::u16string(c.params[0].s)), std::to_string(c.params[0].p)};
+    c.n = 7;
+  });
+  // The caller's function is found before the built-in of the same name.
+  AddHostFunction(funcs, u"LEFT$@$n", [](THostCall& c) { c.s = u"mine:" + std::u16string(c.params[0].s); });
+  const RunResult r = RunScript("PRINT probe(1, \"s\", 2, pointer#(9)); left$(\"ab\", 1)", nullptr, &funcs);
+  EXPECT_EQ(r.output, std::vector<std::string>{" 7 mine:ab"});
+  EXPECT_EQ(seen, (std::vector<std::string>{"2", "1", "s", "9"}));
+
+  // A script FUNCTION with that name and signature replaces both.
+  const RunResult own = RunScript("FUNCTION left$(a$, n)\nRETURN \"own\"\nENDFUNC\nPRINT left$(\"ab\", 1)", nullptr, &funcs);
+  EXPECT_EQ(own.output, std::vector<std::string>{"own"});
+
+  // An exception of a host callback ends the run and reaches the caller.
+  THostFunctionList failing;
+  AddHostFunction(failing, u"getfield$@$", [](THostCall&) { throw std::runtime_error("Field not found"); });
+  EXPECT_EQ(RunScript("a$ = getfield$(\"x\")", nullptr, &failing).error, "Field not found");
+}
+
+TEST(Run, AllFiftyEightBuiltinsAreRegistered) {
+  const THostFunctionList list = BuildFunctionList(nullptr);
+  EXPECT_EQ(list.size(), 58u);
+  EXPECT_EQ(N(list.front().name), "abs@n");
+  EXPECT_EQ(N(list[33].name), "lcase$@$");
+  EXPECT_EQ(N(list.back().name), "pointer#@n");
+}
+
+// Hand-made assembly text: nothing it holds may make the machine touch
+// memory outside its arrays.
+TEST(Machine, HandMadeAssemblyIsContained) {
+  struct Case {
+    std::vector<std::u16string> lines;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {{u"ERR \"boom\"", u"PUSHC 1", u"PRINT"}, "Script INTERNAL ERROR: boom"},
+      {{u"JUMP 99"}, "Script INTERNAL ERROR: Jump out of range"},
+      {{u"PUSH 501"}, "Script INTERNAL ERROR: Variable out of range"},
+      {{u"PUSH -150"}, "Script Stack overflow"},
+      {{u"POP"}, "Script Stack overflow"},
+      {{u"ADD"}, "Stack overflow"},
+      {{u"PUSHC 1", u"RETURN"}, "Script stack wrong type"},
+      {{u"INITFUNC 500"}, "Script Stack overflow"},
+      {{u"INITFUNC 150", u"INITFUNC 60"}, "Script Stack overflow"},
+      {{u"RETFUNC"}, "Stack overflow"},
+      {{u"PUSHC 1", u"RETFUNC"}, "Script Stack overflow"},
+      {{u"CALLEX 9999"}, "Script INTERNAL ERROR: Unknown function"},
+      {{u"PUSHC 5", u"CALLEX 0"}, "Stack overflow"},
+      {{u"PUSHC 9", u"PRINT"}, "Script Print Stack overflow"},
+      {{u"PUSHC 1", u"PUSHC 2", u"PUSHC 3", u"PUSHC 3", u"PRINT"}, "Script Print syntax"},
+      {{u"CALL 1", u"JUMP 0"}, "Script Stack overflow"},
+      {{u"FORCYCLE 0"}, "Stack overflow"},
+  };
+  for (const auto& c : cases) {
+    RecordingHost host;
+    TExecutive exec;
+    exec.SetHost(&host);
+    exec.LoadSource(c.lines, BuildFunctionList(nullptr));
+    exec.Execute([](const std::u16string*) {});
+    EXPECT_TRUE(exec.StoppedByError()) << N(c.lines[0]);
+    EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << N(c.lines[0]);
+  }
+}
+
+TEST(Machine, UnknownInstructionsAndTypeMismatches) {
+  RecordingHost host;
+  TExecutive exec;
+  exec.SetHost(&host);
+  exec.LoadSource({u"ELSE", u"PUSHC$ \"x\"", u"POPSTORE 0", u"PUSHC 4", u"POPSTORE$ 1", u"END"}, {});
+  EXPECT_EQ(host.messages, std::vector<std::string>{"Script Unknown asm instruction"});
+  exec.Execute([](const std::u16string*) {});
+  EXPECT_FALSE(exec.StoppedByError());
+  EXPECT_EQ(host.messages, (std::vector<std::string>{"Script Unknown asm instruction", "stack wrong type",
+                                                     "Script stack wrong type"}));
+  EXPECT_EQ(exec.lastline(), 0);
+}
+
+TEST(Machine, AProgramOfOnlyEndAndRunningOffTheEnd) {
+  TExecutive exec;
+  exec.LoadSource({u"END"}, {});
+  exec.Execute([](const std::u16string*) {});
+  EXPECT_FALSE(exec.StoppedByError());
+  exec.LoadSource({u", 7", u"PUSHC 1", u"POPSTORE 0"}, {});
+  exec.Execute([](const std::u16string*) {});
+  EXPECT_EQ(exec.NumVar(0), 1);
+  EXPECT_EQ(exec.lastline(), 0);
+}
+
+}  // namespace
