@@ -5,16 +5,40 @@
 //   calvora-admin check DBFILE                report missing tables and columns
 //
 // DBFILE is an embedded database file, or a file DSN (*.dsn) for a database server.
+//
+// Users and groups of an installation (the database and PasswordKey named by the
+// settings file "Calvora.ini" of the data folder; default: the program's user data folder):
+//   calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...
+//   calvora-admin [--data-folder DIR] user passwd NAME
+//   calvora-admin [--data-folder DIR] user disable NAME
+//   calvora-admin [--data-folder DIR] user list
+//   calvora-admin [--data-folder DIR] group add NAME [--permission P]...
+// Passwords are read from standard input, one line (without echo on a terminal). The
+// tool runs as the installation's administrator and needs no login; it still refuses
+// to disable the last enabled user who holds "Administration".
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QStringList>
 #include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <termios.h>
+#include <unistd.h>
 
 #include "DemoData.h"
+#include "DataFolders.h"
+#include "Settings.h"
 #include "db/DatabaseError.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
+#include "security/PasswordEncoding.h"
+#include "security/SecurityService.h"
+#include "ui/Clock.h"
 
 using namespace calvora;
 
@@ -35,7 +59,13 @@ int usage()
     err(QStringLiteral("usage: calvora-admin init DBFILE\n"
                        "       calvora-admin demo DBFILE [--gages N] [--seed S] [--today YYYY-MM-DD]\n"
                        "       calvora-admin check DBFILE\n"
-                       "DBFILE is a database file, or a file DSN (*.dsn) of a database server."));
+                       "       calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
+                       "       calvora-admin [--data-folder DIR] user passwd NAME\n"
+                       "       calvora-admin [--data-folder DIR] user disable NAME\n"
+                       "       calvora-admin [--data-folder DIR] user list\n"
+                       "       calvora-admin [--data-folder DIR] group add NAME [--permission P]...\n"
+                       "DBFILE is a database file, or a file DSN (*.dsn) of a database server.\n"
+                       "Passwords are read from standard input, one line."));
     return 2;
 }
 
@@ -135,13 +165,247 @@ int demo(const QString &path, const QStringList &options)
     return 0;
 }
 
+
+// ---- users and groups
+
+// The installation's database and password key, found through the settings file.
+struct Installation {
+    GageConnection connection;
+    QString passwordKey;
+};
+
+bool openInstallation(Installation &inst, QString folder)
+{
+    if (folder.isEmpty())
+        folder = FindDataFolders(ProcessFolderEnvironment()).userDataFolder;
+    folder = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (!QFileInfo(folder).isDir()) {
+        err(QStringLiteral("The data folder %1 does not exist.").arg(folder));
+        return false;
+    }
+    const Settings settings = ReadSettings(folder);
+    ConnectionSettings cs;
+    cs.databaseType = int(settings.databaseType);
+    cs.databaseFile = settings.dataBase;
+    cs.dsnFile = settings.dsnFile;
+    cs.userDataFolder = folder;
+    if (cs.databaseType == 0 && !QFileInfo::exists(cs.databaseFile)) {
+        // Creating a database is init's job; a typing error in the path must not
+        // leave a new empty database behind.
+        err(QStringLiteral("The database file %1 does not exist. Create it with: calvora-admin init \"%1\"")
+                .arg(cs.databaseFile));
+        return false;
+    }
+    const ConnectResult r = inst.connection.ConnectGageDatabase(cs);
+    if (!r.ok()) {
+        // The content of an ODBC failure quotes the DSN file; only its first line (the
+        // driver's error) is printed, since a DSN file may hold a server password.
+        err(r.instruction + QStringLiteral(": ") + r.content.section(QLatin1Char('\n'), 0, 0).trimmed());
+        return false;
+    }
+    if (!r.warning.isEmpty())
+        err(QStringLiteral("Warning: ") + r.warning);
+    const SchemaCheck check = CheckGageSchema(inst.connection);
+    for (const char *table : {"users", "groups", "groupmembers", "groupaccess", "useraccess"})
+        if (check.missingTables.contains(QLatin1String(table), Qt::CaseInsensitive)) {
+            err(QStringLiteral("The database has no %1 table; run calvora-admin check.").arg(QLatin1String(table)));
+            return false;
+        }
+    const PasswordKeySetting key = ReadPasswordKeyFromFolder(folder);
+    if (key.fellBack)
+        err(QStringLiteral("Warning: the PasswordKey setting is not four digits; the default key is used."));
+    inst.passwordKey = key.key;
+    return true;
+}
+
+// One line from standard input, without echo when it is a terminal.
+std::optional<QString> readPassword(const QString &prompt)
+{
+    const bool terminal = ::isatty(STDIN_FILENO);
+    termios saved{};
+    if (terminal && ::tcgetattr(STDIN_FILENO, &saved) == 0) {
+        std::fputs(qPrintable(prompt), stderr);
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    const bool got = bool(std::getline(std::cin, line));
+    if (terminal) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+        std::fputs("\n", stderr);
+    }
+    if (!got && line.empty())
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+}
+
+QString listText(const QStringList &items)
+{
+    return items.isEmpty() ? QStringLiteral("-") : items.join(QStringLiteral(", "));
+}
+
+// Parses "--name VALUE" options; single ones land in `single`, repeatable ones in `multi`.
+bool parseOptions(const QStringList &args, const QStringList &singleNames, const QStringList &multiNames,
+                  QMap<QString, QString> &single, QMap<QString, QStringList> &multi)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &name = args[i];
+        if (i + 1 >= args.size() || !(singleNames.contains(name) || multiNames.contains(name))) {
+            err(QStringLiteral("Unexpected argument: %1").arg(name));
+            return false;
+        }
+        const QString value = args[++i];
+        if (singleNames.contains(name))
+            single[name] = value;
+        else
+            multi[name] << value;
+    }
+    return true;
+}
+
+int userCommand(const QString &folder, QStringList args)
+{
+    if (args.isEmpty())
+        return usage();
+    const QString sub = args.takeFirst();
+    if (sub == QLatin1String("list")) {
+        if (!args.isEmpty())
+            return usage();
+    } else if (args.isEmpty()) {
+        return usage();
+    }
+    const QString name = sub == QLatin1String("list") ? QString() : args.takeFirst();
+    QMap<QString, QString> single;
+    QMap<QString, QStringList> multi;
+    if (sub == QLatin1String("add")) {
+        if (!parseOptions(args, {QStringLiteral("--full-name")}, {QStringLiteral("--group"), QStringLiteral("--permission")},
+                          single, multi))
+            return 2;
+    } else if (!args.isEmpty() || (sub != QLatin1String("passwd") && sub != QLatin1String("disable")
+                                   && sub != QLatin1String("list"))) {
+        return usage();
+    }
+    // Unknown permission names are refused before anything is opened or read.
+    QStringList permissions;
+    try {
+        permissions = SecurityService::CanonicalPermissions(multi.value(QStringLiteral("--permission")));
+    } catch (const SecurityError &e) {
+        err(e.message());
+        return 1;
+    }
+
+    Installation inst;
+    if (!openInstallation(inst, folder))
+        return 1;
+    SystemClock clock;
+    SecurityService security(inst.connection, inst.passwordKey, clock, SecurityService::Mode::Console);
+
+    if (sub == QLatin1String("list")) {
+        for (const UserRecord &u : security.Users())
+            out(QStringLiteral("%1\t%2\tgroups: %3\tpermissions: %4")
+                    .arg(u.loginName, u.enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"),
+                         listText(u.groups), listText(u.permissions)));
+        return 0;
+    }
+    if (sub == QLatin1String("disable")) {
+        security.SetUserEnabled(name, false);
+        out(QStringLiteral("Disabled user %1").arg(name));
+        return 0;
+    }
+    if (sub == QLatin1String("passwd")) {
+        // Checked before reading the password, so a wrong name does not swallow input.
+        bool known = false;
+        for (const UserRecord &u : security.Users())
+            known = known || u.loginName == name;
+        if (!known) {
+            err(QStringLiteral("Unknown user \"%1\".").arg(name));
+            return 1;
+        }
+    }
+    const std::optional<QString> password = readPassword(QStringLiteral("Password for %1: ").arg(name));
+    if (!password) {
+        err(QStringLiteral("No password on standard input (one line expected)."));
+        return 1;
+    }
+    if (password->isEmpty())
+        err(QStringLiteral("Note: an empty password lets %1 log in only through AutoLogin.").arg(name));
+    if (sub == QLatin1String("passwd")) {
+        security.ResetPassword(name, *password);
+        out(QStringLiteral("Changed the password of %1").arg(name));
+        return 0;
+    }
+    NewUser user;
+    user.loginName = name;
+    user.fullName = single.value(QStringLiteral("--full-name"));
+    user.password = *password;
+    user.groups = multi.value(QStringLiteral("--group"));
+    user.permissions = permissions;
+    security.AddUser(user);
+    out(QStringLiteral("Added user %1").arg(name));
+    return 0;
+}
+
+int groupCommand(const QString &folder, QStringList args)
+{
+    if (args.size() < 2 || args.takeFirst() != QLatin1String("add"))
+        return usage();
+    const QString name = args.takeFirst();
+    QMap<QString, QString> single;
+    QMap<QString, QStringList> multi;
+    if (!parseOptions(args, {}, {QStringLiteral("--permission")}, single, multi))
+        return 2;
+    QStringList permissions;
+    try {
+        permissions = SecurityService::CanonicalPermissions(multi.value(QStringLiteral("--permission")));
+    } catch (const SecurityError &e) {
+        err(e.message());
+        return 1;
+    }
+    Installation inst;
+    if (!openInstallation(inst, folder))
+        return 1;
+    SystemClock clock;
+    SecurityService security(inst.connection, inst.passwordKey, clock, SecurityService::Mode::Console);
+    security.AddGroup(name, QString(), permissions);
+    out(QStringLiteral("Added group %1").arg(name));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    if (args.size() < 2)
+    QString dataFolder;
+    bool folderGiven = false;
+    if (!args.isEmpty() && args.front() == QLatin1String("--data-folder")) {
+        if (args.size() < 2)
+            return usage();
+        args.removeFirst();
+        dataFolder = args.takeFirst();
+        folderGiven = true;
+        if (dataFolder.isEmpty())
+            return usage();
+    }
+    if (args.isEmpty())
+        return usage();
+    try {
+        if (args.front() == QLatin1String("user")) return userCommand(dataFolder, args.mid(1));
+        if (args.front() == QLatin1String("group")) return groupCommand(dataFolder, args.mid(1));
+    } catch (const SecurityError &e) {
+        err(e.message());
+        return 1;
+    } catch (const DatabaseError &e) {
+        err(QStringLiteral("Database error: ") + e.message());
+        return 1;
+    }
+    if (args.size() < 2 || folderGiven)
         return usage();
     const QString command = args.takeFirst();
     const QString path = args.takeFirst();
