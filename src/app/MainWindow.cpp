@@ -1,0 +1,687 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "LayoutFiles.h"
+#include "SplitterRules.h"
+#include "db/DatabaseError.h"
+#include "db/DatasetModel.h"
+#include "db/DateNumber.h"
+#include "gages/Overdue.h"
+#include "ui/Clock.h"
+#include "ui/Prompter.h"
+#include "ui/Ribbon.h"
+#include "ui/grid/DataGrid.h"
+
+namespace calvora {
+
+namespace {
+
+QIcon standardIcon(int pixmap)
+{
+    return QApplication::style()->standardIcon(static_cast<QStyle::StandardPixmap>(pixmap));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
+    : QMainWindow(parent), env_(env), prompter_(*env.prompter), clock_(*env.clock)
+{
+    pages_ = std::make_unique<PageController>(data_, *this);
+    setWindowTitle(QStringLiteral("Calvora"));
+    buildRibbon();
+    buildPages();
+    buildFileMenu();
+
+    auto *shell = new QWidget(this);
+    auto *layout = new QVBoxLayout(shell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ribbon_);
+    central_ = new QStackedWidget(shell);
+    central_->addWidget(content_);
+    central_->addWidget(fileMenu_);
+    layout->addWidget(central_, 1);
+    setCentralWidget(shell);
+
+    counter_ = new QLabel(this);
+    counter_->setMinimumWidth(200);
+    statusBar()->addWidget(counter_);
+
+    // The window sees these keys before its controls.
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    f5->setContext(Qt::WindowShortcut);
+    connect(f5, &QShortcut::activated, this, [this] { pages_->refreshActiveList(activeTab()); });
+
+    resize(676, 626);
+}
+
+MainWindow::~MainWindow() = default;
+
+// ---------------------------------------------------------------------------------------
+// Ribbon and pages
+
+QToolButton *MainWindow::addButton(RibbonGroup *group, const QString &name, const QString &text, int icon, QMenu *menu)
+{
+    QToolButton *b = group->addButton(text, standardIcon(icon), menu);
+    b->setObjectName(name);
+    return b;
+}
+
+QToolButton *MainWindow::button(const QString &objectName) const
+{
+    return findChild<QToolButton *>(objectName);
+}
+
+QWidget *MainWindow::calibrationSaveGroup() const
+{
+    return calibrationSave_;
+}
+
+QMenu *MainWindow::filterMenu(int page)
+{
+    auto *menu = new QMenu(this);
+    auto *filterRow = menu->addAction(QStringLiteral("Filter Row"));
+    filterRow->setCheckable(true);
+    filterRow->setChecked(true);
+    auto *filterQuery = menu->addAction(QStringLiteral("Filter Query"));
+    filterQuery->setCheckable(true);
+    menu->addAction(QStringLiteral("Clear Filter"), this, [this] { runGridCommand(GridCommand::ClearFilter); });
+    menu->addAction(QStringLiteral("Clear Sorting"), this, [this] { runGridCommand(GridCommand::ClearSorting); });
+    connect(filterRow, &QAction::triggered, this, [this] { runGridCommand(GridCommand::FilterRow); });
+    connect(filterQuery, &QAction::triggered, this, [this] { runGridCommand(GridCommand::FilterQuery); });
+    // Tick the items from the grid's state each time the menu opens.
+    connect(menu, &QMenu::aboutToShow, this, [this, page, filterRow, filterQuery] {
+        if (DataGrid *g = grid(page)) {
+            filterRow->setChecked(g->isFilterRowVisible());
+            filterQuery->setChecked(g->isFilterBoxAlwaysShown());
+        }
+    });
+    return menu;
+}
+
+QMenu *MainWindow::groupMenu(int page)
+{
+    auto *menu = new QMenu(this);
+    auto *header = menu->addAction(QStringLiteral("Show Group Header"));
+    header->setCheckable(true);
+    menu->addAction(QStringLiteral("Clear Grouping"), this, [this] { runGridCommand(GridCommand::ClearGrouping); });
+    connect(header, &QAction::triggered, this, [this] { runGridCommand(GridCommand::ShowGroupHeader); });
+    connect(menu, &QMenu::aboutToShow, this, [this, page, header] {
+        if (DataGrid *g = grid(page))
+            header->setChecked(g->isGroupHeaderVisible());
+    });
+    return menu;
+}
+
+void MainWindow::buildRibbon()
+{
+    ribbon_ = new Ribbon(this);
+    ribbon_->setCaption(QStringLiteral("Calvora by Norvane Software"));
+    ribbon_->quickAccessButton()->setIcon(standardIcon(QStyle::SP_FileDialogContentsView));
+    ribbon_->quickAccessButton()->setToolTip(QStringLiteral("Scan"));
+    for (const char *caption : {"Overdue", "Find Gage", "Edit Gage", "Calibration", "Check-In"})
+        ribbon_->addPage(QString::fromUtf8(caption));
+    connect(ribbon_, &Ribbon::currentPageChanged, this, [this] { pages_->pageChanged(); });
+    connect(ribbon_, &Ribbon::fileButtonClicked, this, [this] {
+        if (isFileMenuOpen()) closeFileMenu();
+        else openFileMenu();
+    });
+
+    auto refresh = [this](int page) { return [this, page] { pages_->RefreshGrid(page, false); }; };
+    auto filterGroup = [this](int page) {
+        RibbonGroup *g = ribbon_->addGroup(page, QStringLiteral("Filter"));
+        QToolButton *clear = addButton(g, QStringLiteral("ClearFilter%1").arg(page), QStringLiteral("Clear Filter"),
+                                       QStyle::SP_DialogResetButton, filterMenu(page));
+        connect(clear, &QToolButton::clicked, this, [this] { runGridCommand(GridCommand::ClearFilter); });
+        QToolButton *groups = addButton(g, QStringLiteral("ClearGroups%1").arg(page), QStringLiteral("Clear Groups"),
+                                        QStyle::SP_FileDialogListView, groupMenu(page));
+        connect(groups, &QToolButton::clicked, this, [this] { runGridCommand(GridCommand::ClearGrouping); });
+    };
+
+    // Overdue
+    RibbonGroup *report = ribbon_->addGroup(PageOverdue, QStringLiteral("OverDue Report"));
+    addButton(report, QStringLiteral("OverdueReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton)->setEnabled(false);
+    addButton(report, QStringLiteral("OverdueReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView)->setEnabled(false);
+    RibbonGroup *highlighted = ribbon_->addGroup(PageOverdue, QStringLiteral("Highlighted Gage"));
+    connect(addButton(highlighted, QStringLiteral("RecalibrateGage"), QStringLiteral("Recalibrate Gage"), QStyle::SP_BrowserReload),
+            &QToolButton::clicked, this, [this] { ribbon_->setCurrentPage(PageCalibration); });
+    connect(addButton(highlighted, QStringLiteral("OverdueEditGage"), QStringLiteral("Edit Gage"), QStyle::SP_FileDialogDetailedView),
+            &QToolButton::clicked, this, [this] { editHighlightedGage(); });
+    filterGroup(PageOverdue);
+    RibbonGroup *overdueData = ribbon_->addGroup(PageOverdue, QString());
+    connect(addButton(overdueData, QStringLiteral("RefreshGrid0"), QStringLiteral("Refresh Grid"), QStyle::SP_BrowserReload),
+            &QToolButton::clicked, this, refresh(PageOverdue));
+
+    // Find Gage
+    RibbonGroup *gageReport = ribbon_->addGroup(PageFindGage, QStringLiteral("Gage Report"));
+    addButton(gageReport, QStringLiteral("GageReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton)->setEnabled(false);
+    addButton(gageReport, QStringLiteral("GageReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView)->setEnabled(false);
+    filterGroup(PageFindGage);
+    RibbonGroup *edit = ribbon_->addGroup(PageFindGage, QStringLiteral("Edit"));
+    QToolButton *editGrid = addButton(edit, QStringLiteral("EditGrid"), QStringLiteral("Edit Grid"), QStyle::SP_FileDialogListView);
+    editGrid->setCheckable(true);
+    connect(editGrid, &QToolButton::clicked, this, [this] { toggleEditGrid(); });
+    connect(addButton(edit, QStringLiteral("FindEditGage"), QStringLiteral("Edit Gage"), QStyle::SP_FileDialogDetailedView),
+            &QToolButton::clicked, this, [this] { editHighlightedGage(); });
+    RibbonGroup *findData = ribbon_->addGroup(PageFindGage, QStringLiteral("Data"));
+    connect(addButton(findData, QStringLiteral("RefreshGrid1"), QStringLiteral("Refresh Grid"), QStyle::SP_BrowserReload),
+            &QToolButton::clicked, this, refresh(PageFindGage));
+
+    // Edit Gage
+    RibbonGroup *editGage = ribbon_->addGroup(PageEditGage, QStringLiteral("Edit Gage"));
+    addButton(editGage, QStringLiteral("CancelChanges"), QStringLiteral("Cancel Changes"), QStyle::SP_DialogCancelButton)->setEnabled(false);
+    addButton(editGage, QStringLiteral("SaveChanges"), QStringLiteral("Save Changes"), QStyle::SP_DialogSaveButton)->setEnabled(false);
+
+    // Calibration
+    RibbonGroup *navigation = ribbon_->addGroup(PageCalibration, QStringLiteral("Navigation"));
+    calibrationNavLabel_ = navigation->addLabel(QStringLiteral("Gages"));
+    calibrationLabels_ = ribbon_->addGroup(PageCalibration, QStringLiteral("Labels"));
+    addButton(calibrationLabels_, QStringLiteral("PrintLabel"), QStringLiteral("Print Label"), QStyle::SP_DialogSaveButton)->setEnabled(false);
+    calibrationSave_ = ribbon_->addGroup(PageCalibration, QStringLiteral("Save"));
+    addButton(calibrationSave_, QStringLiteral("SaveNewCalibration"), QStringLiteral("Save New Calibration"), QStyle::SP_DialogSaveButton)->setEnabled(false);
+
+    // Check-In
+    RibbonGroup *checkOutReport = ribbon_->addGroup(PageCheckIn, QStringLiteral("Check-Out Report"));
+    addButton(checkOutReport, QStringLiteral("CheckOutReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton)->setEnabled(false);
+    addButton(checkOutReport, QStringLiteral("CheckOutReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView)->setEnabled(false);
+    RibbonGroup *checkInData = ribbon_->addGroup(PageCheckIn, QStringLiteral("Data"));
+    connect(addButton(checkInData, QStringLiteral("RefreshGrid4"), QStringLiteral("Refresh Grid"), QStyle::SP_BrowserReload),
+            &QToolButton::clicked, this, refresh(PageCheckIn));
+    filterGroup(PageCheckIn);
+}
+
+QWidget *MainWindow::buildListPage(int page, const QString &caption, Dataset &dataset, bool multiSelect, bool editable)
+{
+    auto *box = new QGroupBox(caption);
+    auto *layout = new QVBoxLayout(box);
+    auto *grid = new DataGrid(box);
+    grid->setObjectName(QStringLiteral("Grid%1").arg(page));
+    grid->setPageIndex(page);
+    grid->setDataset(&dataset);
+    grid->setMultiSelect(multiSelect);
+    grid->setEditable(editable);
+    grid->setFilterRowVisible(true);
+    layout->addWidget(grid);
+    switch (page) {
+    case PageOverdue: overdueGrid_ = grid; break;
+    case PageFindGage: findGrid_ = grid; break;
+    case PageCheckIn: checkInGrid_ = grid; break;
+    default: break;
+    }
+    return box;
+}
+
+void MainWindow::buildPages()
+{
+    content_ = new QStackedWidget(this);
+    content_->addWidget(buildListPage(PageOverdue, QStringLiteral("Overdue for Calibration"), data_.OverdueTable(), false, false));
+    content_->addWidget(buildListPage(PageFindGage, QStringLiteral("Gages - Click Column Heading to Sort"), data_.MasterTable(), true, true));
+
+    // Edit Gage: the gage data editor, the picture and the test points side by side.
+    editGageSplitter_ = new QSplitter(Qt::Horizontal);
+    auto *editor = new QGroupBox(QStringLiteral("Edit Gage Data"));
+    new QVBoxLayout(editor);
+    auto *right = new QWidget;
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    auto *picture = new QGroupBox(QStringLiteral("Picture"));
+    picture->setMinimumHeight(166);
+    picture->setMaximumHeight(300);
+    auto *points = new QGroupBox(QStringLiteral("Test Points"));
+    auto *pointsLayout = new QVBoxLayout(points);
+    testPointView_ = new QTableView(points);
+    testPointView_->setModel(new DatasetModel(&data_.TestPointsTable(), testPointView_));
+    testPointView_->horizontalHeader()->setStretchLastSection(true);
+    testPointView_->verticalHeader()->hide();
+    pointsLayout->addWidget(testPointView_);
+    rightLayout->addWidget(picture);
+    rightLayout->addWidget(points, 1);
+    editGageSplitter_->addWidget(editor);
+    editGageSplitter_->addWidget(right);
+    content_->addWidget(editGageSplitter_);
+
+    // Calibration: calibration data and gage data above the history.
+    calHistorySplitter_ = new QSplitter(Qt::Vertical);
+    calDataSplitter_ = new QSplitter(Qt::Horizontal);
+    calDataSplitter_->addWidget(new QGroupBox(QStringLiteral("Calibration Data")));
+    calDataSplitter_->addWidget(new QGroupBox(QStringLiteral("Gage Data")));
+    calHistorySplitter_->addWidget(calDataSplitter_);
+    auto *history = new QGroupBox(QStringLiteral("Calibration History"));
+    auto *historyLayout = new QVBoxLayout(history);
+    historyGrid_ = new DataGrid(history);
+    historyGrid_->setObjectName(QStringLiteral("Grid3"));
+    historyGrid_->setPageIndex(PageCalibration);
+    historyGrid_->setDataset(&data_.CalibrationHeaderQuery());
+    historyLayout->addWidget(historyGrid_);
+    calHistorySplitter_->addWidget(history);
+    content_->addWidget(calHistorySplitter_);
+
+    content_->addWidget(buildListPage(PageCheckIn, QStringLiteral("Gages Checked Out"), data_.GageLogTable(), true, false));
+
+    // A double click in the Overdue grid makes "Calibration" the active tab.
+    connect(overdueGrid_, &DataGrid::rowDoubleClicked, this, [this] { ribbon_->setCurrentPage(PageCalibration); });
+}
+
+void MainWindow::buildFileMenu()
+{
+    // The settings pages come with their own view; this frame holds the item list.
+    fileMenu_ = new QWidget(this);
+    auto *layout = new QHBoxLayout(fileMenu_);
+    auto *items = new QListWidget(fileMenu_);
+    items->setObjectName(QStringLiteral("FileMenuItems"));
+    items->setMaximumWidth(220);
+    for (const char *item : {"Calvora Help", "About", "Exit Calvora"})
+        items->addItem(QString::fromUtf8(item));
+    layout->addWidget(items);
+    layout->addStretch(1);
+    connect(items, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        const QString text = item->text();
+        if (text == QLatin1String("Calvora Help")) {
+            OpenHelp();
+            closeFileMenu();
+        } else if (text == QLatin1String("About")) {
+            closeFileMenu();
+            showAbout();
+        } else if (text == QLatin1String("Exit Calvora")) {
+            close();
+        }
+    });
+}
+
+DataGrid *MainWindow::grid(int page) const
+{
+    switch (page) {
+    case PageOverdue: return overdueGrid_;
+    case PageFindGage: return findGrid_;
+    case PageCalibration: return historyGrid_;
+    case PageCheckIn: return checkInGrid_;
+    default: return nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Start-up
+
+void MainWindow::applySettingsToWindow()
+{
+    // AutoSave saves without asking, so the buttons that ask are not shown at all.
+    const bool autoSave = settings_.autoSave;
+    button(QStringLiteral("CancelChanges"))->setVisible(!autoSave);
+    button(QStringLiteral("SaveChanges"))->setVisible(!autoSave);
+    ribbon_->setGroupVisible(calibrationSave_, !autoSave);
+}
+
+void MainWindow::failStartup(bool pagesUsable)
+{
+    if (pagesUsable) {
+        pages_->setPagesReady();
+        pages_->ShowPage(PageOverdue);
+    }
+}
+
+bool MainWindow::create()
+{
+    const QString udf = env_.folders.userDataFolder;
+
+    // 1. A marker that the program runs; a second copy starts normally.
+    if (!env_.runtimeFolder.isEmpty()) {
+        runningMarker_ = std::make_unique<QLockFile>(env_.runtimeFolder + QStringLiteral("/CalvoraMutex.lock"));
+        runningMarker_->setStaleLockTime(0);
+        runningMarker_->tryLock(0);
+    }
+    // 3. The help file.
+    helpFile_ = udf + QStringLiteral("Calvora") + QStringLiteral(".chm");
+    // 4. The settings.
+    settings_ = ReadSettings(udf, env_.printers);
+    applySettingsToWindow();
+
+    // 5. The gage database.
+    ConnectionSettings cs;
+    cs.databaseType = settings_.databaseType == DatabaseType::Access ? 0 : 1;
+    cs.databaseFile = settings_.dataBase;
+    cs.dsnFile = settings_.dsnFile;
+    cs.userDataFolder = udf;
+    data_.connection().setCursorRestorer([] {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    });
+    const ConnectResult result = data_.connection().ConnectGageDatabase(cs);
+    if (!result.ok()) {
+        prompter_.ShowMessageDialog(result.instruction, result.content, 0);
+        // The embedded database failing leaves the pages inactive; an ODBC failure
+        // shows page 0 without data.
+        failStartup(result.status != ConnectStatus::DatabaseNotFound);
+        return true;
+    }
+    connected_ = true;
+    if (!result.warning.isEmpty())
+        prompter_.ShowMessageDialog(QStringLiteral("Shared Database File"), result.warning, 0);
+
+    // 7. Open the data sets.
+    data_.openAll();
+    // 8. The first calibration record.
+    data_.CalibrationHeaderQuery().first();
+    // 9. The overdue cut-off.
+    overdueCutoff_ = FormatShortDate(ComputeOverdueCutoff(clock_.now(), settings_.overDueTime));
+    // 10. The check-out counter.
+    setCounter(QString::number(data_.GageLogTable().recordCount()) + QStringLiteral(" Gages Checked Out"));
+    // 13. Grids bound at construction; the overdue filter and sort, first overdue row.
+    ApplyOverdueFilter(data_.OverdueTable(), overdueCutoff_, data_.connection().databaseType() != 0);
+    data_.MasterTable().first();
+    data_.OverdueTable().first();
+    // 16. The label toolbar follows the label printer setting.
+    ribbon_->setGroupVisible(calibrationLabels_, settings_.useLabelPrinter);
+
+    // 18. Login.
+    loginArmed_ = true;
+    if (loginRunner_ && !loginRunner_())
+        return false;
+    RestoreGridLayouts();
+
+    // 19. The default calibration script.
+    const QString scriptPath = udf + QLatin1String(kDefaultScriptFileName);
+    QFile script(scriptPath);
+    if (compileScript_ && script.open(QIODevice::ReadOnly)) {
+        const QString text = QString::fromUtf8(script.readAll());
+        if (!text.isEmpty()) {
+            const int r = compileScript_(text);
+            if (r != 0)
+                prompter_.ShowMessageDialog(QStringLiteral("Error in default calibration script"),
+                                            QStringLiteral("Line ") + QString::number(-r), 0);
+        }
+    }
+
+    // 21. Ready: show the Overdue page.
+    pages_->setPagesReady();
+    pages_->ShowPage(PageOverdue);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// PageHost
+
+int MainWindow::activeTab() const
+{
+    return ribbon_->currentPage();
+}
+
+void MainWindow::setActiveTab(int page)
+{
+    ribbon_->setCurrentPage(page);  // the tab-change signal runs the page-change handler
+}
+
+void MainWindow::showContentPage(int page)
+{
+    content_->setCurrentIndex(page);
+}
+
+void MainWindow::setCounter(const QString &text)
+{
+    counter_->setText(text);
+}
+
+QString MainWindow::counterText() const
+{
+    return counter_->text();
+}
+
+void MainWindow::setWaitCursor(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::selectFocusedRow(int page)
+{
+    if (DataGrid *g = grid(page))
+        g->selectCurrentRow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+int MainWindow::visibleListPage() const
+{
+    if (isFileMenuOpen())
+        return -1;
+    const int page = content_->currentIndex();
+    return page == PageOverdue || page == PageFindGage || page == PageCheckIn ? page : -1;
+}
+
+void MainWindow::runGridCommand(GridCommand command)
+{
+    DataGrid *g = grid(visibleListPage());
+    if (!g)
+        return;
+    switch (command) {
+    case GridCommand::FilterRow: g->setFilterRowVisible(!g->isFilterRowVisible()); break;
+    case GridCommand::FilterQuery: g->setFilterBoxAlwaysShown(!g->isFilterBoxAlwaysShown()); break;
+    case GridCommand::ClearFilter: g->clearFilter(); break;
+    case GridCommand::ClearSorting: g->clearSorting(); break;
+    case GridCommand::ShowGroupHeader: g->setGroupHeaderVisible(!g->isGroupHeaderVisible()); break;
+    case GridCommand::ClearGrouping: g->clearGrouping(); break;
+    }
+}
+
+bool MainWindow::isEditGridOn() const
+{
+    return findGrid_->isEditable();
+}
+
+void MainWindow::toggleEditGrid()
+{
+    const bool on = !findGrid_->isEditable();
+    findGrid_->setEditable(on);
+    if (QToolButton *b = button(QStringLiteral("EditGrid")))
+        b->setChecked(on);
+    if (!on && data_.isConnected() && !data_.MasterTable().isEmpty()) {
+        // Commit what was typed into the grid.
+        data_.MasterTable().edit();
+        data_.MasterTable().post();
+    }
+}
+
+void MainWindow::editHighlightedGage()
+{
+    if (!data_.isConnected())
+        return;
+    Dataset *source = pages_->CurrentPage() == PageOverdue ? &data_.OverdueTable() : nullptr;
+    if (source && !source->isEmpty())
+        data_.MasterTable().locate(QStringLiteral("gage_id"), source->value(QStringLiteral("gage_id")));
+    pages_->ShowPage(PageEditGage);
+}
+
+bool MainWindow::isFileMenuOpen() const
+{
+    return central_->currentIndex() == 1;
+}
+
+void MainWindow::openFileMenu()
+{
+    central_->setCurrentIndex(1);
+}
+
+void MainWindow::closeFileMenu()
+{
+    central_->setCurrentIndex(0);
+}
+
+bool MainWindow::saveAndClose()
+{
+    closeFileMenu();
+    return true;
+}
+
+void MainWindow::OpenHelp()
+{
+    // File names are matched without regard to case.
+    QString found;
+    const QFileInfo wanted(helpFile_);
+    const QDir folder = wanted.absoluteDir();
+    for (const QString &name : folder.entryList(QDir::Files))
+        if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+            found = folder.filePath(name);
+    if (found.isEmpty()) {
+        prompter_.ShowMessageDialog(QStringLiteral("Cannot Find Help File"), helpFile_, 0);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(found));
+}
+
+void MainWindow::showAbout()
+{
+    QMessageBox::about(this, QStringLiteral("About Calvora"),
+                       QStringLiteral("<h3>Calvora</h3><p>Version %1</p><p>Norvane Software</p>"
+                                      "<p>Calibration management for measuring instruments.</p>")
+                           .arg(QStringLiteral(CALVORA_VERSION)));
+}
+
+// ---------------------------------------------------------------------------------------
+// Layouts
+
+void MainWindow::RestoreGridLayouts()
+{
+    const int files[] = {PageFindGage, PageOverdue, PageCalibration, PageCheckIn};  // layout files 1 to 4
+    for (int n = 1; n <= kLayoutFileCount; ++n) {
+        const auto blob = calvora::RestoreGridLayout(env_.folders.userDataFolder, loggedInUser_, n);
+        if (blob)
+            grid(files[n - 1])->restoreLayout(*blob);
+    }
+}
+
+void MainWindow::StoreGridLayouts()
+{
+    const int files[] = {PageFindGage, PageOverdue, PageCalibration, PageCheckIn};
+    for (int n = 1; n <= kLayoutFileCount; ++n)
+        calvora::StoreGridLayout(env_.folders.userDataFolder, loggedInUser_, n, grid(files[n - 1])->saveLayout());
+}
+
+void MainWindow::LoadWindowSize()
+{
+    const WindowSize size = calvora::LoadWindowSize(env_.folders.userDataFolder, loggedInUser_);
+    if (size.maximized) {
+        showMaximized();
+        return;
+    }
+    resize(size.width, size.height);
+}
+
+void MainWindow::applyLayoutValues(const SplitterPositions &p)
+{
+    const int width = content_->width() > 0 ? content_->width() : this->width();
+    editGageSplitter_->setSizes({ClampEditGageSplitter(p.editGageSplitter, width), qMax(1, width - p.editGageSplitter)});
+    calDataSplitter_->setSizes({ClampCalibrationSplitter(p.calDataSplitter, width), qMax(1, width - p.calDataSplitter)});
+    const int height = content_->height() > 0 ? content_->height() : this->height();
+    calHistorySplitter_->setSizes({ClampCalibrationHistorySplitter(p.calHistorySplitter, height),
+                                   qMax(1, height - p.calHistorySplitter)});
+}
+
+void MainWindow::LoadSplitters()
+{
+    applyLayoutValues(calvora::LoadSplitters(env_.folders.userDataFolder, loggedInUser_));
+}
+
+void MainWindow::SaveWindowLayout()
+{
+    WindowLayout layout;
+    layout.windowMax = isMaximized();
+    layout.windowWidth = frameGeometry().width();
+    layout.windowHeight = frameGeometry().height();
+    layout.editGageSplitter = editGageSplitter_->sizes().value(0, layout.editGageSplitter);
+    layout.calDataSplitter = calDataSplitter_->sizes().value(0, layout.calDataSplitter);
+    layout.calHistorySplitter = calHistorySplitter_->sizes().value(0, layout.calHistorySplitter);
+    const QString error = calvora::SaveWindowLayout(env_.folders.userDataFolder, loggedInUser_, layout);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+}
+
+void MainWindow::onLoginSucceeded()
+{
+    if (!loginArmed_)
+        return;
+    RestoreGridLayouts();
+    if (formShown_) {
+        LoadWindowSize();
+        LoadSplitters();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Window events
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (formShown_)
+        return;
+    LoadWindowSize();
+    LoadSplitters();
+    formShown_ = true;
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!formShown_)
+        return;
+    // Keep the Edit Gage splitter inside the window.
+    const QList<int> sizes = editGageSplitter_->sizes();
+    if (!sizes.isEmpty()) {
+        const int x = ClampEditGageSplitter(sizes[0], content_->width());
+        if (x != sizes[0] && x > 0)
+            editGageSplitter_->setSizes({x, qMax(1, content_->width() - x)});
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    closing_ = true;
+    setWindowTitle(QStringLiteral("Closing"));
+    if (!data_.isConnected()) {
+        event->accept();
+        return;
+    }
+    // Pending edits are posted; an error here must not keep the window open.
+    for (Dataset *ds : {&data_.MasterTable(), &data_.GageSettingsTable(), &data_.CalibrationSettingsTable(),
+                        &data_.CalibrationHeaderQuery()}) {
+        try {
+            pages_->clearPostGuard();
+            pages_->PostIfEditing(ds);
+        } catch (const std::exception &) {
+        }
+    }
+    StoreGridLayouts();
+    data_.closeAll();
+    SaveWindowLayout();
+    event->accept();
+}
+
+}  // namespace calvora

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QLockFile>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+#include "DataFolders.h"
+#include "LayoutFiles.h"
+#include "DataModule.h"
+#include "PageController.h"
+#include "Settings.h"
+
+class QLabel;
+class QMenu;
+class QSplitter;
+class QStackedWidget;
+class QTableView;
+class QToolButton;
+class QAction;
+
+namespace calvora {
+
+class Clock;
+class DataGrid;
+class Prompter;
+class Ribbon;
+class RibbonGroup;
+
+// What the program's entry hands to the main window: the folders found before any
+// window exists and the services the window works through.
+struct StartupEnvironment {
+    DataFolders folders;
+    Prompter *prompter = nullptr;
+    const Clock *clock = nullptr;
+    QStringList printers;       // the system's printer names
+    QString osUserName;         // login name of the process owner
+    QString runtimeFolder;      // where the running-program marker goes
+};
+
+// The grid commands of the ribbon's "Filter" groups and drop-downs.
+enum class GridCommand { FilterRow, FilterQuery, ClearFilter, ClearSorting, ShowGroupHeader, ClearGrouping };
+
+// The main window: ribbon with five pages, the list grids, the status bar counter and
+// the File menu. Its creation runs the start-up sequence; closing it runs the close
+// sequence. Every button calls a public function that tests call as well.
+class MainWindow : public QMainWindow, public PageHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(const StartupEnvironment &env, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The main-window creation sequence. Returns false when the program must end
+    // (login cancelled or refused).
+    bool create();
+
+    // Seams that later subsystems fill: the login (true when a user logged in), the
+    // default calibration script compiler (0 or minus the failing line).
+    void setLoginRunner(std::function<bool()> login) { loginRunner_ = std::move(login); }
+    void setScriptCompiler(std::function<int(const QString &)> compile) { compileScript_ = std::move(compile); }
+    void setLoggedInUser(const QString &user) { loggedInUser_ = user; }
+    QString loggedInUser() const { return loggedInUser_; }
+
+    DataModule &data() { return data_; }
+    PageController &pages() { return *pages_; }
+    Settings &settings() { return settings_; }
+    Ribbon *ribbon() const { return ribbon_; }
+    DataGrid *grid(int page) const;
+    QString counterText() const;
+    bool isFileMenuOpen() const;
+    QString overdueCutoff() const { return overdueCutoff_; }
+    bool formShown() const { return formShown_; }
+
+    // Commands.
+    void runGridCommand(GridCommand command);
+    void toggleEditGrid();
+    bool isEditGridOn() const;
+    void openFileMenu();
+    void closeFileMenu();
+    bool saveAndClose();
+    void OpenHelp();
+    void showAbout();
+    void editHighlightedGage();  // the Overdue and Find Gage "Edit Gage" buttons
+
+    // Layouts of the logged-in user.
+    void RestoreGridLayouts();
+    void StoreGridLayouts();
+    void LoadWindowSize();
+    void LoadSplitters();
+    void SaveWindowLayout();
+    // What a successful login does once the window exists.
+    void onLoginSucceeded();
+
+    // PageHost
+    int activeTab() const override;
+    void setActiveTab(int page) override;
+    void showContentPage(int page) override;
+    void setCounter(const QString &text) override;
+    void setWaitCursor(bool on) override;
+    void selectFocusedRow(int page) override;
+
+    // Widgets that later commands and the permission mechanism reach.
+    QToolButton *button(const QString &objectName) const;
+    QWidget *calibrationSaveGroup() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildRibbon();
+    void buildPages();
+    void buildFileMenu();
+    QWidget *buildListPage(int page, const QString &caption, Dataset &dataset, bool multiSelect, bool editable);
+    QMenu *filterMenu(int page);
+    QMenu *groupMenu(int page);
+    QToolButton *addButton(RibbonGroup *group, const QString &name, const QString &text, int icon, QMenu *menu = nullptr);
+    void applySettingsToWindow();
+    void failStartup(bool pagesUsable);
+    void bindGrids();
+    int visibleListPage() const;
+    void applyLayoutValues(const SplitterPositions &positions);
+
+    StartupEnvironment env_;
+    Prompter &prompter_;
+    const Clock &clock_;
+    DataModule data_;
+    std::unique_ptr<PageController> pages_;
+    Settings settings_;
+    QString overdueCutoff_;
+    QString loggedInUser_;
+    QString helpFile_;
+    std::function<bool()> loginRunner_;
+    std::function<int(const QString &)> compileScript_;
+    std::unique_ptr<QLockFile> runningMarker_;
+
+    Ribbon *ribbon_ = nullptr;
+    QStackedWidget *central_ = nullptr;   // 0 the pages, 1 the File menu
+    QStackedWidget *content_ = nullptr;   // the five content pages
+    QWidget *fileMenu_ = nullptr;
+    QLabel *counter_ = nullptr;
+    QLabel *calibrationNavLabel_ = nullptr;
+    DataGrid *overdueGrid_ = nullptr;
+    DataGrid *findGrid_ = nullptr;
+    DataGrid *historyGrid_ = nullptr;
+    DataGrid *checkInGrid_ = nullptr;
+    QTableView *testPointView_ = nullptr;
+    QSplitter *editGageSplitter_ = nullptr;
+    QSplitter *calDataSplitter_ = nullptr;
+    QSplitter *calHistorySplitter_ = nullptr;
+    RibbonGroup *calibrationSave_ = nullptr;
+    RibbonGroup *calibrationLabels_ = nullptr;
+    QAction *editGridItem_ = nullptr;
+    QMenu *findGagePopup_ = nullptr;
+    QMenu *overduePopup_ = nullptr;
+    bool connected_ = false;
+    bool closing_ = false;
+    bool formShown_ = false;
+    bool loginArmed_ = false;
+};
+
+}  // namespace calvora

@@ -1,0 +1,47 @@
+// Calvora64: the desktop program. It takes no command-line options.
+#include <QDir>
+#include <QStandardPaths>
+#include <QPrinterInfo>
+#include <unistd.h>
+#include <pwd.h>
+
+#include "Application.h"
+#include "MainWindow.h"
+#include "ui/Clock.h"
+#include "ui/QtPrompter.h"
+
+using namespace calvora;
+
+namespace {
+
+QString loginName()
+{
+    if (const passwd *pw = getpwuid(geteuid()))
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    Application app(argc, argv);
+    app.setApplicationVersion(QStringLiteral(CALVORA_VERSION));
+
+    StartupEnvironment env;
+    env.folders = FindDataFolders(ProcessFolderEnvironment(QStringLiteral(CALVORA_VERSION_FILE)));
+    QtPrompter prompter;
+    SystemClock clock;
+    env.prompter = &prompter;
+    env.clock = &clock;
+    env.printers = QPrinterInfo::availablePrinterNames();
+    env.osUserName = loginName();
+    env.runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+
+    MainWindow window(env);
+    prompter.setParentWidget(&window);
+    if (!window.create())
+        return 0;
+    window.show();
+    return app.exec();
+}

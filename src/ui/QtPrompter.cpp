@@ -1,0 +1,84 @@
+#include "QtPrompter.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace calvora {
+
+DialogButton QtPrompter::ShowMessageDialog(const QString &instruction, const QString &content, int kind)
+{
+    QMessageBox box(parent_);
+    box.setWindowTitle(QStringLiteral("Telvar Server"));
+    box.setTextFormat(Qt::RichText);
+    box.setText(QStringLiteral("<span style='font-size:large; font-weight:600'>%1</span>").arg(instruction.toHtmlEscaped()));
+    box.setInformativeText(content.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+                               .replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+    switch (kind) {
+    case 2:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case 3:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    default:
+        box.setIcon(QMessageBox::Warning);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return DialogButton::Yes;
+    case QMessageBox::No: return DialogButton::No;
+    case QMessageBox::Cancel: return DialogButton::Cancel;
+    default: return kind == 3 ? DialogButton::Cancel : (kind == 2 ? DialogButton::No : DialogButton::Ok);
+    }
+}
+
+void QtPrompter::showMessage(const QString &text)
+{
+    QMessageBox box(parent_);
+    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setText(text);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+std::optional<QString> QtPrompter::inputText(const QString &caption, const QString &prompt, const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtPrompter::toQtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        // Qt reads the patterns from the parentheses of the description.
+        const int open = description.indexOf(QLatin1Char('('));
+        if (open >= 0)
+            description = description.left(open).trimmed();
+        out << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QString QtPrompter::chooseOpenFile(const QString &caption, const QString &initialPath, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent_, caption, initialPath, toQtFilter(filter));
+}
+
+QString QtPrompter::chooseSaveFile(const QString &caption, const QString &initialPath, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent_, caption, initialPath, toQtFilter(filter));
+}
+
+}  // namespace calvora

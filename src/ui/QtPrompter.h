@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Prompter.h"
+
+namespace calvora {
+
+// The Prompter of the running program: Qt message boxes and file dialogs, parented to
+// the main window once it exists.
+class QtPrompter : public Prompter {
+public:
+    void setParentWidget(QWidget *parent) { parent_ = parent; }
+
+    DialogButton ShowMessageDialog(const QString &instruction, const QString &content, int kind) override;
+    void showMessage(const QString &text) override;
+    std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial) override;
+    QString chooseOpenFile(const QString &caption, const QString &initialPath, const QString &filter) override;
+    QString chooseSaveFile(const QString &caption, const QString &initialPath, const QString &filter) override;
+
+    // "Description (*.ext)|*.ext|..." as the settings store it, in Qt's
+    // "Description (*.ext);;..." form.
+    static QString toQtFilter(const QString &filter);
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace calvora

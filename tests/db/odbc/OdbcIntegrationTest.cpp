@@ -1,0 +1,167 @@
+// The database layer against real servers through ODBC file DSNs: MariaDB through the
+// MariaDB driver registered under a MySQL name, PostgreSQL through psqlODBC and SQLite
+// through the SQLite ODBC driver. The CTest fixture starts the servers and writes the
+// DSN files into CALVORA_ODBC_ENV.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSqlQuery>
+
+#include "db/DatabaseError.h"
+#include "db/Dataset.h"
+#include "db/GageConnection.h"
+#include "db/Schema.h"
+#include "db/Transaction.h"
+
+using namespace calvora;
+
+namespace {
+
+struct Target {
+    const char *dsn;
+    int kind;
+    Engine engine;
+};
+
+std::ostream &operator<<(std::ostream &os, const Target &t)
+{
+    return os << t.dsn;
+}
+
+class OdbcDatabase : public ::testing::TestWithParam<Target> {
+protected:
+    void SetUp() override
+    {
+        const QString env = qEnvironmentVariable("CALVORA_ODBC_ENV");
+        if (env.isEmpty())
+            GTEST_SKIP() << "CALVORA_ODBC_ENV is not set: run through ctest, which starts the servers";
+        folder = env + QLatin1Char('/');
+        const ConnectResult r = c.ConnectGageDatabase({1, QString(), QString::fromUtf8(GetParam().dsn), folder});
+        ASSERT_TRUE(r.ok()) << r.instruction.toStdString() << ": " << r.content.toStdString();
+        // A fresh schema for every test.
+        for (const TableDef &t : GageSchema())
+            if (c.columnNames(t.name).size() > 0)
+                c.execute(QStringLiteral("DROP TABLE %1").arg(c.dialect().quoteIdentifier(t.name)));
+        CreateGageSchema(c);
+    }
+
+    QString folder;
+    GageConnection c;
+};
+
+}  // namespace
+
+TEST_P(OdbcDatabase, KindEngineAndSchema)
+{
+    EXPECT_EQ(c.DatabaseKind(), GetParam().kind);
+    EXPECT_EQ(c.dialect().engine(), GetParam().engine);
+    EXPECT_EQ(c.connectionString(), QStringLiteral("filedsn=") + folder + QString::fromUtf8(GetParam().dsn));
+    EXPECT_TRUE(CheckGageSchema(c).ok());
+    QSqlQuery q = c.select(QStringLiteral("SELECT count(*) FROM permissions"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 10);
+}
+
+TEST_P(OdbcDatabase, DatasetOperationsWriteThrough)
+{
+    Dataset gages(&c);
+    gages.setTable(QStringLiteral("gagemaster"));
+    gages.setOrder(QStringLiteral("gagesn"));
+    gages.open();
+    EXPECT_EQ(gages.recordCount(), 0);
+    const struct {
+        const char *sn;
+        int status;
+        QDate due;
+    } rows[] = {{"B-2", 1, QDate(2026, 12, 1)}, {"A-1", 0, QDate(2027, 1, 5)}, {"C-3", 28, QDate(2026, 11, 30)}};
+    for (const auto &r : rows) {
+        gages.append();
+        gages.setValue(QStringLiteral("gagesn"), QString::fromUtf8(r.sn));
+        gages.setValue(QStringLiteral("checkedout"), r.status);
+        gages.setValue(QStringLiteral("duedate"), r.due);
+        gages.setValue(QStringLiteral("active"), true);
+        gages.setValue(QStringLiteral("frequency"), 12.0);
+        gages.setValue(QStringLiteral("gagedescription"), QStringLiteral("Messschieber \"Größe\" 'x' ; 10\\20"));
+        gages.post();
+        EXPECT_GT(gages.value(QStringLiteral("gage_id")).toLongLong(), 0);
+    }
+    gages.reopen();
+    ASSERT_EQ(gages.recordCount(), 3);
+    EXPECT_EQ(gages.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-1"));
+    EXPECT_EQ(gages.value(QStringLiteral("duedate")).toDate(), QDate(2027, 1, 5));
+    EXPECT_EQ(gages.value(QStringLiteral("gagedescription")).toString(),
+              QStringLiteral("Messschieber \"Größe\" 'x' ; 10\\20"));
+    EXPECT_TRUE(gages.value(QStringLiteral("active")).toBool());
+
+    gages.setFilter(QStringLiteral("(duedate < #2026-12-15#) and (active <>0) and (frequency > 0)"));
+    EXPECT_EQ(gages.recordCount(), 2);
+    gages.setFilter(QStringLiteral("CheckedOut>0"));
+    EXPECT_EQ(gages.recordCount(), 2);
+    gages.clearFilter();
+
+    ASSERT_TRUE(gages.locate(QStringLiteral("gagesn"), QStringLiteral("b-2")));
+    const qlonglong id = gages.value(QStringLiteral("gage_id")).toLongLong();
+    gages.edit();
+    gages.setValue(QStringLiteral("gagelocation"), QStringLiteral("Lab 2"));
+    gages.post();
+
+    Dataset points(&c);
+    points.setTable(QStringLiteral("testpoints"));
+    points.setMaster(&gages, QStringLiteral("gage_id"), QStringLiteral("gage_id"));
+    points.open();
+    points.append();
+    points.setValue(QStringLiteral("test_point"), QStringLiteral("25 mm"));
+    points.post();
+    EXPECT_EQ(points.value(QStringLiteral("gage_id")).toLongLong(), id);
+
+    ASSERT_TRUE(gages.locate(QStringLiteral("gagesn"), QStringLiteral("C-3")));
+    EXPECT_EQ(points.recordCount(), 0);
+    gages.remove();
+
+    Dataset fresh(&c);
+    fresh.setTable(QStringLiteral("gagemaster"));
+    fresh.open();
+    EXPECT_EQ(fresh.recordCount(), 2);
+    ASSERT_TRUE(fresh.locate(QStringLiteral("gage_id"), id));
+    EXPECT_EQ(fresh.value(QStringLiteral("gagelocation")).toString(), QStringLiteral("Lab 2"));
+    QSqlQuery q = c.select(QStringLiteral("SELECT test_point FROM testpoints WHERE gage_id = ?"), {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(c.dialect().fromDatabase(q.value(0), FieldType::Text).toString(), QStringLiteral("25 mm"));
+}
+
+TEST_P(OdbcDatabase, ExecuteSqlAndTransactions)
+{
+    EXPECT_FALSE(c.ExecuteSql(QString()));
+    EXPECT_FALSE(c.ExecuteSql(QStringLiteral("DELETE FROM testpoints")));
+    c.execute(QStringLiteral("INSERT INTO testpoints (gage_id, test_point) VALUES (?, ?)"), {7, QStringLiteral("1")});
+    // MariaDB reports matched rows (OPTION=2), so an update to the same value counts.
+    EXPECT_TRUE(c.ExecuteSql(QStringLiteral("UPDATE testpoints SET test_point = '1'")));
+    EXPECT_THROW(c.ExecuteSql(QStringLiteral("DELETE FROM no_such_table")), DatabaseError);
+
+    try {
+        Transaction t(c);
+        c.execute(QStringLiteral("INSERT INTO testpoints (gage_id, test_point) VALUES (8, '2')"));
+        c.execute(QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
+        t.commit();
+    } catch (const DatabaseError &) {
+    }
+    QSqlQuery q = c.select(QStringLiteral("SELECT count(*) FROM testpoints"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_P(OdbcDatabase, SerialNumberExpressionRunsOnTheEngine)
+{
+    c.execute(QStringLiteral("INSERT INTO gagemaster (gagesn) VALUES ('CAL-0041'), ('CAL-0107')"));
+    QSqlQuery q = c.select(QStringLiteral("SELECT Max(%1) FROM gagemaster").arg(c.dialect().rightExpression(QStringLiteral("gagesn"), 4)));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(c.dialect().fromDatabase(q.value(0), FieldType::Text).toString(), QStringLiteral("0107"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDatabase,
+                         ::testing::Values(Target{"mariadb.dsn", 2, Engine::MariaDb},
+                                           Target{"postgres.dsn", 0, Engine::PostgreSql},
+                                           Target{"sqlite.dsn", 0, Engine::Sqlite}),
+                         [](const auto &info) {
+                             return QString::fromUtf8(info.param.dsn).section(QLatin1Char('.'), 0, 0).toStdString();
+                         });
