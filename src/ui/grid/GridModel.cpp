@@ -1,0 +1,643 @@
+#include "GridModel.h"
+
+#include <QFont>
+#include <algorithm>
+#include <numeric>
+
+#include "db/DateNumber.h"
+
+namespace calvora {
+
+namespace {
+
+bool isNullValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// Separates the group values of a group path.
+constexpr QChar kPathSeparator(0x1f);
+
+}  // namespace
+
+struct GridModel::Node {
+    Node *parent = nullptr;
+    int rowInParent = 0;
+    int level = 0;  // 0 for the root; a group of the outermost level has level 1
+    int count = 0;  // data rows under this node
+    QString value;  // the displayed group value
+    QString text;   // "<caption>: <value> (<count>)"
+    std::vector<std::unique_ptr<Node>> groups;
+    std::vector<int> rows;  // Dataset rows, on the innermost level only
+};
+
+GridModel::GridModel(QObject *parent) : QAbstractItemModel(parent), root_(std::make_unique<Node>()) {}
+
+GridModel::~GridModel() = default;
+
+void GridModel::setSourceModel(DatasetModel *model)
+{
+    beginResetModel();
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    source_ = model;
+    if (model) {
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &GridModel::onSourceAboutToBeReset);
+        connect(model, &QAbstractItemModel::modelReset, this, &GridModel::onSourceReset);
+        connect(model, &QAbstractItemModel::dataChanged, this, &GridModel::onSourceDataChanged);
+        connect(model, &QAbstractItemModel::headerDataChanged, this, &GridModel::headerDataChanged);
+        connect(model, &QObject::destroyed, this, [this] {
+            beginResetModel();
+            invalidateCaches();
+            rowCountCache_ = 0;
+            rebuild();
+            endResetModel();
+        });
+    }
+    invalidateCaches();
+    rowCountCache_ = model ? model->rowCount() : 0;
+    rebuild();
+    endResetModel();
+}
+
+Dataset *GridModel::dataset() const
+{
+    return source_ ? source_->dataset() : nullptr;
+}
+
+int GridModel::columnOf(const QString &field) const
+{
+    Dataset *ds = dataset();
+    return ds ? ds->fieldIndex(field) : -1;
+}
+
+QString GridModel::fieldOf(int column) const
+{
+    Dataset *ds = dataset();
+    if (!ds || column < 0 || column >= int(ds->fields().size()))
+        return {};
+    return ds->fields()[column].name;
+}
+
+// --- filter, sort, group state ---------------------------------------------------------
+
+void GridModel::setColumnFilter(const QString &field, const QString &text)
+{
+    const QString key = field.toLower();
+    const QString old = filters_.value(key);
+    if (old == text)
+        return;
+    // Typing more characters (or filtering a new column) can only remove rows, so the
+    // rows shown so far are the only candidates.
+    const bool narrowing = text.toLower().contains(old.toLower());
+    if (text.isEmpty()) {
+        filters_.remove(key);
+        filterOrder_.removeAll(key);
+    } else {
+        if (!filters_.contains(key))
+            filterOrder_ << key;
+        filters_.insert(key, text);
+    }
+    beginResetModel();
+    rebuild(narrowing);
+    endResetModel();
+    emit viewStateChanged();
+}
+
+QString GridModel::columnFilter(const QString &field) const
+{
+    return filters_.value(field.toLower());
+}
+
+void GridModel::clearFilters()
+{
+    if (filters_.isEmpty())
+        return;
+    filters_.clear();
+    filterOrder_.clear();
+    beginResetModel();
+    rebuild();
+    endResetModel();
+    emit viewStateChanged();
+}
+
+bool GridModel::hasFilter() const
+{
+    return !filters_.isEmpty();
+}
+
+QString GridModel::filterDescription() const
+{
+    QStringList parts;
+    for (const QString &key : filterOrder_) {
+        const int column = columnOf(key);
+        const QString caption = column >= 0 ? headerData(column, Qt::Horizontal).toString() : key;
+        parts << QStringLiteral("%1 contains \"%2\"").arg(caption, filters_.value(key));
+    }
+    return parts.join(QStringLiteral(" and "));
+}
+
+void GridModel::setSortFields(const QList<SortField> &fields)
+{
+    if (fields == sortFields_)
+        return;
+    sortFields_ = fields;
+    orderValid_ = false;
+    beginResetModel();
+    rebuild();
+    endResetModel();
+    emit viewStateChanged();
+}
+
+void GridModel::setGroupFields(const QStringList &fields)
+{
+    if (fields == groupFields_)
+        return;
+    groupFields_ = fields;
+    orderValid_ = false;
+    beginResetModel();
+    rebuild();
+    endResetModel();
+    emit viewStateChanged();
+}
+
+// --- caches ------------------------------------------------------------------------------
+
+void GridModel::invalidateCaches()
+{
+    filterTexts_.clear();
+    sortKeys_.clear();
+    orderValid_ = false;
+}
+
+QString GridModel::cellText(int row, int column) const
+{
+    Dataset *ds = dataset();
+    if (!ds || column < 0 || column >= int(ds->fields().size()))
+        return {};
+    const QVariant v = ds->valueAt(row, column);
+    if (isNullValue(v))
+        return {};
+    switch (ds->fields()[column].type) {
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Date:
+        return FormatShortDate(v.toDate());
+    case FieldType::Text:
+        return v.toString();
+    default:
+        return source_->data(source_->index(row, column), Qt::DisplayRole).toString();
+    }
+}
+
+const std::vector<QString> &GridModel::filterText(int column)
+{
+    auto it = filterTexts_.find(column);
+    if (it != filterTexts_.end())
+        return it->second;
+    std::vector<QString> texts(rowCountCache_);
+    Dataset *ds = dataset();
+    if (ds && ds->fields()[column].type == FieldType::Date) {
+        // Dates repeat a lot; format each day once.
+        QHash<qint64, QString> formatted;
+        for (int r = 0; r < rowCountCache_; ++r) {
+            const QVariant v = ds->valueAt(r, column);
+            if (isNullValue(v))
+                continue;
+            const qint64 day = v.toDate().toJulianDay();
+            auto f = formatted.find(day);
+            if (f == formatted.end())
+                f = formatted.insert(day, FormatShortDate(v.toDate()).toLower());
+            texts[r] = *f;
+        }
+    } else {
+        for (int r = 0; r < rowCountCache_; ++r)
+            texts[r] = cellText(r, column).toLower();
+    }
+    return filterTexts_.emplace(column, std::move(texts)).first->second;
+}
+
+void GridModel::fillSortKey(SortKey &key, int column, int row) const
+{
+    const QVariant v = dataset()->valueAt(row, column);
+    key.null[row] = isNullValue(v);
+    if (key.null[row])
+        return;
+    switch (dataset()->fields()[column].type) {
+    case FieldType::Date: key.number[row] = double(v.toDate().toJulianDay()); break;
+    case FieldType::DateTime: key.number[row] = double(v.toDateTime().toMSecsSinceEpoch()); break;
+    case FieldType::Time: key.number[row] = double(v.toTime().msecsSinceStartOfDay()); break;
+    case FieldType::Boolean: key.number[row] = v.toBool() ? 1 : 0; break;
+    case FieldType::Key:
+    case FieldType::Integer:
+    case FieldType::Float: key.number[row] = v.toDouble(); break;
+    default: key.text[row] = v.toString().toCaseFolded(); break;
+    }
+}
+
+const GridModel::SortKey &GridModel::sortKey(int column)
+{
+    auto it = sortKeys_.find(column);
+    if (it != sortKeys_.end())
+        return it->second;
+    SortKey key;
+    const FieldInfo &f = dataset()->fields()[column];
+    key.numeric = f.isNumeric() || f.isDateLike();
+    key.null.assign(rowCountCache_, 0);
+    if (key.numeric)
+        key.number.assign(rowCountCache_, 0.0);
+    else
+        key.text.resize(rowCountCache_);
+    for (int r = 0; r < rowCountCache_; ++r)
+        fillSortKey(key, column, r);
+    return sortKeys_.emplace(column, std::move(key)).first->second;
+}
+
+int GridModel::compareKey(const SortKey &key, int a, int b) const
+{
+    const bool na = key.null[a], nb = key.null[b];
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    if (key.numeric) {
+        const double x = key.number[a], y = key.number[b];
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return key.text[a].compare(key.text[b]);
+}
+
+// --- rebuilding --------------------------------------------------------------------------
+
+void GridModel::rebuild(bool narrowing)
+{
+    if (!orderValid_) {
+        buildOrder();
+        narrowing = false;
+    }
+    applyFilter(narrowing);
+    buildTree();
+}
+
+void GridModel::buildOrder()
+{
+    order_.resize(rowCountCache_);
+    std::iota(order_.begin(), order_.end(), 0);
+    orderValid_ = true;
+    if (rowCountCache_ == 0)
+        return;
+
+    // Group columns first (in their sort direction when they are also sorted), then the
+    // sort columns; equal rows keep the Dataset's order.
+    std::vector<std::pair<int, bool>> columns;  // column, descending
+    auto descending = [this](const QString &field) {
+        for (const SortField &s : sortFields_)
+            if (s.field.compare(field, Qt::CaseInsensitive) == 0)
+                return s.order == Qt::DescendingOrder;
+        return false;
+    };
+    for (const QString &g : groupFields_) {
+        const int c = columnOf(g);
+        if (c >= 0)
+            columns.emplace_back(c, descending(g));
+    }
+    for (const SortField &s : sortFields_) {
+        const int c = columnOf(s.field);
+        if (c < 0 || std::any_of(columns.begin(), columns.end(), [c](const auto &p) { return p.first == c; }))
+            continue;
+        columns.emplace_back(c, s.order == Qt::DescendingOrder);
+    }
+    if (columns.empty())
+        return;
+    std::vector<std::pair<const SortKey *, bool>> keys;
+    for (const auto &[c, desc] : columns)
+        sortKey(c);  // fill all first: building one never moves another
+    for (const auto &[c, desc] : columns)
+        keys.emplace_back(&sortKeys_.at(c), desc);
+    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+        for (const auto &[key, desc] : keys) {
+            const int c = compareKey(*key, a, b);
+            if (c != 0)
+                return desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+}
+
+void GridModel::applyFilter(bool narrowing)
+{
+    std::vector<std::pair<int, QString>> needles;
+    for (auto it = filters_.cbegin(); it != filters_.cend(); ++it) {
+        const int c = columnOf(it.key());
+        if (c >= 0 && !it.value().isEmpty())
+            needles.emplace_back(c, it.value().toLower());
+    }
+    std::vector<std::pair<const std::vector<QString> *, QString>> tests;
+    for (const auto &[c, needle] : needles)
+        filterText(c);
+    for (const auto &[c, needle] : needles)
+        tests.emplace_back(&filterTexts_.at(c), needle);
+
+    if (tests.empty()) {
+        filtered_ = order_;
+    } else {
+        std::vector<int> candidates;
+        if (narrowing)
+            candidates.swap(filtered_);
+        const std::vector<int> &from = narrowing ? candidates : order_;
+        filtered_.clear();
+        filtered_.reserve(from.size());
+        for (int r : from) {
+            bool keep = true;
+            for (const auto &[texts, needle] : tests)
+                if (!(*texts)[r].contains(needle)) {
+                    keep = false;
+                    break;
+                }
+            if (keep)
+                filtered_.push_back(r);
+        }
+    }
+    position_.assign(rowCountCache_, -1);
+    for (int i = 0; i < int(filtered_.size()); ++i)
+        position_[filtered_[i]] = i;
+}
+
+QString GridModel::groupValueText(int column, int row) const
+{
+    return cellText(row, column);
+}
+
+void GridModel::buildTree()
+{
+    root_ = std::make_unique<Node>();
+    location_.assign(rowCountCache_, Location{});
+    std::vector<int> groupColumns;
+    for (const QString &g : groupFields_) {
+        const int c = columnOf(g);
+        if (c >= 0 && std::find(groupColumns.begin(), groupColumns.end(), c) == groupColumns.end())
+            groupColumns.push_back(c);
+    }
+    groupDepth_ = int(groupColumns.size());
+    root_->count = int(filtered_.size());
+
+    auto build = [&](auto &self, Node *node, int begin, int end) -> void {
+        if (node->level == groupDepth_) {
+            node->rows.assign(filtered_.begin() + begin, filtered_.begin() + end);
+            for (int i = 0; i < int(node->rows.size()); ++i)
+                location_[node->rows[i]] = Location{node, i};
+            return;
+        }
+        const int column = groupColumns[node->level];
+        const SortKey &key = sortKey(column);
+        const QString caption = headerData(column, Qt::Horizontal).toString();
+        for (int i = begin; i < end;) {
+            int j = i + 1;
+            while (j < end && compareKey(key, filtered_[i], filtered_[j]) == 0)
+                ++j;
+            auto child = std::make_unique<Node>();
+            child->parent = node;
+            child->rowInParent = int(node->groups.size());
+            child->level = node->level + 1;
+            child->count = j - i;
+            child->value = groupValueText(column, filtered_[i]);
+            child->text = QStringLiteral("%1: %2 (%3)").arg(caption, child->value).arg(child->count);
+            self(self, child.get(), i, j);
+            node->groups.push_back(std::move(child));
+            i = j;
+        }
+    };
+    for (int c : groupColumns)
+        sortKey(c);
+    build(build, root_.get(), 0, int(filtered_.size()));
+}
+
+void GridModel::onSourceAboutToBeReset()
+{
+    resetting_ = true;
+    beginResetModel();
+}
+
+void GridModel::onSourceReset()
+{
+    if (!resetting_)
+        beginResetModel();
+    invalidateCaches();
+    rowCountCache_ = source_ ? source_->rowCount() : 0;
+    rebuild();
+    endResetModel();
+    resetting_ = false;
+}
+
+void GridModel::onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
+{
+    if (!topLeft.isValid() || !bottomRight.isValid())
+        return;
+    for (int r = topLeft.row(); r <= bottomRight.row() && r < rowCountCache_; ++r) {
+        for (auto &[column, texts] : filterTexts_)
+            texts[r] = cellText(r, column).toLower();
+        for (auto &[column, key] : sortKeys_)
+            fillSortKey(key, column, r);
+        const QModelIndex first = indexOfSourceRow(r, 0);
+        if (first.isValid())
+            emit dataChanged(first, indexOfSourceRow(r, columnCount() - 1));
+    }
+}
+
+// --- mapping -----------------------------------------------------------------------------
+
+bool GridModel::isLeafNode(const Node *node) const
+{
+    return node->level == groupDepth_;
+}
+
+int GridModel::childCount(const Node *node) const
+{
+    return isLeafNode(node) ? int(node->rows.size()) : int(node->groups.size());
+}
+
+GridModel::Node *GridModel::nodeOf(const QModelIndex &parent) const
+{
+    if (!parent.isValid())
+        return root_.get();
+    if (parent.model() != this)
+        return nullptr;
+    Node *p = static_cast<Node *>(parent.internalPointer());
+    if (!p || isLeafNode(p) || parent.row() < 0 || parent.row() >= int(p->groups.size()))
+        return nullptr;
+    return p->groups[parent.row()].get();
+}
+
+int GridModel::sourceRow(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return -1;
+    const Node *p = static_cast<const Node *>(index.internalPointer());
+    if (!isLeafNode(p) || index.row() >= int(p->rows.size()))
+        return -1;
+    return p->rows[index.row()];
+}
+
+QModelIndex GridModel::indexOfSourceRow(int row, int column) const
+{
+    if (row < 0 || row >= int(location_.size()) || !location_[row].node)
+        return {};
+    return createIndex(location_[row].row, column, location_[row].node);
+}
+
+int GridModel::displayPosition(int row) const
+{
+    return row >= 0 && row < int(position_.size()) ? position_[row] : -1;
+}
+
+bool GridModel::isGroupRow(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this && !isLeafNode(static_cast<const Node *>(index.internalPointer()));
+}
+
+int GridModel::groupRowCount(const QModelIndex &index) const
+{
+    const Node *g = isGroupRow(index) ? nodeOf(index.siblingAtColumn(0)) : nullptr;
+    return g ? g->count : 0;
+}
+
+QString GridModel::groupPath(const QModelIndex &index) const
+{
+    const Node *g = isGroupRow(index) ? nodeOf(index.siblingAtColumn(0)) : nullptr;
+    QStringList parts;
+    for (; g && g != root_.get(); g = g->parent)
+        parts.prepend(g->value);
+    return parts.join(kPathSeparator);
+}
+
+QModelIndex GridModel::indexOfGroupPath(const QString &path) const
+{
+    const QStringList parts = path.split(kPathSeparator);
+    const Node *node = root_.get();
+    QModelIndex index;
+    for (const QString &part : parts) {
+        if (isLeafNode(node))
+            return {};
+        const Node *next = nullptr;
+        for (const auto &g : node->groups)
+            if (g->value == part) {
+                next = g.get();
+                break;
+            }
+        if (!next)
+            return {};
+        index = createIndex(next->rowInParent, 0, next->parent);
+        node = next;
+    }
+    return index;
+}
+
+QModelIndexList GridModel::groupIndexes() const
+{
+    QModelIndexList out;
+    auto walk = [&](auto &self, const Node *node) -> void {
+        if (isLeafNode(node))
+            return;
+        for (const auto &g : node->groups) {
+            out << createIndex(g->rowInParent, 0, g->parent);
+            self(self, g.get());
+        }
+    };
+    walk(walk, root_.get());
+    return out;
+}
+
+// --- QAbstractItemModel ------------------------------------------------------------------
+
+QModelIndex GridModel::index(int row, int column, const QModelIndex &parent) const
+{
+    const Node *p = nodeOf(parent);
+    if (!p || row < 0 || row >= childCount(p) || column < 0 || column >= columnCount())
+        return {};
+    return createIndex(row, column, const_cast<Node *>(p));
+}
+
+QModelIndex GridModel::parent(const QModelIndex &child) const
+{
+    if (!child.isValid() || child.model() != this)
+        return {};
+    const Node *p = static_cast<const Node *>(child.internalPointer());
+    if (!p || p == root_.get())
+        return {};
+    return createIndex(p->rowInParent, 0, p->parent);
+}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const Node *n = nodeOf(parent);
+    return n ? childCount(n) : 0;
+}
+
+int GridModel::columnCount(const QModelIndex &) const
+{
+    return source_ ? source_->columnCount() : 0;
+}
+
+bool GridModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.model() != this)
+        return {};
+    if (isGroupRow(index)) {
+        const Node *g = nodeOf(index.siblingAtColumn(0));
+        if (!g)
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            // The view spans the group row over all columns from the first shown one,
+            // whichever that is.
+            return g->text;
+        case Qt::FontRole: {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        case GroupRowRole:
+            return true;
+        default:
+            return {};
+        }
+    }
+    if (role == GroupRowRole)
+        return false;
+    const int row = sourceRow(index);
+    if (row < 0 || !source_)
+        return {};
+    return source_->data(source_->index(row, index.column()), role);
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (source_)
+        return source_->headerData(section, orientation, role);
+    return QAbstractItemModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (isGroupRow(index))
+        return Qt::ItemIsEnabled;
+    const int row = sourceRow(index);
+    if (row < 0 || !source_)
+        return Qt::NoItemFlags;
+    return source_->flags(source_->index(row, index.column())) | Qt::ItemNeverHasChildren;
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int row = sourceRow(index);
+    if (row < 0 || !source_)
+        return false;
+    return source_->setData(source_->index(row, index.column()), value, role);
+}
+
+}  // namespace calvora

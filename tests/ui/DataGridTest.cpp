@@ -1,0 +1,414 @@
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+
+#include "db/Dataset.h"
+#include "db/DateNumber.h"
+#include "db/GageConnection.h"
+#include "settings/LayoutFiles.h"
+#include "ui/grid/DataGrid.h"
+
+using namespace calvora;
+
+namespace {
+
+// Five gages whose typed order differs from their text order: due dates across years
+// (text order of the displayed dates is not date order), intervals 3 to 24 (text order
+// "12" < "3"), and one location spelt in two cases.
+class DataGridFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(connection.openEmbedded(dir.path() + QStringLiteral("/g.db")).ok());
+        const struct {
+            const char *sn, *description, *location, *due;
+            double frequency;
+            int checkedout;
+        } gages[] = {
+            {"A-0003", "Caliper", "QC Lab", "2026-12-01", 12, 0},
+            {"A-0001", "micrometer", "Shop", "2026-12-14", 6, 1},
+            {"A-0010", "Height gage", "qc lab", "2025-01-20", 24, 2},
+            {"A-0002", "Pin set", "Shop", "2027-03-01", 3, 0},
+            {"B-0001", "Caliper digital", "QC Lab", "2026-02-10", 12, 28},
+        };
+        for (const auto &g : gages)
+            connection.execute(QStringLiteral("INSERT INTO gagemaster (gagesn, gagedescription, gagelocation, duedate, "
+                                              "frequency, checkedout, active) VALUES (?, ?, ?, ?, ?, ?, 1)"),
+                               {QString::fromUtf8(g.sn), QString::fromUtf8(g.description), QString::fromUtf8(g.location),
+                                QString::fromUtf8(g.due), g.frequency, g.checkedout});
+        dataset.setTable(QStringLiteral("gagemaster"));
+        dataset.open();
+        grid.setDataset(&dataset);
+        grid.setCaption(QStringLiteral("gagelocation"), QStringLiteral("Location"));
+        grid.setCaption(QStringLiteral("checkedout"), QStringLiteral("Status"));
+        grid.resize(800, 400);
+    }
+
+    QString serial(int row) { return dataset.valueAt(row, dataset.fieldIndex(QStringLiteral("gagesn"))).toString(); }
+    int rowOf(const char *sn) { return dataset.find(QStringLiteral("gagesn"), QString::fromUtf8(sn)); }
+
+    // Serial numbers of the data rows in the order shown (group rows skipped).
+    QStringList shown()
+    {
+        QStringList out;
+        for (int p = 0; p < grid.visibleRowCount(); ++p)
+            out << serial(grid.gridModel()->rowAtPosition(p));
+        return out;
+    }
+
+    QStringList serials(const QList<int> &rows)
+    {
+        QStringList out;
+        for (int r : rows)
+            out << serial(r);
+        return out;
+    }
+
+    QTemporaryDir dir;
+    GageConnection connection;
+    Dataset dataset{&connection};
+    DataGrid grid;
+};
+
+QStringList list(std::initializer_list<const char *> items)
+{
+    QStringList out;
+    for (const char *s : items)
+        out << QString::fromUtf8(s);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DataGridFixture, FilterRowMatchesDisplayedTextWithoutRegardToCaseAcrossColumns)
+{
+    const QString due = FormatShortDate(QDate(2026, 12, 14));
+    const struct {
+        std::vector<std::pair<QString, QString>> filters;
+        QStringList expected;
+    } cases[] = {
+        {{{"gagedescription", "CALIPER"}}, list({"A-0003", "B-0001"})},
+        {{{"gagelocation", "QC"}, {"gagedescription", "height"}}, list({"A-0010"})},
+        {{{"gagelocation", "lab"}, {"frequency", "12"}}, list({"A-0003", "B-0001"})},
+        {{{"duedate", due}}, list({"A-0001"})},
+        {{{"gagesn", "a-000"}, {"gagelocation", "shop"}}, list({"A-0001", "A-0002"})},
+        {{{"gagedescription", "zzz"}}, {}},
+    };
+    for (const auto &c : cases) {
+        grid.clearFilter();
+        for (const auto &[field, text] : c.filters)
+            grid.setColumnFilter(field, text);
+        EXPECT_EQ(shown(), c.expected) << c.filters.front().second.toStdString();
+        EXPECT_EQ(grid.visibleRowCount(), c.expected.size());
+    }
+    // The data set itself is not filtered: commands still see every row.
+    EXPECT_EQ(dataset.recordCount(), 5);
+
+    grid.clearFilter();
+    EXPECT_EQ(grid.visibleRowCount(), 5);
+    EXPECT_TRUE(grid.columnFilter(QStringLiteral("gagedescription")).isEmpty());
+    EXPECT_TRUE(grid.filterText().isEmpty());
+}
+
+TEST_F(DataGridFixture, TypingInTheFilterRowNarrowsAndWidensAgain)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const int column = dataset.fieldIndex(QStringLiteral("gagedescription"));
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : grid.view()->header()->findChildren<QLineEdit *>())
+        if (e->isVisible() && e->geometry().left() <= grid.view()->header()->sectionViewportPosition(column) + 1
+            && e->geometry().right() > grid.view()->header()->sectionViewportPosition(column) + 1)
+            editor = e;
+    ASSERT_NE(editor, nullptr);
+
+    const struct {
+        const char *typed;  // keys typed, "\b" for Backspace
+        int expected;
+    } steps[] = {{"g", 2}, {"a", 1}, {"g", 1}, {"\b", 1}, {"\b", 2}, {"\b", 5}, {"p", 3}};
+    for (const auto &s : steps) {
+        if (QLatin1String(s.typed) == QLatin1String("\b"))
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(editor, QString::fromUtf8(s.typed));
+        EXPECT_EQ(grid.visibleRowCount(), s.expected) << editor->text().toStdString();
+    }
+    EXPECT_EQ(grid.columnFilter(QStringLiteral("gagedescription")), QStringLiteral("p"));
+    EXPECT_TRUE(grid.isFilterBoxShown());
+    EXPECT_EQ(grid.filterText(), QStringLiteral("gagedescription contains \"p\""));
+
+    grid.clearFilter();
+    EXPECT_TRUE(editor->text().isEmpty());
+    EXPECT_FALSE(grid.isFilterBoxShown());
+    grid.setFilterBoxAlwaysShown(true);
+    EXPECT_TRUE(grid.isFilterBoxShown());
+    grid.setFilterRowVisible(false);
+    EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(DataGridFixture, SortsByTypedValuesSingleAndMultiColumn)
+{
+    grid.sortByColumn(QStringLiteral("duedate"));
+    EXPECT_EQ(shown(), list({"A-0010", "B-0001", "A-0003", "A-0001", "A-0002"}));
+    grid.sortByColumn(QStringLiteral("duedate"));  // second click: descending
+    EXPECT_EQ(shown(), list({"A-0002", "A-0001", "A-0003", "B-0001", "A-0010"}));
+
+    grid.sortByColumn(QStringLiteral("frequency"));
+    EXPECT_EQ(shown(), list({"A-0002", "A-0001", "A-0003", "B-0001", "A-0010"}));
+
+    // Location (both spellings of QC Lab equal), then Shift+click: interval, then again
+    // for descending; ties keep the data set's order.
+    grid.sortByColumn(QStringLiteral("gagelocation"));
+    grid.sortByColumn(QStringLiteral("frequency"), true);
+    grid.sortByColumn(QStringLiteral("frequency"), true);
+    ASSERT_EQ(grid.sortFields().size(), 2);
+    EXPECT_EQ(grid.sortFields()[1].order, Qt::DescendingOrder);
+    EXPECT_EQ(shown(), list({"A-0010", "A-0003", "B-0001", "A-0001", "A-0002"}));
+
+    // The filter keeps the sorted order.
+    grid.setColumnFilter(QStringLiteral("gagedescription"), QStringLiteral("ca"));
+    EXPECT_EQ(shown(), list({"A-0003", "B-0001"}));
+
+    grid.clearFilter();
+    grid.clearSorting();
+    EXPECT_EQ(shown(), list({"A-0003", "A-0001", "A-0010", "A-0002", "B-0001"}));
+}
+
+TEST_F(DataGridFixture, GroupsNestWithCountsAndCollapse)
+{
+    GridModel *m = grid.gridModel();
+    grid.groupByField(QStringLiteral("gagelocation"));
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("Location: QC Lab (3)"));
+    EXPECT_EQ(m->index(1, 0).data().toString(), QStringLiteral("Location: Shop (2)"));
+    EXPECT_EQ(grid.visibleRowCount(), 5);
+
+    grid.groupByField(QStringLiteral("checkedout"));
+    const QModelIndex lab = m->index(0, 0);
+    ASSERT_EQ(m->rowCount(lab), 3);
+    EXPECT_EQ(m->index(2, 0, lab).data().toString(), QStringLiteral("Status: 28 (1)"));
+    const QModelIndex shop = m->index(1, 0);
+    EXPECT_EQ(m->index(0, 0, shop).data().toString(), QStringLiteral("Status: 0 (1)"));
+    EXPECT_EQ(m->groupRowCount(shop), 2);
+
+    // Groups start collapsed except those holding the current row; the commands open
+    // and close all of them.
+    EXPECT_TRUE(grid.view()->isExpanded(lab));
+    EXPECT_FALSE(grid.view()->isExpanded(shop));
+    grid.expandAllGroups();
+    EXPECT_TRUE(grid.view()->isExpanded(shop));
+    EXPECT_TRUE(grid.view()->isExpanded(lab));
+    EXPECT_TRUE(grid.view()->isExpanded(m->index(0, 0, lab)));
+    grid.collapseAllGroups();
+    EXPECT_FALSE(grid.view()->isExpanded(lab));
+
+    // Moving the data set into a collapsed group opens it to show the row.
+    dataset.setRecNo(rowOf("A-0002"));
+    EXPECT_EQ(grid.currentRow(), rowOf("A-0002"));
+    EXPECT_TRUE(grid.view()->isExpanded(m->index(1, 0)));
+
+    // The filter recounts the groups; open groups stay open. (The filter hides the
+    // current gage, so the first shown row in QC Lab becomes current and opens its group.)
+    grid.setColumnFilter(QStringLiteral("gagedescription"), QStringLiteral("cal"));
+    ASSERT_EQ(m->rowCount(), 1);
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("Location: QC Lab (2)"));
+    EXPECT_TRUE(grid.view()->isExpanded(m->index(0, 0)));
+    grid.clearFilter();
+    EXPECT_TRUE(grid.view()->isExpanded(m->index(0, 0)));
+    EXPECT_FALSE(grid.view()->isExpanded(m->index(1, 0)));
+
+    grid.clearGrouping();
+    EXPECT_EQ(m->rowCount(), 5);
+    EXPECT_TRUE(grid.groupFields().isEmpty());
+    EXPECT_TRUE(grid.isGroupHeaderVisible());
+}
+
+TEST_F(DataGridFixture, SelectedRowsComeFromLastShownToFirst)
+{
+    grid.setMultiSelect(true);
+    grid.sortByColumn(QStringLiteral("gagesn"));
+    grid.selectRows({rowOf("A-0001"), rowOf("A-0010"), rowOf("A-0003")});
+    const QList<int> rows = grid.selectedRows();
+    EXPECT_EQ(serials(rows), list({"A-0010", "A-0003", "A-0001"}));
+    const QList<Dataset::Bookmark> marks = grid.selectedBookmarks();
+    ASSERT_EQ(marks.size(), 3);
+    ASSERT_TRUE(dataset.gotoBookmark(marks[0]));
+    EXPECT_EQ(dataset.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-0010"));
+
+    // Within groups the shown order counts too.
+    grid.groupByField(QStringLiteral("gagelocation"));
+    grid.expandAllGroups();
+    grid.selectRows({rowOf("A-0002"), rowOf("B-0001"), rowOf("A-0003")});
+    EXPECT_EQ(serials(grid.selectedRows()), list({"A-0002", "B-0001", "A-0003"}));
+
+    grid.view()->clearSelection();
+    EXPECT_TRUE(grid.selectedRows().isEmpty());
+}
+
+TEST_F(DataGridFixture, CurrentRowFollowsTheDatasetBothWays)
+{
+    grid.sortByColumn(QStringLiteral("duedate"));
+    // Grid to data set: the third shown row.
+    const QModelIndex third = grid.gridModel()->index(2, 1);
+    grid.view()->setCurrentIndex(third);
+    EXPECT_EQ(dataset.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-0003"));
+
+    // Data set to grid.
+    ASSERT_TRUE(dataset.locate(QStringLiteral("gagesn"), QStringLiteral("A-0002")));
+    EXPECT_EQ(grid.currentRow(), dataset.recNo());
+    EXPECT_EQ(grid.gridModel()->sourceRow(grid.view()->currentIndex()), rowOf("A-0002"));
+    EXPECT_EQ(grid.selectedRows(), QList<int>{rowOf("A-0002")});
+
+    // A grid filter that hides the current gage moves both to the first shown row.
+    grid.setColumnFilter(QStringLiteral("gagelocation"), QStringLiteral("lab"));
+    EXPECT_EQ(dataset.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-0010"));
+    EXPECT_EQ(grid.currentRow(), dataset.recNo());
+
+    // A reopen keeps the current gage, and the grid its filter and order.
+    connection.execute(QStringLiteral("INSERT INTO gagemaster (gagesn, gagelocation, duedate) VALUES ('C-1', 'Lab 2', '2024-01-01')"));
+    dataset.reopen();
+    EXPECT_EQ(shown(), list({"C-1", "A-0010", "B-0001", "A-0003"}));
+    EXPECT_EQ(dataset.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-0010"));
+    EXPECT_EQ(grid.currentRow(), dataset.recNo());
+}
+
+TEST_F(DataGridFixture, LayoutRoundTripsThroughTheLayoutFile)
+{
+    grid.setColumnVisible(QStringLiteral("gagememo"), false);
+    grid.moveColumn(QStringLiteral("duedate"), 0);
+    grid.setColumnWidth(QStringLiteral("gagesn"), 177);
+    grid.sortByColumn(QStringLiteral("frequency"));
+    grid.sortByColumn(QStringLiteral("gagesn"), true);
+    grid.sortByColumn(QStringLiteral("gagesn"), true);
+    grid.groupByField(QStringLiteral("gagelocation"));
+    grid.setFilterRowVisible(false);
+    grid.setFilterBoxAlwaysShown(true);
+    grid.setGroupHeaderVisible(false);
+    ASSERT_TRUE(StoreGridLayout(dir.path() + QLatin1Char('/'), QStringLiteral("anna"), 1, grid.saveLayout()).isEmpty());
+
+    const std::optional<QByteArray> stored = RestoreGridLayout(dir.path() + QLatin1Char('/'), QStringLiteral("anna"), 1);
+    ASSERT_TRUE(stored.has_value());
+    DataGrid other;
+    other.setDataset(&dataset);
+    ASSERT_TRUE(other.restoreLayout(*stored));
+    EXPECT_EQ(other.columnOrder(), grid.columnOrder());
+    EXPECT_EQ(other.columnOrder().first(), QStringLiteral("duedate"));
+    EXPECT_FALSE(other.isColumnVisible(QStringLiteral("gagememo")));
+    EXPECT_EQ(other.columnWidth(QStringLiteral("gagesn")), 177);
+    EXPECT_EQ(other.sortFields(), grid.sortFields());
+    EXPECT_EQ(other.groupFields(), QStringList{QStringLiteral("gagelocation")});
+    EXPECT_FALSE(other.isFilterRowVisible());
+    EXPECT_TRUE(other.isFilterBoxAlwaysShown());
+    EXPECT_FALSE(other.isGroupHeaderVisible());
+    EXPECT_EQ(other.saveLayout(), grid.saveLayout());
+
+    // A grid restored before its data set opens applies the layout when the columns come.
+    Dataset later(&connection);
+    later.setTable(QStringLiteral("gagemaster"));
+    DataGrid early;
+    early.setDataset(&later);
+    ASSERT_TRUE(early.restoreLayout(*stored));
+    later.open();
+    EXPECT_EQ(early.columnOrder(), grid.columnOrder());
+    EXPECT_EQ(early.groupFields(), grid.groupFields());
+}
+
+TEST_F(DataGridFixture, LayoutSurvivesAddedAndDroppedColumns)
+{
+    QJsonObject layout = QJsonDocument::fromJson(grid.saveLayout()).object();
+    QJsonArray columns = layout.value(QStringLiteral("columns")).toArray();
+    // Drop the entry of "suffix", add one for a column that no longer exists, and
+    // put "owner" first hidden.
+    QJsonArray edited;
+    edited.append(QJsonObject{{"field", "owner"}, {"visible", false}, {"width", 50}});
+    edited.append(QJsonObject{{"field", "retired_column"}, {"visible", true}, {"width", 80}});
+    for (const QJsonValue &c : columns) {
+        const QString f = c.toObject().value(QStringLiteral("field")).toString();
+        if (f != QLatin1String("suffix") && f != QLatin1String("owner"))
+            edited.append(c);
+    }
+    layout.insert(QStringLiteral("columns"), edited);
+    layout.insert(QStringLiteral("groups"), QJsonArray{"retired_column", "gagelocation"});
+    ASSERT_TRUE(grid.restoreLayout(QJsonDocument(layout).toJson()));
+    EXPECT_EQ(grid.columnOrder().first(), QStringLiteral("owner"));
+    EXPECT_FALSE(grid.isColumnVisible(QStringLiteral("owner")));
+    EXPECT_TRUE(grid.isColumnVisible(QStringLiteral("suffix")));
+    EXPECT_EQ(grid.groupFields(), QStringList{QStringLiteral("gagelocation")});
+}
+
+TEST_F(DataGridFixture, DamagedOrForeignLayoutIsRejectedAndChangesNothing)
+{
+    grid.sortByColumn(QStringLiteral("duedate"));
+    grid.setColumnVisible(QStringLiteral("gagememo"), false);
+    const QByteArray before = grid.saveLayout();
+    QByteArray wrongType = before;
+    wrongType.replace("\"visible\":true", "\"visible\":\"yes\"");
+    QByteArray newer = before;
+    newer.replace("\"version\":1", "\"version\":2");
+    const QByteArray blobs[] = {
+        QByteArray(),
+        QByteArray("not a layout"),
+        before.left(before.size() / 2),
+        QByteArray("{\"format\":\"SomeOtherGrid\",\"version\":1}"),
+        QByteArray("[1,2,3]"),
+        QByteArray("{\"format\":\"CalvoraGridLayout\",\"version\":1,\"columns\":5}"),
+        wrongType,
+        newer,
+        QByteArray("\x00\xff\x10\x80", 4),
+    };
+    for (const QByteArray &blob : blobs) {
+        EXPECT_FALSE(grid.restoreLayout(blob)) << blob.left(40).toStdString();
+        EXPECT_EQ(grid.saveLayout(), before);
+    }
+}
+
+TEST_F(DataGridFixture, EditingSwitchWritesThroughTheDataset)
+{
+    GridModel *m = grid.gridModel();
+    const int column = dataset.fieldIndex(QStringLiteral("gagedescription"));
+    const QModelIndex cell = m->indexOfSourceRow(rowOf("A-0001"), column);
+    EXPECT_FALSE(m->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->setData(cell, QStringLiteral("changed")));
+
+    grid.setEditable(true);
+    ASSERT_TRUE(m->flags(cell) & Qt::ItemIsEditable);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.view()->setCurrentIndex(cell);
+    grid.view()->edit(cell);
+    auto *editor = qobject_cast<QLineEdit *>(grid.view()->indexWidget(cell));
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("Outside micrometer"));
+    // Switching editing off commits what was typed.
+    grid.setEditable(false);
+    EXPECT_FALSE(m->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_EQ(m->indexOfSourceRow(rowOf("A-0001"), column).data().toString(), QStringLiteral("Outside micrometer"));
+    QSqlQuery q = connection.select(QStringLiteral("SELECT gagedescription FROM gagemaster WHERE gagesn = 'A-0001'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Outside micrometer"));
+    // The filter sees the edited text.
+    grid.setColumnFilter(QStringLiteral("gagedescription"), QStringLiteral("outside"));
+    EXPECT_EQ(shown(), list({"A-0001"}));
+}
+
+TEST_F(DataGridFixture, RowSignalsCarryTheDatasetRowAndField)
+{
+    grid.sortByColumn(QStringLiteral("gagesn"), false);
+    QSignalSpy doubleClicks(&grid, &DataGrid::rowDoubleClicked);
+    const QModelIndex first = grid.gridModel()->index(0, dataset.fieldIndex(QStringLiteral("gagememo")));
+    emit grid.view()->doubleClicked(first);
+    ASSERT_EQ(doubleClicks.size(), 1);
+    EXPECT_EQ(serial(doubleClicks[0][0].toInt()), QStringLiteral("A-0001"));
+    EXPECT_EQ(doubleClicks[0][1].toString(), QStringLiteral("gagememo"));
+    grid.setPageIndex(4);
+    EXPECT_EQ(grid.pageIndex(), 4);
+}
