@@ -1,0 +1,72 @@
+#include "ChoiceBox.h"
+
+#include <QSignalBlocker>
+
+namespace calvora {
+
+ChoiceBox::ChoiceBox(Fallback fallback, Qt::CaseSensitivity cs, QWidget *parent)
+    : QComboBox(parent), fallback_(fallback), cs_(cs)
+{
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(12);
+    // A choice made by the user becomes the wanted value; so does a selection made
+    // through the QComboBox interface while entries are shown.
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!selecting_ && index >= 0)
+            wanted_ = itemText(index);
+    });
+}
+
+void ChoiceBox::setProvisionalEntries(const QStringList &entries)
+{
+    setEntries(entries);
+    known_ = false;
+}
+
+void ChoiceBox::setEntries(const QStringList &entries)
+{
+    known_ = true;
+    const QSignalBlocker blocker(this);
+    clear();
+    addItems(entries);
+    selectWanted();
+}
+
+QStringList ChoiceBox::entries() const
+{
+    QStringList list;
+    for (int i = 0; i < count(); ++i)
+        list << itemText(i);
+    return list;
+}
+
+void ChoiceBox::setValue(const QString &value)
+{
+    wanted_ = value;
+    selectWanted();
+}
+
+QString ChoiceBox::value() const
+{
+    if (!known_)
+        return wanted_;
+    return currentIndex() >= 0 ? currentText() : QString();
+}
+
+void ChoiceBox::selectWanted()
+{
+    int index = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (itemText(i).compare(wanted_, cs_) == 0) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0 && fallback_ == Fallback::FirstEntry && count() > 0)
+        index = 0;
+    selecting_ = true;
+    setCurrentIndex(index);
+    selecting_ = false;
+}
+
+} // namespace calvora

@@ -1,0 +1,1084 @@
+#include "FileMenuView.h"
+
+#include "ChoiceBox.h"
+#include "ColorButton.h"
+#include "FileFilter.h"
+#include "Settings.h"
+#include "Theme.h"
+#include "db/Dataset.h"
+#include "db/DatasetModel.h"
+#include "ui/Prompter.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace calvora {
+
+namespace {
+
+constexpr const char *kItemCaptions[] = {
+    "Settings - Database", "Settings - Calibration", "Settings - Reports", "Settings - Tables",
+    "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Calvora Help",
+    "Report Help",         "About",                  "Security",           "Exit Calvora",
+    "Blank",
+};
+static_assert(std::size(kItemCaptions) == FileMenuView::ItemCount);
+
+constexpr const char *kReportCaptions[] = {"Overdue Report", "Gage Report", "Check-Out Report",
+                                           "Calibration Report", "Calibration History Report"};
+constexpr int kReportNumbers[] = {0, 1, 4, 3, 103};
+
+constexpr const char *kTypeCaptions[] = {"Integer", "Text(50)", "Memo", "Date", "Decimal", "Boolean"};
+
+constexpr const char *kYearCaptions[] = {"First Year", "2nd Year", "3rd Year", "4th Year", "5th Year"};
+
+bool isPageItem(int item)
+{
+    return item <= FileMenuView::SettingsOther || item == FileMenuView::Security || item == FileMenuView::Blank;
+}
+
+QString qs(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The FieldName column of a layout list: a drop-down of the table's column names. The
+// value already in the cell stays selectable even when it is not a column (any more).
+class FieldNameDelegate : public QStyledItemDelegate {
+public:
+    FieldNameDelegate(QStringList names, QObject *parent) : QStyledItemDelegate(parent), names_(std::move(names)) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *box = new QComboBox(parent);
+        box->setFrame(false);
+        return box;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        const QString current = index.data(Qt::EditRole).toString();
+        QStringList entries = names_;
+        if (!current.isEmpty() && !entries.contains(current, Qt::CaseInsensitive))
+            entries.prepend(current);
+        box->clear();
+        box->addItems(entries);
+        box->setCurrentIndex(int(entries.indexOf(current)));
+        for (int i = 0; i < entries.size(); ++i) {
+            if (entries[i].compare(current, Qt::CaseInsensitive) == 0)
+                box->setCurrentIndex(i);
+        }
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        auto *box = static_cast<QComboBox *>(editor);
+        if (box->currentIndex() >= 0 && box->currentText() != index.data(Qt::EditRole).toString())
+            model->setData(index, box->currentText(), Qt::EditRole);
+    }
+
+private:
+    QStringList names_;
+};
+
+QPushButton *browseButton(QWidget *parent)
+{
+    auto *button = new QPushButton(QStringLiteral("..."), parent);
+    button->setToolTip(QStringLiteral("Browse"));
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 18);
+    return button;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+FileMenuView::FileMenuView(Prompter *prompter, QWidget *parent) : QWidget(parent), prompter_(prompter)
+{
+    setObjectName(QStringLiteral("fileMenuView"));
+
+    items_ = new QListWidget(this);
+    items_->setObjectName(QStringLiteral("fileMenuItems"));
+    items_->setFrameShape(QFrame::NoFrame);
+    items_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    items_->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (const char *caption : kItemCaptions)
+        items_->addItem(qs(caption));
+    items_->item(Blank)->setHidden(true);
+    int widest = 0;
+    for (int i = 0; i < ItemCount; ++i)
+        widest = std::max(widest, items_->fontMetrics().horizontalAdvance(items_->item(i)->text()));
+    items_->setFixedWidth(widest + 64);
+
+    pages_ = new QStackedWidget(this);
+    pageOf_[SettingsDatabase] = pageFrame(SettingsDatabase, buildDatabasePage(), true);
+    pageOf_[SettingsCalibration] = pageFrame(SettingsCalibration, buildCalibrationPage(), true);
+    pageOf_[SettingsReports] = pageFrame(SettingsReports, buildReportsPage(), true);
+    pageOf_[SettingsTables] = pageFrame(SettingsTables, buildTablesPage(), false);
+    pageOf_[SettingsStatus] = pageFrame(SettingsStatus, buildStatusPage(), true);
+    pageOf_[SettingsLabels] = pageFrame(SettingsLabels, buildLabelsPage(), true);
+    pageOf_[SettingsOther] = pageFrame(SettingsOther, buildOtherPage(), true);
+    securityPlaceholder_ = buildPlaceholderPage(QStringLiteral("Security"));
+    pageOf_[Security] = securityPlaceholder_;
+    pageOf_[Blank] = new QWidget;
+    for (QWidget *page : pageOf_) {
+        if (page)
+            pages_->addWidget(page);
+    }
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(items_);
+    layout->addWidget(pages_, 1);
+
+    // Arrow keys and clicks move between pages; the command items act on a click or
+    // Enter only, and the list keeps showing the page that is open.
+    connect(items_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && row != current_ && isPageItem(row))
+            showItem(row);
+        else if (row != current_) {
+            const QSignalBlocker blocker(items_);
+            items_->setCurrentRow(current_ == Blank ? -1 : current_);
+        }
+    });
+    const auto activate = [this](QListWidgetItem *item) {
+        const int row = items_->row(item);
+        if (!isPageItem(row))
+            showItem(row);
+    };
+    connect(items_, &QListWidget::itemClicked, this, activate);
+    connect(items_, &QListWidget::itemActivated, this, activate);
+
+    showItem(SettingsDatabase);
+}
+
+FileMenuView::~FileMenuView() = default;
+
+QStringList FileMenuView::itemCaptions()
+{
+    QStringList list;
+    for (const char *caption : kItemCaptions)
+        list << qs(caption);
+    return list;
+}
+
+int FileMenuView::reportNumber(ReportFile report)
+{
+    return report >= 0 && report < ReportFileCount ? kReportNumbers[report] : -1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Page construction
+
+QWidget *FileMenuView::pageFrame(Item item, QWidget *content, bool saveAndClose)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("fileMenuPage%1").arg(int(item)));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(18, 12, 18, 12);
+    layout->setSpacing(8);
+
+    auto *title = new QLabel(qs(kItemCaptions[item]), page);
+    title->setObjectName(QStringLiteral("fileMenuPageTitle"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    title->setFont(titleFont);
+    layout->addWidget(title);
+
+    auto *scroll = new QScrollArea(page);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+
+    if (saveAndClose) {
+        auto *bar = new QHBoxLayout;
+        bar->addStretch(1);
+        auto *button = new QPushButton(QStringLiteral("Save and Close"), page);
+        button->setObjectName(QStringLiteral("saveAndClose"));
+        button->setMinimumWidth(120);
+        button->setDefault(true);
+        connect(button, &QPushButton::clicked, this, &FileMenuView::saveAndCloseRequested);
+        bar->addWidget(button);
+        layout->addLayout(bar);
+        saveButtons_[item] = button;
+    }
+    return page;
+}
+
+QWidget *FileMenuView::buildPlaceholderPage(const QString &text)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(18, 12, 18, 12);
+    auto *title = new QLabel(text, page);
+    title->setObjectName(QStringLiteral("fileMenuPageTitle"));
+    layout->addWidget(title);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget *FileMenuView::fieldListBox(const QString &caption, FieldListControls &controls, FieldList list)
+{
+    auto *box = new QGroupBox(caption);
+    auto *layout = new QVBoxLayout(box);
+    controls.view = new QTableView(box);
+    controls.view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    controls.view->setSelectionMode(QAbstractItemView::SingleSelection);
+    controls.view->verticalHeader()->setDefaultSectionSize(controls.view->fontMetrics().height() + 8);
+    controls.view->verticalHeader()->setVisible(false);
+    controls.view->horizontalHeader()->setStretchLastSection(true);
+    controls.view->setMinimumSize(320, 220);
+    layout->addWidget(controls.view, 1);
+
+    auto *buttons = new QHBoxLayout;
+    controls.addButton = new QPushButton(QStringLiteral("Add Item"), box);
+    controls.deleteButton = new QPushButton(QStringLiteral("Delete Item"), box);
+    connect(controls.addButton, &QPushButton::clicked, this, [this, list] { emit addItemRequested(list); });
+    connect(controls.deleteButton, &QPushButton::clicked, this, [this, list] { emit deleteItemRequested(list); });
+    buttons->addWidget(controls.addButton);
+    buttons->addWidget(controls.deleteButton);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    return box;
+}
+
+QWidget *FileMenuView::buildDatabasePage()
+{
+    auto *content = new QWidget;
+    auto *layout = new QHBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(fieldListBox(QStringLiteral("Displayed Fields for Edit Gage Data"), gageList_, FieldList::Gage), 3);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(10);
+
+    auto *typeBox = new QGroupBox(QStringLiteral("Database Type"));
+    auto *typeLayout = new QHBoxLayout(typeBox);
+    accessOption_ = new QRadioButton(QStringLiteral("Access"), typeBox);
+    odbcOption_ = new QRadioButton(QStringLiteral("ODBC"), typeBox);
+    accessOption_->setChecked(true);
+    typeLayout->addWidget(accessOption_);
+    typeLayout->addWidget(odbcOption_);
+    typeLayout->addStretch(1);
+    right->addWidget(typeBox);
+
+    const auto fileBox = [this](const QString &caption, QLineEdit *&edit, const char *filter) {
+        auto *box = new QGroupBox(caption);
+        auto *row = new QHBoxLayout(box);
+        edit = new QLineEdit(box);
+        auto *browse = browseButton(box);
+        QLineEdit *target = edit;
+        connect(browse, &QPushButton::clicked, this, [this, target, caption, filter] {
+            browseInto(target, caption, qs(filter));
+        });
+        row->addWidget(edit, 1);
+        row->addWidget(browse);
+        return box;
+    };
+    right->addWidget(fileBox(QStringLiteral("Access Database File"), databaseFileEdit_, kAccessDatabaseFilter));
+    right->addWidget(fileBox(QStringLiteral("DSN File"), dsnFileEdit_, kAllFilesFilter));
+
+    auto *driverRow = new QHBoxLayout;
+    driverRow->addWidget(new QLabel(QStringLiteral("Driver:")));
+    driverValue_ = new QLabel;
+    driverValue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    driverRow->addWidget(driverValue_, 1);
+    right->addLayout(driverRow);
+
+    auto *serialRow = new QHBoxLayout;
+    auto *serialBox = new QGroupBox(QStringLiteral("Serial Number"));
+    auto *serialForm = new QFormLayout(serialBox);
+    prefixEdit_ = new QLineEdit(serialBox);
+    snDigitsSpin_ = new QSpinBox(serialBox);
+    snDigitsSpin_->setRange(3, 6);
+    snDigitsSpin_->setValue(4);
+    serialForm->addRow(QStringLiteral("Prefix:"), prefixEdit_);
+    serialForm->addRow(QStringLiteral("#Digits"), snDigitsSpin_);
+    serialRow->addWidget(serialBox, 1);
+
+    auto *suffixBox = new QGroupBox(QStringLiteral("Serial Number Suffix"));
+    auto *suffixForm = new QFormLayout(suffixBox);
+    suffixDigitsSpin_ = new QSpinBox(suffixBox);
+    suffixDigitsSpin_->setRange(2, 6);
+    suffixDigitsSpin_->setValue(2);
+    incrementSuffixCheck_ = new QCheckBox(QStringLiteral("Increment When Copy"), suffixBox);
+    suffixForm->addRow(QStringLiteral("#Digits"), suffixDigitsSpin_);
+    suffixForm->addRow(incrementSuffixCheck_);
+    serialRow->addWidget(suffixBox, 1);
+    right->addLayout(serialRow);
+    right->addStretch(1);
+
+    layout->addLayout(right, 2);
+    return content;
+}
+
+QWidget *FileMenuView::buildCalibrationPage()
+{
+    auto *content = new QWidget;
+    auto *layout = new QHBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+    layout->addWidget(fieldListBox(QStringLiteral("Displayed Fields for Edit Calibration data"), calibrationList_,
+                                   FieldList::Calibration),
+                      3);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(10);
+
+    auto *overdueBox = new QGroupBox(QStringLiteral("Display as Overdue Before"));
+    auto *overdueLayout = new QHBoxLayout(overdueBox);
+    overdueGroup_ = new QButtonGroup(this);
+    const char *overdueCaptions[] = {"1 Day", "1 Week", "1 Month"};
+    for (int i = 0; i < 3; ++i) {
+        overdueOptions_[i] = new QRadioButton(qs(overdueCaptions[i]), overdueBox);
+        overdueGroup_->addButton(overdueOptions_[i], i + 1);
+        overdueLayout->addWidget(overdueOptions_[i]);
+    }
+    overdueLayout->addStretch(1);
+    overdueOptions_[0]->setChecked(true);
+    right->addWidget(overdueBox);
+
+    auto *snBox = new QGroupBox(QStringLiteral("S/N Display"));
+    auto *snLayout = new QHBoxLayout(snBox);
+    snItem1Combo_ = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseSensitive, snBox);
+    snItem2Combo_ = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseSensitive, snBox);
+    snLayout->addWidget(new QLabel(QStringLiteral("S/N=")));
+    snLayout->addWidget(snItem1Combo_, 1);
+    snLayout->addWidget(new QLabel(QStringLiteral("+")));
+    snLayout->addWidget(snItem2Combo_, 1);
+    right->addWidget(snBox);
+
+    auto *pathRow = new QHBoxLayout;
+    userDataPathLabel_ = new QLabel(QStringLiteral("User Data Path:"));
+    userDataPathLabel_->installEventFilter(this);
+    userDataPathValue_ = new QLabel;
+    userDataPathValue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    userDataPathValue_->setWordWrap(true);
+    pathRow->addWidget(userDataPathLabel_, 0, Qt::AlignTop);
+    pathRow->addWidget(userDataPathValue_, 1);
+    right->addLayout(pathRow);
+    right->addStretch(1);
+
+    layout->addLayout(right, 2);
+    return content;
+}
+
+QWidget *FileMenuView::buildReportsPage()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QGroupBox(QStringLiteral("Report Files"));
+    auto *grid = new QGridLayout(box);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(10);
+    grid->setColumnStretch(1, 1);
+    for (int r = 0; r < ReportFileCount; ++r) {
+        auto *label = new QLabel(qs(kReportCaptions[r]), box);
+        auto *edit = new QLineEdit(box);
+        auto *browse = browseButton(box);
+        auto *editButton = new QPushButton(QStringLiteral("Edit"), box);
+        reportEdits_[r] = edit;
+        reportEditButtons_[r] = editButton;
+        const QString caption = qs(kReportCaptions[r]);
+        connect(browse, &QPushButton::clicked, this,
+                [this, edit, caption] { browseInto(edit, caption, qs(kReportFileFilter)); });
+        connect(editButton, &QPushButton::clicked, this,
+                [this, r] { emit reportEditRequested(kReportNumbers[r], reportEdits_[r]->text()); });
+        grid->addWidget(label, r, 0);
+        grid->addWidget(edit, r, 1);
+        grid->addWidget(browse, r, 2);
+        grid->addWidget(editButton, r, 3);
+    }
+    layout->addWidget(box);
+    layout->addStretch(1);
+    content->setMaximumWidth(900);
+    return content;
+}
+
+QWidget *FileMenuView::buildTablesPage()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto *fieldsBox = new QGroupBox(QStringLiteral("Add or Delete Fields"));
+    auto *fields = new QVBoxLayout(fieldsBox);
+    fields->setSpacing(10);
+
+    auto *tableBox = new QGroupBox(QStringLiteral("Table"), fieldsBox);
+    auto *tableLayout = new QHBoxLayout(tableBox);
+    gageTableOption_ = new QRadioButton(QStringLiteral("Gage Data Table"), tableBox);
+    calibrationTableOption_ = new QRadioButton(QStringLiteral("Calibration Data Table"), tableBox);
+    gageTableOption_->setChecked(true);
+    tableLayout->addWidget(gageTableOption_);
+    tableLayout->addWidget(calibrationTableOption_);
+    tableLayout->addStretch(1);
+    fields->addWidget(tableBox);
+
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Field Name:")));
+    fieldNameEdit_ = new QLineEdit(fieldsBox);
+    nameRow->addWidget(fieldNameEdit_, 1);
+    fields->addLayout(nameRow);
+
+    auto *addRow = new QHBoxLayout;
+    addFieldButton_ = new QPushButton(QStringLiteral("Add Field"), fieldsBox);
+    addFieldButton_->setMinimumWidth(110);
+    addRow->addWidget(addFieldButton_, 0, Qt::AlignTop);
+    auto *types = new QGridLayout;
+    auto *typeGroup = new QButtonGroup(this);
+    for (int t = 0; t < FieldTypeOptionCount; ++t) {
+        typeOptions_[t] = new QRadioButton(qs(kTypeCaptions[t]), fieldsBox);
+        typeGroup->addButton(typeOptions_[t], t);
+        types->addWidget(typeOptions_[t], t / 3, t % 3);
+    }
+    typeOptions_[TypeText50]->setChecked(true);
+    addRow->addSpacing(12);
+    addRow->addLayout(types);
+    addRow->addStretch(1);
+    fields->addLayout(addRow);
+
+    auto *deleteRow = new QHBoxLayout;
+    deleteFieldButton_ = new QPushButton(QStringLiteral("Delete Field"), fieldsBox);
+    deleteFieldButton_->setMinimumWidth(110);
+    deleteRow->addWidget(deleteFieldButton_);
+    deleteRow->addStretch(1);
+    fields->addLayout(deleteRow);
+
+    auto *hint = new QLabel(QStringLiteral("Restart program for changes to show"), fieldsBox);
+    QFont hintFont = hint->font();
+    hintFont.setItalic(true);
+    hint->setFont(hintFont);
+    fields->addWidget(hint);
+    layout->addWidget(fieldsBox);
+
+    auto *cleanRow = new QHBoxLayout;
+    cleanRow->addWidget(new QLabel(QStringLiteral("Remove dead links")));
+    cleanDatabaseButton_ = new QPushButton(QStringLiteral("Clean Database"));
+    cleanDatabaseButton_->setMinimumWidth(110);
+    cleanRow->addWidget(cleanDatabaseButton_);
+    cleanRow->addStretch(1);
+    layout->addLayout(cleanRow);
+    layout->addStretch(1);
+
+    connect(addFieldButton_, &QPushButton::clicked, this, &FileMenuView::addFieldRequested);
+    connect(deleteFieldButton_, &QPushButton::clicked, this, &FileMenuView::deleteFieldRequested);
+    connect(cleanDatabaseButton_, &QPushButton::clicked, this, &FileMenuView::cleanDatabaseRequested);
+    content->setMaximumWidth(720);
+    return content;
+}
+
+QWidget *FileMenuView::buildStatusPage()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new QLabel(QStringLiteral("Status Settings for field <checkedout>")));
+
+    // The entries as the settings file stores them (ICON_0..ICON_9); the icon chooser
+    // replaces this plain editing later.
+    statusList_ = new QTableWidget(kIconCount, 2, content);
+    statusList_->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Status")});
+    statusList_->verticalHeader()->setVisible(false);
+    statusList_->horizontalHeader()->setStretchLastSection(true);
+    statusList_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    statusList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    statusList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int i = 0; i < kIconCount; ++i) {
+        auto *number = new QTableWidgetItem(QString::number(i));
+        number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        number->setTextAlignment(Qt::AlignCenter);
+        statusList_->setItem(i, 0, number);
+        statusList_->setItem(i, 1, new QTableWidgetItem);
+    }
+    statusList_->setMinimumHeight(statusList_->verticalHeader()->length() + statusList_->horizontalHeader()->height() + 4);
+    statusList_->setMaximumWidth(520);
+    layout->addWidget(statusList_);
+
+    auto *buttons = new QHBoxLayout;
+    auto *help = new QPushButton(QStringLiteral("Help"));
+    connect(help, &QPushButton::clicked, this, &FileMenuView::statusHelpRequested);
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+    return content;
+}
+
+QWidget *FileMenuView::buildLabelsPage()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto *printerBox = new QGroupBox(QStringLiteral("Settings for Label Printer"));
+    auto *printerLayout = new QHBoxLayout(printerBox);
+    useLabelPrinterCheck_ = new QCheckBox(QStringLiteral("Use Label Printer"), printerBox);
+    printerCombo_ = new ChoiceBox(ChoiceBox::Fallback::FirstEntry, Qt::CaseInsensitive, printerBox);
+    printerCombo_->setProvisionalEntries({qs(kDefaultPrinterEntry)});
+    printerCombo_->setMinimumContentsLength(24);
+    printerLayout->addWidget(useLabelPrinterCheck_);
+    printerLayout->addSpacing(24);
+    printerLayout->addWidget(new QLabel(QStringLiteral("Choose Label Printer:")));
+    printerLayout->addWidget(printerCombo_, 1);
+    layout->addWidget(printerBox);
+
+    auto *layoutBox = new QGroupBox(QStringLiteral("Label Layout"));
+    auto *grid = new QGridLayout(layoutBox);
+    grid->setHorizontalSpacing(8);
+    const char *headings[] = {"Text", "Field", "Text", "Field"};
+    for (int c = 0; c < 4; ++c)
+        grid->addWidget(new QLabel(qs(headings[c])), 0, c + 1);
+    for (int line = 0; line < 4; ++line) {
+        auto *number = new QLabel(QString::number(line + 1));
+        number->setAlignment(Qt::AlignCenter);
+        grid->addWidget(number, line + 1, 0);
+        for (int side = 0; side < 2; ++side) {
+            const int key = side * 4 + line;  // 1..4 then 11..44
+            labelTextEdits_[key] = new QLineEdit(layoutBox);
+            labelFieldCombos_[key] = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseSensitive, layoutBox);
+            grid->addWidget(labelTextEdits_[key], line + 1, 1 + side * 2);
+            grid->addWidget(labelFieldCombos_[key], line + 1, 2 + side * 2);
+        }
+    }
+    for (int c = 1; c <= 4; ++c)
+        grid->setColumnStretch(c, 1);
+    layout->addWidget(layoutBox);
+
+    auto *colorBox = new QGroupBox(QStringLiteral("Yearly Color Calibration Scheme"));
+    auto *colorLayout = new QVBoxLayout(colorBox);
+    useColorLabelsCheck_ = new QCheckBox(QStringLiteral("Use Color Label System"), colorBox);
+    colorLayout->addWidget(useColorLabelsCheck_);
+    colorLayout->addWidget(new QLabel(QStringLiteral("Yearly Color Sequence")));
+    auto *years = new QGridLayout;
+    years->setHorizontalSpacing(14);
+    for (int y = 0; y < 5; ++y) {
+        years->addWidget(new QLabel(qs(kYearCaptions[y])), 0, y, Qt::AlignHCenter);
+        yearColorButtons_[y] = new ColorButton(colorBox);
+        yearColorButtons_[y]->setColorValue(kDefaultYearColor);
+        yearColorButtons_[y]->setAccessibleName(qs(kYearCaptions[y]));
+        years->addWidget(yearColorButtons_[y], 1, y, Qt::AlignHCenter);
+    }
+    startYearEdit_ = new QLineEdit(colorBox);
+    startYearEdit_->setInputMask(QStringLiteral("9999"));
+    startYearEdit_->setAlignment(Qt::AlignCenter);
+    startYearEdit_->setMaximumWidth(startYearEdit_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
+    startYearEdit_->setToolTip(QStringLiteral("The year that takes the first colour"));
+    years->addWidget(startYearEdit_, 2, 0, Qt::AlignHCenter);
+    years->setColumnStretch(5, 1);
+    colorLayout->addLayout(years);
+    layout->addWidget(colorBox);
+    layout->addStretch(1);
+    content->setMaximumWidth(900);
+    return content;
+}
+
+QWidget *FileMenuView::buildOtherPage()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto *top = new QHBoxLayout;
+    top->setSpacing(14);
+    auto *left = new QVBoxLayout;
+    autoSaveCheck_ = new QCheckBox(QStringLiteral("Auto Save Gage Edits"));
+    autoLoginCheck_ = new QCheckBox(QStringLiteral("Logon with Windows User Name"));
+    auto *languageRow = new QHBoxLayout;
+    languageRow->addWidget(new QLabel(QStringLiteral("Language File")));
+    languageCombo_ = new ChoiceBox(ChoiceBox::Fallback::FirstEntry, Qt::CaseSensitive);
+    languageCombo_->setProvisionalEntries({QStringLiteral("Default - English")});
+    languageCombo_->setMinimumContentsLength(20);
+    languageRow->addWidget(languageCombo_, 1);
+    left->addWidget(autoSaveCheck_);
+    left->addWidget(autoLoginCheck_);
+    left->addLayout(languageRow);
+    top->addLayout(left, 1);
+
+    auto *themeBox = new QGroupBox(QStringLiteral("Theme"));
+    auto *themeLayout = new QHBoxLayout(themeBox);
+    themeCombo_ = new QComboBox(themeBox);
+    themeCombo_->addItems(ThemeNames());
+    themeCombo_->setMinimumContentsLength(10);
+    themeLayout->addWidget(themeCombo_);
+    top->addWidget(themeBox, 0, Qt::AlignTop);
+    top->addStretch(1);
+    layout->addLayout(top);
+
+    layout->addWidget(new QLabel(QStringLiteral("Default Calibration Script:")));
+    scriptEditor_ = new QPlainTextEdit;
+    scriptEditor_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    scriptEditor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    scriptEditor_->setTabStopDistance(scriptEditor_->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
+    scriptEditor_->setMinimumHeight(200);
+    layout->addWidget(scriptEditor_, 1);
+    return content;
+}
+
+// ---------------------------------------------------------------------------------------
+// Settings in and out
+
+void FileMenuView::load(const Settings &s, const QString &userDataFolder)
+{
+    // Database
+    prefixEdit_->setText(s.prefixString);
+    databaseFileEdit_->setText(s.dataBase);
+    dsnFileEdit_->setText(s.dsnFile);
+    snDigitsSpin_->setValue(s.snDigits);
+    suffixDigitsSpin_->setValue(s.suffixDigits);
+    incrementSuffixCheck_->setChecked(s.incrementSuffix);
+    (s.databaseType == DatabaseType::Access ? accessOption_ : odbcOption_)->setChecked(true);
+
+    // Calibration: a value outside 0..3 selects no option.
+    overdueGroup_->setExclusive(false);
+    for (QRadioButton *option : overdueOptions_)
+        option->setChecked(false);
+    overdueGroup_->setExclusive(true);
+    switch (s.overdueOption) {
+    case OverdueOption::Day:
+        overdueOptions_[0]->setChecked(true);
+        break;
+    case OverdueOption::Week:
+        overdueOptions_[1]->setChecked(true);
+        break;
+    case OverdueOption::Month:
+        overdueOptions_[2]->setChecked(true);
+        break;
+    case OverdueOption::None:
+        break;
+    }
+    snItem1Combo_->setValue(s.snItem1Field);
+    snItem2Combo_->setValue(s.snItem2Field);
+    userDataPathValue_->setText(userDataFolder);
+
+    // Reports
+    const QString *reports[] = {&s.overDueReport, &s.gageReport, &s.checkOutReport, &s.calibrationReport,
+                                &s.calibrationHistoryReport};
+    for (int r = 0; r < ReportFileCount; ++r)
+        reportEdits_[r]->setText(*reports[r]);
+
+    // Status
+    for (int i = 0; i < kIconCount; ++i)
+        statusList_->item(i, 1)->setText(s.icons[size_t(i)]);
+
+    // Labels
+    useLabelPrinterCheck_->setChecked(s.useLabelPrinter);
+    if (!s.printerEntries.isEmpty())
+        printerCombo_->setEntries(s.printerEntries);
+    printerCombo_->setValue(s.labelPrinter());
+    for (int k = 0; k < kLabelLineCount; ++k) {
+        labelTextEdits_[k]->setText(s.labelText[size_t(k)]);
+        labelFieldCombos_[k]->setValue(s.labelField[size_t(k)]);
+    }
+    useColorLabelsCheck_->setChecked(s.useColorLabels);
+    for (int y = 0; y < 5; ++y)
+        yearColorButtons_[y]->setColorValue(s.yearColor[size_t(y)]);
+    // The mask keeps digits only; a stored text it cannot show is written back unchanged
+    // unless the user types a new year.
+    loadedStartYear_ = s.startYearColor;
+    startYearEdit_->setText(s.startYearColor);
+    startYearEdit_->setModified(false);
+
+    // Other
+    autoSaveCheck_->setChecked(s.autoSave);
+    languageCombo_->setValue(s.languageFile);
+    themeCombo_->setCurrentIndex(s.style >= 0 && s.style < themeCombo_->count() ? s.style : -1);
+    autoLoginCheck_->setChecked(s.autoLogin);
+}
+
+void FileMenuView::store(Settings &s) const
+{
+    // Database
+    s.prefixString = prefixEdit_->text();
+    s.dataBase = databaseFileEdit_->text();
+    s.dsnFile = dsnFileEdit_->text();
+    s.snDigits = snDigitsSpin_->value();
+    s.suffixDigits = suffixDigitsSpin_->value();
+    s.incrementSuffix = incrementSuffixCheck_->isChecked();
+    s.databaseType = odbcOption_->isChecked() ? DatabaseType::Odbc : DatabaseType::Access;
+
+    // Calibration
+    switch (overdueGroup_->checkedId()) {
+    case 1:
+        s.overdueOption = OverdueOption::Day;
+        break;
+    case 2:
+        s.overdueOption = OverdueOption::Week;
+        break;
+    case 3:
+        s.overdueOption = OverdueOption::Month;
+        break;
+    default:
+        s.overdueOption = OverdueOption::None;
+        break;
+    }
+    s.snItem1Field = snItem1Combo_->value();
+    s.snItem2Field = snItem2Combo_->value();
+
+    // Reports
+    QString *reports[] = {&s.overDueReport, &s.gageReport, &s.checkOutReport, &s.calibrationReport,
+                          &s.calibrationHistoryReport};
+    for (int r = 0; r < ReportFileCount; ++r)
+        *reports[r] = reportEdits_[r]->text();
+
+    // Status: an entry that differs from the model marks the list as changed.
+    for (int i = 0; i < kIconCount; ++i) {
+        const QString text = statusList_->item(i, 1)->text();
+        if (text != s.icons[size_t(i)]) {
+            s.icons[size_t(i)] = text;
+            s.iconListChanged = true;
+        }
+    }
+
+    // Labels
+    s.useLabelPrinter = useLabelPrinterCheck_->isChecked();
+    s.printerEntries = printerCombo_->entries();
+    s.selectLabelPrinter(printerCombo_->value());
+    for (int k = 0; k < kLabelLineCount; ++k) {
+        s.labelText[size_t(k)] = labelTextEdits_[k]->text();
+        s.labelField[size_t(k)] = labelFieldCombos_[k]->value();
+    }
+    s.useColorLabels = useColorLabelsCheck_->isChecked();
+    for (int y = 0; y < 5; ++y)
+        s.yearColor[size_t(y)] = yearColorButtons_[y]->colorValue();
+    s.startYearColor = startYearEdit_->isModified() ? startYearEdit_->text() : loadedStartYear_;
+
+    // Other
+    s.autoSave = autoSaveCheck_->isChecked();
+    s.languageFile = languageCombo_->value();
+    s.style = themeCombo_->currentIndex();
+    s.autoLogin = autoLoginCheck_->isChecked();
+}
+
+// ---------------------------------------------------------------------------------------
+// Choice lists and caller-supplied content
+
+void FileMenuView::setSerialNumberFieldChoices(const QStringList &entries)
+{
+    snItem1Combo_->setEntries(entries);
+    snItem2Combo_->setEntries(entries);
+}
+
+void FileMenuView::setLabelFieldChoices(const QStringList &entries)
+{
+    for (ChoiceBox *box : labelFieldCombos_)
+        box->setEntries(entries);
+}
+
+void FileMenuView::setPrinterEntries(const QStringList &entries)
+{
+    printerCombo_->setEntries(entries);
+}
+
+void FileMenuView::setLanguageEntries(const QStringList &entries)
+{
+    languageCombo_->setEntries(entries);
+}
+
+void FileMenuView::setLabelFieldSelections(const std::array<QString, 8> &fields)
+{
+    for (int k = 0; k < kLabelLineCount; ++k)
+        labelFieldCombos_[k]->setValue(fields[size_t(k)]);
+}
+
+void FileMenuView::setLayoutFieldNameChoices(FieldList list, const QStringList &columnNames)
+{
+    FieldListControls &controls = fieldList(list);
+    controls.fieldNameChoices = columnNames;
+    controls.fieldNameChoices.sort(Qt::CaseInsensitive);
+    bindFieldList(controls, controls.model ? controls.model->dataset() : nullptr);
+}
+
+void FileMenuView::setDriverLine(const QString &driver)
+{
+    driverValue_->setText(driver);
+}
+
+QString FileMenuView::driverLine() const
+{
+    return driverValue_->text();
+}
+
+QString FileMenuView::userDataPath() const
+{
+    return userDataPathValue_->text();
+}
+
+void FileMenuView::setFieldListDatasets(Dataset *gageColumns, Dataset *calibrationColumns)
+{
+    bindFieldList(gageList_, gageColumns);
+    bindFieldList(calibrationList_, calibrationColumns);
+}
+
+void FileMenuView::bindFieldList(FieldListControls &controls, Dataset *dataset)
+{
+    if (!controls.model || controls.model->dataset() != dataset) {
+        QItemSelectionModel *oldSelection = controls.view->selectionModel();
+        DatasetModel *oldModel = controls.model;
+        controls.model = dataset ? new DatasetModel(dataset, this) : nullptr;
+        if (controls.model)
+            controls.model->setEditable(true);
+        controls.view->setModel(controls.model);
+        delete oldSelection;
+        delete oldModel;
+        QObject::disconnect(controls.currentConnection);
+        if (!dataset)
+            return;
+
+        QTableView *view = controls.view;
+        // The key column is not for editing; it is hidden whenever the columns are rebuilt.
+        const auto hideKey = [view, dataset] {
+            const int key = dataset->fieldIndex(QStringLiteral("id"));
+            if (key >= 0)
+                view->setColumnHidden(key, true);
+            if (view->selectionModel() && dataset->recNo() >= 0)
+                view->selectionModel()->setCurrentIndex(view->model()->index(dataset->recNo(), std::max(0, key + 1)),
+                                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        };
+        connect(controls.model, &QAbstractItemModel::modelReset, view, hideKey);
+        hideKey();
+
+        // The view's current row is the data set's current row, so "Delete Item" works on
+        // the row the user picked.
+        connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, dataset,
+                [dataset](const QModelIndex &current) {
+                    if (!current.isValid() || current.row() == dataset->recNo())
+                        return;
+                    try {
+                        dataset->setRecNo(current.row());
+                    } catch (const std::exception &) {
+                        // A pending row edit that cannot be posted keeps the data set on
+                        // its row; the edit itself reports the error when it is posted.
+                    }
+                });
+        controls.currentConnection = connect(dataset, &Dataset::currentChanged, view, [view](int row) {
+            if (!view->selectionModel() || row < 0 || row >= view->model()->rowCount())
+                return;
+            if (view->selectionModel()->currentIndex().row() != row)
+                view->selectionModel()->setCurrentIndex(
+                    view->model()->index(row, view->selectionModel()->currentIndex().column() >= 0
+                                                  ? view->selectionModel()->currentIndex().column()
+                                                  : 0),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        });
+    }
+
+    // FieldName column: a drop-down of the table's column names once they are known.
+    if (!controls.model)
+        return;
+    for (int c = 0; c < controls.model->columnCount(); ++c) {
+        QAbstractItemDelegate *old = controls.view->itemDelegateForColumn(c);
+        controls.view->setItemDelegateForColumn(c, nullptr);
+        delete old;
+    }
+    const int fieldNameColumn = controls.model->dataset()->fieldIndex(QStringLiteral("FieldName"));
+    if (fieldNameColumn >= 0 && !controls.fieldNameChoices.isEmpty())
+        controls.view->setItemDelegateForColumn(fieldNameColumn,
+                                                new FieldNameDelegate(controls.fieldNameChoices, controls.view));
+}
+
+QString FileMenuView::defaultScriptText() const
+{
+    return scriptEditor_->toPlainText();
+}
+
+void FileMenuView::setDefaultScriptText(const QString &text)
+{
+    scriptEditor_->setPlainText(text);
+    scriptEditor_->document()->setModified(false);
+}
+
+bool FileMenuView::isDefaultScriptModified() const
+{
+    return scriptEditor_->document()->isModified();
+}
+
+void FileMenuView::setDefaultScriptModified(bool modified)
+{
+    scriptEditor_->document()->setModified(modified);
+}
+
+void FileMenuView::setSecurityPage(QWidget *page)
+{
+    if (!page || page == pageOf_[Security])
+        return;
+    QWidget *old = pageOf_[Security];
+    const int index = pages_->indexOf(old);
+    pages_->insertWidget(index, page);
+    pageOf_[Security] = page;
+    const bool shown = pages_->currentWidget() == old;
+    pages_->removeWidget(old);
+    old->deleteLater();
+    if (shown)
+        pages_->setCurrentWidget(page);
+}
+
+// ---------------------------------------------------------------------------------------
+// Items
+
+void FileMenuView::showItem(int item)
+{
+    switch (item) {
+    case CalvoraHelp:
+        emit calvoraHelpRequested();
+        return;
+    case ReportHelp:
+        emit reportHelpRequested();
+        return;
+    case About:
+        emit aboutRequested();
+        return;
+    case ExitCalvora:
+        emit exitRequested();
+        return;
+    default:
+        break;
+    }
+    if (item < 0 || item >= ItemCount || !pageOf_[size_t(item)])
+        return;
+    current_ = item;
+    pages_->setCurrentWidget(pageOf_[size_t(item)]);
+    {
+        const QSignalBlocker blocker(items_);
+        items_->setCurrentRow(item == Blank ? -1 : item);
+        if (item == Blank)
+            items_->clearSelection();
+    }
+    emit pageShown(item);
+}
+
+int FileMenuView::currentItem() const
+{
+    return current_;
+}
+
+bool FileMenuView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == userDataPathLabel_ && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->modifiers() & Qt::ControlModifier)
+            emit debuggerRequested();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FileMenuView::browseInto(QLineEdit *edit, const QString &caption, const QString &filter)
+{
+    if (!prompter_)
+        return;
+    const QString chosen = prompter_->chooseOpenFile(caption, edit->text(), filter);
+    if (!chosen.isEmpty())
+        edit->setText(chosen);
+}
+
+// ---------------------------------------------------------------------------------------
+// Accessors
+
+FileMenuView::FieldListControls &FileMenuView::fieldList(FieldList list)
+{
+    return list == FieldList::Gage ? gageList_ : calibrationList_;
+}
+
+const FileMenuView::FieldListControls &FileMenuView::fieldList(FieldList list) const
+{
+    return list == FieldList::Gage ? gageList_ : calibrationList_;
+}
+
+QString FileMenuView::fieldNameText() const { return fieldNameEdit_->text(); }
+void FileMenuView::setFieldNameText(const QString &text) { fieldNameEdit_->setText(text); }
+
+FileMenuView::TableChoice FileMenuView::tableChoice() const
+{
+    return calibrationTableOption_->isChecked() ? TableChoice::CalibrationData : TableChoice::GageData;
+}
+
+void FileMenuView::setTableChoice(TableChoice choice)
+{
+    (choice == TableChoice::CalibrationData ? calibrationTableOption_ : gageTableOption_)->setChecked(true);
+}
+
+FileMenuView::FieldTypeOption FileMenuView::fieldTypeOption() const
+{
+    for (int t = 0; t < FieldTypeOptionCount; ++t) {
+        if (typeOptions_[t]->isChecked())
+            return FieldTypeOption(t);
+    }
+    return TypeText50;
+}
+
+void FileMenuView::setFieldTypeOption(FieldTypeOption option)
+{
+    if (option >= 0 && option < FieldTypeOptionCount)
+        typeOptions_[option]->setChecked(true);
+}
+
+QString FileMenuView::reportFileText(ReportFile report) const
+{
+    return report >= 0 && report < ReportFileCount ? reportEdits_[report]->text() : QString();
+}
+
+QPushButton *FileMenuView::addItemButton(FieldList list) const { return fieldList(list).addButton; }
+QPushButton *FileMenuView::deleteItemButton(FieldList list) const { return fieldList(list).deleteButton; }
+QTableView *FileMenuView::fieldListView(FieldList list) const { return fieldList(list).view; }
+DatasetModel *FileMenuView::fieldListModel(FieldList list) const { return fieldList(list).model; }
+
+QPushButton *FileMenuView::saveAndCloseButton(Item page) const
+{
+    return page >= 0 && page < ItemCount ? saveButtons_[size_t(page)] : nullptr;
+}
+
+QCheckBox *FileMenuView::useLabelPrinterCheck() const { return useLabelPrinterCheck_; }
+QComboBox *FileMenuView::labelPrinterCombo() const { return printerCombo_; }
+
+QPushButton *FileMenuView::reportEditButton(ReportFile report) const
+{
+    return report >= 0 && report < ReportFileCount ? reportEditButtons_[report] : nullptr;
+}
+
+QCheckBox *FileMenuView::autoLoginCheck() const { return autoLoginCheck_; }
+QPushButton *FileMenuView::addFieldButton() const { return addFieldButton_; }
+QPushButton *FileMenuView::deleteFieldButton() const { return deleteFieldButton_; }
+QPushButton *FileMenuView::cleanDatabaseButton() const { return cleanDatabaseButton_; }
+
+QListWidgetItem *FileMenuView::listItem(Item item) const
+{
+    return item >= 0 && item < ItemCount ? items_->item(item) : nullptr;
+}
+
+QListWidget *FileMenuView::itemList() const { return items_; }
+
+} // namespace calvora

@@ -1,0 +1,412 @@
+#include "FileMenuView.h"
+
+#include "FakePrompter.h"
+#include "Settings.h"
+#include "db/Dataset.h"
+#include "db/DatasetModel.h"
+#include "db/GageConnection.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+using namespace calvora;
+using View = FileMenuView;
+
+namespace {
+
+const QStringList kGageFields{"", "gagedescription", "gagesn", "owner"};
+const QStringList kLabelFields{"", "g_gagesn", "g_owner", "c_calibrationdate", "c_technician"};
+const QStringList kPrinters{"Default Windows Printer", "Brother QL", "Office Laser"};
+const QStringList kLanguages{"Default - English", "deutsch.lang", "francais.lang"};
+
+struct FileMenu : ::testing::Test {
+    test::FakePrompter prompter;
+    View view{&prompter};
+
+    void fillChoices()
+    {
+        view.setSerialNumberFieldChoices(kGageFields);
+        view.setLabelFieldChoices(kLabelFields);
+        view.setPrinterEntries(kPrinters);
+        view.setLanguageEntries(kLanguages);
+    }
+    QLineEdit *editIn(View::Item page, int n = 0)
+    {
+        return view.findChild<QStackedWidget *>()->widget(page)->findChildren<QLineEdit *>().at(n);
+    }
+};
+
+// A value of every key the pages show, none of them a default.
+Settings everyKeySet()
+{
+    Settings s;
+    s.prefixString = "GA-";
+    s.dataBase = "/data/calvora/plant.db";
+    s.dsnFile = "/data/calvora/plant.dsn";
+    s.overDueReport = "overdue.fr3";
+    s.gageReport = "/reports/gages.fr3";
+    s.checkOutReport = "checkout.fr3";
+    s.calibrationReport = "single.fr3";
+    s.calibrationHistoryReport = "history.fr3";
+    s.overDueTime = 3;
+    s.overdueOption = OverdueOption::Month;
+    s.snItem1Field = "owner";
+    s.snItem2Field = "gagedescription";
+    s.snDigits = 6;
+    s.suffixDigits = 5;
+    s.incrementSuffix = true;
+    s.databaseType = DatabaseType::Odbc;
+    s.autoLogin = true;
+    s.style = 2;
+    s.printerEntries = kPrinters;
+    s.labelPrinterIndex = 2;
+    s.useLabelPrinter = true;
+    s.labelText = {"L1", "L2", "L3", "L4", "R1", "R2", "R3", "R4"};
+    s.labelField = {"g_gagesn", "g_owner", "c_calibrationdate", "", "c_technician", "", "g_owner", "g_gagesn"};
+    s.useColorLabels = true;
+    s.yearColor = {0x0000FF, 0x00FF00, 0xFF0000, 0x336699, 0x1FFFFFFF};
+    s.startYearColor = "2019";
+    s.languageFile = "francais.lang";
+    s.autoSave = true;
+    s.icons = {"0, In", "1, Out", "", "3, Other, other.png", "", "5, Lost, lost.png", "", "", "", "9, Scrap"};
+    return s;
+}
+
+void expectSameShownValues(const Settings &a, const Settings &b)
+{
+    EXPECT_EQ(a.prefixString, b.prefixString);
+    EXPECT_EQ(a.dataBase, b.dataBase);
+    EXPECT_EQ(a.dsnFile, b.dsnFile);
+    EXPECT_EQ(a.overDueReport, b.overDueReport);
+    EXPECT_EQ(a.gageReport, b.gageReport);
+    EXPECT_EQ(a.checkOutReport, b.checkOutReport);
+    EXPECT_EQ(a.calibrationReport, b.calibrationReport);
+    EXPECT_EQ(a.calibrationHistoryReport, b.calibrationHistoryReport);
+    EXPECT_EQ(a.overdueOption, b.overdueOption);
+    EXPECT_EQ(a.snItem1Field, b.snItem1Field);
+    EXPECT_EQ(a.snItem2Field, b.snItem2Field);
+    EXPECT_EQ(a.snDigits, b.snDigits);
+    EXPECT_EQ(a.suffixDigits, b.suffixDigits);
+    EXPECT_EQ(a.incrementSuffix, b.incrementSuffix);
+    EXPECT_EQ(a.databaseType, b.databaseType);
+    EXPECT_EQ(a.autoLogin, b.autoLogin);
+    EXPECT_EQ(a.style, b.style);
+    EXPECT_EQ(a.labelPrinter(), b.labelPrinter());
+    EXPECT_EQ(a.useLabelPrinter, b.useLabelPrinter);
+    for (size_t k = 0; k < a.labelText.size(); ++k) {
+        EXPECT_EQ(a.labelText[k], b.labelText[k]) << "label text " << k;
+        EXPECT_EQ(a.labelField[k], b.labelField[k]) << "label field " << k;
+    }
+    EXPECT_EQ(a.useColorLabels, b.useColorLabels);
+    EXPECT_EQ(a.yearColor, b.yearColor);
+    EXPECT_EQ(a.startYearColor, b.startYearColor);
+    EXPECT_EQ(a.languageFile, b.languageFile);
+    EXPECT_EQ(a.autoSave, b.autoSave);
+    EXPECT_EQ(a.icons, b.icons);
+}
+
+TEST_F(FileMenu, StoreGivesBackEveryLoadedValue)
+{
+    fillChoices();
+    const Settings original = everyKeySet();
+    view.load(original, "/home/u/.local/share/Norvane/Calvora/");
+
+    Settings stored;  // all defaults: every shown value must come from the view
+    view.store(stored);
+    expectSameShownValues(stored, original);
+    EXPECT_EQ(view.userDataPath(), "/home/u/.local/share/Norvane/Calvora/");
+
+    // Storing into the loaded model changes nothing and marks nothing.
+    Settings same = original;
+    view.store(same);
+    expectSameShownValues(same, original);
+    EXPECT_FALSE(same.iconListChanged);
+}
+
+TEST_F(FileMenu, ValuesArriveBeforeTheirChoiceLists)
+{
+    // Start-up reads the settings first and fills the drop-downs later.
+    view.load(everyKeySet(), "/d/");
+    Settings early;
+    view.store(early);
+    EXPECT_EQ(early.snItem1Field, "owner") << "no entries yet: the wanted value is kept";
+    EXPECT_EQ(early.languageFile, "francais.lang");
+
+    fillChoices();
+    Settings stored;
+    view.store(stored);
+    expectSameShownValues(stored, everyKeySet());
+}
+
+TEST_F(FileMenu, ValuesNotAmongTheEntries)
+{
+    fillChoices();
+    Settings s;
+    s.overDueTime = 7;
+    s.overdueOption = OverdueOption::None;
+    s.style = -1;
+    s.printerEntries = kPrinters;
+    s.selectLabelPrinter("Printer That Is Gone");
+    s.languageFile = "deleted.lang";
+    s.snItem1Field = "no_such_column";
+    s.labelField[0] = "g_dropped";
+    view.load(s, "/d/");
+
+    EXPECT_EQ(view.labelPrinterCombo()->currentText(), "Default Windows Printer");
+    Settings stored;
+    stored.overdueOption = OverdueOption::Day;
+    stored.style = 0;
+    view.store(stored);
+    EXPECT_EQ(stored.overdueOption, OverdueOption::None);
+    EXPECT_EQ(stored.style, -1);
+    EXPECT_EQ(stored.labelPrinter(), "Default Windows Printer");
+    EXPECT_EQ(stored.languageFile, "Default - English");
+    EXPECT_EQ(stored.snItem1Field, "");
+    EXPECT_EQ(stored.labelField[0], "");
+}
+
+TEST_F(FileMenu, EditsMarkTheStatusListAndTheYearEdit)
+{
+    Settings s = everyKeySet();
+    s.startYearColor = "20x1";  // what the four-digit mask cannot show is kept until retyped
+    view.load(s, "/d/");
+    auto *status = view.findChild<QTableWidget *>();
+    ASSERT_NE(status, nullptr);
+    status->item(4, 1)->setText("4, Repair, repair.png");
+
+    Settings stored = s;
+    view.store(stored);
+    EXPECT_TRUE(stored.iconListChanged);
+    EXPECT_EQ(stored.icons[4], "4, Repair, repair.png");
+    EXPECT_EQ(stored.startYearColor, "20x1");
+
+    QLineEdit *year = nullptr;
+    for (QLineEdit *e : view.findChildren<QLineEdit *>())
+        if (e->inputMask().startsWith("9999"))
+            year = e;
+    ASSERT_NE(year, nullptr);
+    year->selectAll();
+    QTest::keyClicks(year, "2024");
+    view.store(stored);
+    EXPECT_EQ(stored.startYearColor, "2024");
+}
+
+TEST_F(FileMenu, DefaultScriptModifiedFlag)
+{
+    view.setDefaultScriptText("x = 1\n");
+    EXPECT_EQ(view.defaultScriptText(), "x = 1\n");
+    EXPECT_FALSE(view.isDefaultScriptModified());
+    auto *editor = view.findChild<QPlainTextEdit *>();
+    QTest::keyClicks(editor, "y");
+    EXPECT_TRUE(view.isDefaultScriptModified());
+    view.setDefaultScriptModified(false);
+    EXPECT_FALSE(view.isDefaultScriptModified());
+}
+
+TEST_F(FileMenu, ItemListCaptionsAndOrder)
+{
+    const QStringList expected{"Settings - Database", "Settings - Calibration", "Settings - Reports",
+                               "Settings - Tables",   "Settings - Status",      "Settings - Labels",
+                               "Settings - Other",    "Calvora Help",           "Report Help",
+                               "About",               "Security",               "Exit Calvora",
+                               "Blank"};
+    QListWidget *list = view.itemList();
+    ASSERT_EQ(list->count(), expected.size());
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_EQ(list->item(i)->text(), expected[i]) << i;
+        EXPECT_EQ(list->item(i)->isHidden(), i == View::Blank) << i;
+    }
+    EXPECT_EQ(View::itemCaptions(), expected);
+    EXPECT_EQ(view.currentItem(), View::SettingsDatabase);
+}
+
+TEST_F(FileMenu, SaveAndCloseOnEveryPageButTables)
+{
+    QSignalSpy saves(&view, &View::saveAndCloseRequested);
+    auto *pages = view.findChild<QStackedWidget *>();
+    for (int item = View::SettingsDatabase; item <= View::SettingsOther; ++item) {
+        view.showItem(item);
+        ASSERT_EQ(view.currentItem(), item);
+        QList<QPushButton *> buttons;
+        for (QPushButton *b : pages->currentWidget()->findChildren<QPushButton *>())
+            if (b->text() == "Save and Close")
+                buttons << b;
+        if (item == View::SettingsTables) {
+            EXPECT_TRUE(buttons.isEmpty());
+            EXPECT_EQ(view.saveAndCloseButton(View::Item(item)), nullptr);
+            continue;
+        }
+        ASSERT_EQ(buttons.size(), 1) << item;
+        EXPECT_EQ(view.saveAndCloseButton(View::Item(item)), buttons.first());
+        buttons.first()->click();
+    }
+    EXPECT_EQ(saves.count(), 6);
+}
+
+TEST_F(FileMenu, CommandItemsSignalAndKeepThePage)
+{
+    struct Case {
+        View::Item item;
+        void (View::*signal)();
+    };
+    const Case cases[] = {
+        {View::CalvoraHelp, &View::calvoraHelpRequested},
+        {View::ReportHelp, &View::reportHelpRequested},
+        {View::About, &View::aboutRequested},
+        {View::ExitCalvora, &View::exitRequested},
+    };
+    view.showItem(View::SettingsLabels);
+    for (const Case &c : cases) {
+        QSignalSpy spy(&view, c.signal);
+        // A click on the list entry, as the user does it.
+        QListWidget *list = view.itemList();
+        list->show();
+        const QRect r = list->visualItemRect(list->item(c.item));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        EXPECT_EQ(spy.count(), 1) << c.item;
+        EXPECT_EQ(view.currentItem(), View::SettingsLabels) << c.item;
+        EXPECT_EQ(list->currentRow(), int(View::SettingsLabels)) << c.item;
+    }
+}
+
+TEST_F(FileMenu, BlankAndSecurityPages)
+{
+    view.showItem(View::Blank);
+    EXPECT_EQ(view.currentItem(), View::Blank);
+    EXPECT_EQ(view.itemList()->currentRow(), -1);
+
+    auto *security = new QLabel("security page");
+    view.showItem(View::Security);
+    view.setSecurityPage(security);
+    EXPECT_EQ(view.findChild<QStackedWidget *>()->currentWidget(), security);
+}
+
+TEST_F(FileMenu, ButtonsOnlySignal)
+{
+    QSignalSpy edits(&view, &View::reportEditRequested);
+    QSignalSpy add(&view, &View::addItemRequested);
+    QSignalSpy del(&view, &View::deleteItemRequested);
+    Settings s;
+    s.calibrationHistoryReport = "history.fr3";
+    view.load(s, "/d/");
+    view.reportEditButton(View::CalibrationHistoryReport)->click();
+    view.reportEditButton(View::OverdueReport)->click();
+    ASSERT_EQ(edits.count(), 2);
+    EXPECT_EQ(edits.at(0).at(0).toInt(), 103);
+    EXPECT_EQ(edits.at(0).at(1).toString(), "history.fr3");
+    EXPECT_EQ(edits.at(1).at(0).toInt(), 0);
+
+    view.addItemButton(View::FieldList::Calibration)->click();
+    view.deleteItemButton(View::FieldList::Gage)->click();
+    ASSERT_EQ(add.count(), 1);
+    EXPECT_EQ(add.at(0).at(0).value<View::FieldList>(), View::FieldList::Calibration);
+    ASSERT_EQ(del.count(), 1);
+    EXPECT_EQ(del.at(0).at(0).value<View::FieldList>(), View::FieldList::Gage);
+
+    EXPECT_EQ(view.tableChoice(), View::TableChoice::GageData);
+    EXPECT_EQ(view.fieldTypeOption(), View::TypeText50);
+}
+
+TEST_F(FileMenu, BrowseButtonPutsTheChosenFileIntoItsEdit)
+{
+    Settings s;
+    s.dataBase = "/old/Gages.mdb";
+    view.load(s, "/d/");
+    QLineEdit *databaseEdit = nullptr;
+    QPushButton *browse = nullptr;
+    for (QLineEdit *e : view.findChildren<QLineEdit *>())
+        if (e->text() == "/old/Gages.mdb")
+            databaseEdit = e;
+    ASSERT_NE(databaseEdit, nullptr);
+    for (QPushButton *b : databaseEdit->parentWidget()->findChildren<QPushButton *>())
+        browse = b;
+    ASSERT_NE(browse, nullptr);
+
+    browse->click();  // cancelled: the edit keeps its text
+    EXPECT_EQ(databaseEdit->text(), "/old/Gages.mdb");
+    prompter.files.push_back("/new/plant.db");
+    browse->click();
+    EXPECT_EQ(databaseEdit->text(), "/new/plant.db");
+}
+
+TEST_F(FileMenu, CtrlMouseUpOnUserDataPathAsksForTheDebugger)
+{
+    QSignalSpy spy(&view, &View::debuggerRequested);
+    QLabel *label = nullptr;
+    for (QLabel *l : view.findChildren<QLabel *>())
+        if (l->text() == "User Data Path:")
+            label = l;
+    ASSERT_NE(label, nullptr);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(spy.count(), 0);
+    QTest::mouseClick(label, Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(FileMenuFieldLists, ShowTheLayoutTables)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    GageConnection connection;
+    ASSERT_TRUE(connection.openEmbedded(dir.filePath("gages.db")).ok());
+    Dataset gageColumns(&connection);
+    gageColumns.setTable("gagecolumns");
+    gageColumns.setOrder("Order");
+    gageColumns.open();
+    Dataset calibrationColumns(&connection);
+    calibrationColumns.setTable("calibrationcolumns");
+    calibrationColumns.open();
+    ASSERT_GT(gageColumns.recordCount(), 0);
+    ASSERT_GT(calibrationColumns.recordCount(), 0);
+
+    test::FakePrompter prompter;
+    View view(&prompter);
+    view.setFieldListDatasets(&gageColumns, &calibrationColumns);
+
+    const std::pair<View::FieldList, Dataset *> lists[] = {{View::FieldList::Gage, &gageColumns},
+                                                           {View::FieldList::Calibration, &calibrationColumns}};
+    for (const auto &[list, dataset] : lists) {
+        QTableView *grid = view.fieldListView(list);
+        ASSERT_NE(grid->model(), nullptr);
+        EXPECT_EQ(grid->model()->rowCount(), dataset->recordCount());
+        const QStringList shown = [&] {
+            QStringList names;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (!grid->isColumnHidden(c))
+                    names << grid->model()->headerData(c, Qt::Horizontal).toString();
+            return names;
+        }();
+        EXPECT_EQ(shown, (QStringList{"Order", "Heading", "FieldName", "ListItems"}));
+        const int fieldName = dataset->fieldIndex("FieldName");
+        EXPECT_EQ(grid->model()->index(0, fieldName).data().toString(), dataset->valueAt(0, fieldName).toString());
+
+        // Picking a row in the grid makes it the data set's current row (Delete Item
+        // works on it), and a reopen keeps the grid in step.
+        grid->setCurrentIndex(grid->model()->index(2, fieldName));
+        EXPECT_EQ(dataset->recNo(), 2);
+        dataset->reopen();
+        EXPECT_EQ(grid->model()->rowCount(), dataset->recordCount());
+        EXPECT_TRUE(grid->isColumnHidden(dataset->fieldIndex("id")));
+    }
+}
+
+} // namespace

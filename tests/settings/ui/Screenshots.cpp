@@ -1,0 +1,60 @@
+// Renders the File menu's pages in each theme to PNG files, to look at them:
+//   settings_ui_screenshots <folder>
+#include "FileMenuView.h"
+#include "Settings.h"
+#include "Theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::tempPath();
+
+    calvora::Settings s;
+    s.dataBase = "/home/user/.local/share/Norvane/Calvora/Gages.mdb";
+    s.prefixString = "GA-";
+    s.printerEntries = {"Default Windows Printer", "Brother QL-700"};
+    s.labelText = {"S/N ", "Due ", "", "", "", " by ", "", ""};
+    s.yearColor = {0x0000FF, 0x00CC99, 0xFF6633, 0x808000, 0xC0C0C0};
+    s.icons = {"0, In", "1, Out", "2, Calibration", "3, Other", "", "", "", "", "", ""};
+
+    QMainWindow window;
+    auto *ribbon = new QToolBar(&window);
+    for (const char *t : {"File", "Overdue", "Find Gage", "Edit Gage", "Calibration", "Check-In"})
+        ribbon->addAction(QString::fromUtf8(t));
+    window.addToolBar(ribbon);
+    auto *view = new calvora::FileMenuView(nullptr, &window);
+    window.setCentralWidget(view);
+    window.statusBar()->showMessage("12 Overdue Gages");
+    view->load(s, "/home/user/.local/share/Norvane/Calvora/");
+    view->setSerialNumberFieldChoices({"", "gagesn", "owner"});
+    view->setLabelFieldChoices({"", "g_gagesn", "g_duedate", "c_calibrationdate"});
+    view->setLanguageEntries({"Default - English", "deutsch.lang"});
+    view->setDriverLine("Microsoft.ACE.OLEDB.12.0");
+    view->setDefaultScriptText("' default calibration script\nif getfield$(\"owner\") = \"\" then\n  setfield(\"owner\", \"QA\")\nendif\n");
+    window.resize(1100, 700);
+    window.show();
+
+    const QStringList names = calvora::ThemeNames();
+    for (int theme = 0; theme < 3; ++theme) {
+        calvora::ApplyTheme(&window, theme);
+        for (int item : {int(calvora::FileMenuView::SettingsDatabase), int(calvora::FileMenuView::SettingsCalibration),
+                         int(calvora::FileMenuView::SettingsReports), int(calvora::FileMenuView::SettingsTables),
+                         int(calvora::FileMenuView::SettingsStatus), int(calvora::FileMenuView::SettingsLabels),
+                         int(calvora::FileMenuView::SettingsOther)}) {
+            view->showItem(item);
+            QApplication::processEvents();
+            window.grab().save(QStringLiteral("%1/filemenu-%2-%3.png").arg(folder, names[theme]).arg(item));
+        }
+    }
+    return 0;
+}
