@@ -51,8 +51,10 @@ QByteArray ToWindows1252(const QString &text)
 
 QString EncodePassword(const QString &password, const QString &key)
 {
+    // Empty but not null: bound as a null QString it would be stored as NULL, and a
+    // NULL password never matches.
     if (password.isEmpty())
-        return {};
+        return QStringLiteral("");
     const QByteArray k = (IsValidPasswordKey(key) ? key : QString::fromLatin1(kDefaultPasswordKey)).toLatin1();
     const QByteArray bytes = ToWindows1252(password);
     QByteArray text;
