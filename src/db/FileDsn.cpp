@@ -81,7 +81,8 @@ QString OdbcDriverConnectString(const FileDsn &dsn, const QString &extraOptions)
         else current += c;
     }
     flush();
-    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+    // No trailing ';': MariaDB Connector/ODBC refuses a wide connection string ending in one.
+    return parts.join(QLatin1Char(';'));
 }
 
 }  // namespace calvora

@@ -21,7 +21,7 @@ QString ResolveFileDsn(const QString &setting, const QString &userDataFolder);
 
 FileDsn ReadFileDsn(const QString &path);
 
-// "DRIVER={name};KEY=VALUE;..." for SQLDriverConnect: unixODBC's wide-character connect
+// "DRIVER={name};KEY=VALUE;..." (no trailing ";") for SQLDriverConnect: unixODBC's wide-character connect
 // does not read file DSNs, so the program reads the file and hands over its keywords.
 // Values with blanks, ';', '{' or '}' go in braces; extraOptions (already formatted
 // "K=V;K2=V2") are appended unless the DSN sets the same keyword itself.

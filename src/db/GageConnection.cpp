@@ -343,7 +343,12 @@ std::vector<FieldInfo> GageConnection::columnInfos(const QString &table)
         return infos;
     }
 
-    const QSqlRecord record = database().record(table);
+    // The columns of an empty result: every driver reports these, while catalog calls
+    // (SQLColumns) differ between drivers in how they want catalog and schema names.
+    QSqlQuery probe(database());
+    if (!probe.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(dialect_->quoteIdentifier(table))))
+        return infos;
+    const QSqlRecord record = probe.record();
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         FieldInfo f;

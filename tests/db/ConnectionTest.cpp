@@ -87,7 +87,7 @@ TEST(FileDsn, DriverStringQuotesValuesAndKeepsDsnOptions)
     ASSERT_EQ(dsn.keywords.size(), 3);
     EXPECT_TRUE(dsn.text.contains(QStringLiteral("[Other]")));
     const QString s = OdbcDriverConnectString(dsn, QStringLiteral("OPTION=2;INITSTMT={SET a=';'}"));
-    EXPECT_EQ(s, QStringLiteral("DRIVER={MySQL ODBC 8.0 Driver};SERVER=127.0.0.1;PWD={a;b}}c};OPTION=3;INITSTMT={SET a=';'};"));
+    EXPECT_EQ(s, QStringLiteral("DRIVER={MySQL ODBC 8.0 Driver};SERVER=127.0.0.1;PWD={a;b}}c};OPTION=3;INITSTMT={SET a=';'}"));
 
     writeFile(path, "[ODBC]\nSERVER=x\n");
     EXPECT_TRUE(ReadFileDsn(path).driver.isEmpty());

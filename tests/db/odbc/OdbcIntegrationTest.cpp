@@ -36,6 +36,9 @@ protected:
         if (env.isEmpty())
             GTEST_SKIP() << "CALVORA_ODBC_ENV is not set: run through ctest, which starts the servers";
         folder = env + QLatin1Char('/');
+        // The drivers are registered in the fixture's own unixODBC configuration.
+        qputenv("ODBCSYSINI", env.toLocal8Bit());
+        qputenv("ODBCINI", (folder + QStringLiteral("odbc.ini")).toLocal8Bit());
         const ConnectResult r = c.ConnectGageDatabase({1, QString(), QString::fromUtf8(GetParam().dsn), folder});
         ASSERT_TRUE(r.ok()) << r.instruction.toStdString() << ": " << r.content.toStdString();
         // A fresh schema for every test.
@@ -87,6 +90,8 @@ TEST_P(OdbcDatabase, DatasetOperationsWriteThrough)
     }
     gages.reopen();
     ASSERT_EQ(gages.recordCount(), 3);
+    EXPECT_EQ(gages.value(QStringLiteral("gagesn")).toString(), QStringLiteral("C-3"));  // reopen keeps the row
+    gages.first();
     EXPECT_EQ(gages.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-1"));
     EXPECT_EQ(gages.value(QStringLiteral("duedate")).toDate(), QDate(2027, 1, 5));
     EXPECT_EQ(gages.value(QStringLiteral("gagedescription")).toString(),
