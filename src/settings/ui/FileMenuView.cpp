@@ -523,7 +523,11 @@ QWidget *FileMenuView::buildStatusPage()
         statusList_->setItem(i, 0, number);
         statusList_->setItem(i, 1, new QTableWidgetItem);
     }
-    statusList_->setMinimumHeight(statusList_->verticalHeader()->length() + statusList_->horizontalHeader()->height() + 4);
+    // All ten entries show without scrolling, whatever row height the theme gives.
+    statusList_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    statusList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    statusList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    statusList_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     statusList_->setMaximumWidth(520);
     layout->addWidget(statusList_);
 
@@ -662,6 +666,8 @@ void FileMenuView::load(const Settings &s, const QString &userDataFolder)
     suffixDigitsSpin_->setValue(s.suffixDigits);
     incrementSuffixCheck_->setChecked(s.incrementSuffix);
     (s.databaseType == DatabaseType::Access ? accessOption_ : odbcOption_)->setChecked(true);
+    databaseFileEdit_->setCursorPosition(0);
+    dsnFileEdit_->setCursorPosition(0);
 
     // Calibration: a value outside 0..3 selects no option.
     overdueGroup_->setExclusive(false);
@@ -688,8 +694,10 @@ void FileMenuView::load(const Settings &s, const QString &userDataFolder)
     // Reports
     const QString *reports[] = {&s.overDueReport, &s.gageReport, &s.checkOutReport, &s.calibrationReport,
                                 &s.calibrationHistoryReport};
-    for (int r = 0; r < ReportFileCount; ++r)
+    for (int r = 0; r < ReportFileCount; ++r) {
         reportEdits_[r]->setText(*reports[r]);
+        reportEdits_[r]->setCursorPosition(0);
+    }
 
     // Status
     for (int i = 0; i < kIconCount; ++i)
@@ -865,6 +873,10 @@ void FileMenuView::bindFieldList(FieldListControls &controls, Dataset *dataset)
             const int key = dataset->fieldIndex(QStringLiteral("id"));
             if (key >= 0)
                 view->setColumnHidden(key, true);
+            // Few rows: the columns follow their contents (and the theme's header padding);
+            // the last one takes the rest of the width.
+            for (int c = 0; c + 1 < view->model()->columnCount(); ++c)
+                view->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
             if (view->selectionModel() && dataset->recNo() >= 0)
                 view->selectionModel()->setCurrentIndex(view->model()->index(dataset->recNo(), std::max(0, key + 1)),
                                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -208,12 +208,17 @@ void ApplyTheme(QWidget *window, int index)
             QApplication::setStyle(fusion);
     }
     const ThemeColors &colors = colorsOf(index);
-    // Dialogs opened over the window take its palette as well.
+    // Dialogs opened over the window take its look as well.
     window->setAttribute(Qt::WA_WindowPropagation, true);
-    // The style sheet first: changing it restores the palette the widget had when the
-    // old sheet was applied, which would undo a palette set before it.
+    const QPalette palette = paletteOf(colors);
+    // Widgets under a style sheet take the application palette, not their parent's, so
+    // the palette goes to the application as well as to the window; it is in place before
+    // the new style sheet re-polishes the children. The window's own palette follows the
+    // sheet: changing the sheet restores the palette the window had when the old sheet was
+    // applied, which would undo a palette set before it.
+    QApplication::setPalette(palette);
     window->setStyleSheet(styleSheetOf(colors));
-    window->setPalette(paletteOf(colors));
+    window->setPalette(palette);
     window->setProperty(kThemeProperty, index);
 }
 

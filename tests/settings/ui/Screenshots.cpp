@@ -3,9 +3,12 @@
 #include "FileMenuView.h"
 #include "Settings.h"
 #include "Theme.h"
+#include "db/Dataset.h"
+#include "db/GageConnection.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTabBar>
@@ -39,6 +42,17 @@ int main(int argc, char **argv)
     view->setSerialNumberFieldChoices({"", "gagesn", "owner"});
     view->setLabelFieldChoices({"", "g_gagesn", "g_duedate", "c_calibrationdate"});
     view->setLanguageEntries({"Default - English", "deutsch.lang"});
+    QTemporaryDir dir;
+    calvora::GageConnection connection;
+    connection.openEmbedded(dir.filePath("gages.db"));
+    calvora::Dataset gageColumns(&connection), calibrationColumns(&connection);
+    gageColumns.setTable("gagecolumns");
+    gageColumns.setOrder("Order");
+    gageColumns.open();
+    calibrationColumns.setTable("calibrationcolumns");
+    calibrationColumns.setOrder("Order");
+    calibrationColumns.open();
+    view->setFieldListDatasets(&gageColumns, &calibrationColumns);
     view->setDriverLine("Microsoft.ACE.OLEDB.12.0");
     view->setDefaultScriptText("' default calibration script\nif getfield$(\"owner\") = \"\" then\n  setfield(\"owner\", \"QA\")\nendif\n");
     window.resize(1100, 700);

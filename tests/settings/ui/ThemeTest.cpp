@@ -114,6 +114,19 @@ TEST_F(ThemedWindow, ThemesAreDistinctAndBlackIsDarkAndReadable)
     }
 }
 
+TEST_F(ThemedWindow, ChildWidgetsTakeTheThemePalette)
+{
+    // A style sheet on the window keeps children from inheriting its palette; the theme
+    // must reach them all the same, also when switching between themes.
+    polish();
+    for (int index : {2, 0, 2, 1}) {
+        ApplyTheme(&window, index);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->palette().color(QPalette::Base), window.palette().color(QPalette::Base)) << index;
+        EXPECT_EQ(grid->palette().color(QPalette::Text), window.palette().color(QPalette::Text)) << index;
+    }
+}
+
 TEST(ThemeNamesTest, DropDownEntriesInIndexOrder)
 {
     EXPECT_EQ(ThemeNames(), (QStringList{"Blue", "Silver", "Black"}));
