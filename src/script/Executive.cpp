@@ -291,7 +291,8 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
   int pc = 0;
   int sp = 0;
   int bp = basep_;
-  int tick = 16;
+  const bool hasProgress = static_cast<bool>(progress);
+  int tick = hasProgress ? 16 : 1 << 30;
   std::u16string scratch;
 
   // Keep the machine's fields current before anything outside the loop runs.
@@ -301,32 +302,9 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
     basep_ = bp;
   };
   auto local = [&](std::int32_t offset) { return bp + offset; };
-  auto fetch = [&](std::uint8_t kind, std::int32_t idx, double c) -> double {
-    if (kind == kConst) return c;
-    if (kind == kGlobal) return gnum[idx];
-    return num[bp + idx];
-  };
-  auto localOk = [&](std::uint8_t kind, std::int32_t idx) {
-    return kind != kLocal || (bp + idx >= 1 && bp + idx <= kStackLimit);
-  };
-  auto arith = [](std::uint8_t op, double a, double b) -> double {
-    switch (static_cast<Op>(op)) {
-      case Op::Add: return ScriptAdd(a, b);
-      case Op::Sub: return ScriptSub(a, b);
-      case Op::Mul: return ScriptMul(a, b);
-      default: return ScriptDiv(a, b);
-    }
-  };
-  auto compare = [](std::uint8_t op, double a, double b) -> bool {
-    switch (static_cast<Op>(op)) {
-      case Op::Eq: return a == b;
-      case Op::Ne: return a != b;
-      case Op::Gt: return a > b;
-      case Op::Ge: return a >= b;
-      case Op::Lt: return a < b;
-      default: return a <= b;
-    }
-  };
+// Value of a fused operand: a constant, a global or a frame slot.
+#define FETCH(kind, idx, c) ((kind) == kConst ? (c) : (kind) == kGlobal ? gnum[idx] : num[bp + (idx)])
+#define LOCAL_OK(kind, idx) ((kind) != kLocal || (bp + (idx) >= 1 && bp + (idx) <= kStackLimit))
 
 #define FAULT(text)   \
   do {                \
@@ -743,13 +721,13 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         break;
       case Op::FAssign1: {
         const bool toLocal = (in->z & 0x80) != 0;
-        if (sp + 1 >= kStackLimit || !localOk(in->x, in->j) ||
-            (toLocal && !localOk(kLocal, in->i))) {
+        if (sp + 1 >= kStackLimit || !LOCAL_OK(in->x, in->j) ||
+            (toLocal && !LOCAL_OK(kLocal, in->i))) {
           in = &orig[pc];
           goto dispatch;
         }
         if (in->mark >= 0) lastline_ = in->mark;
-        const double v = fetch(in->x, in->j, in->n);
+        const double v = FETCH(in->x, in->j, in->n);
         if (toLocal) num[bp + in->i] = v;
         else gnum[in->i] = v;
         pc += in->len - 1;
@@ -757,35 +735,54 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
       }
       case Op::FAssign: {
         const bool toLocal = (in->z & 0x80) != 0;
-        if (sp + 2 >= kStackLimit || !localOk(in->x, in->j) || !localOk(in->y, in->k) ||
-            (toLocal && !localOk(kLocal, in->i))) {
+        if (sp + 2 >= kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k) ||
+            (toLocal && !LOCAL_OK(kLocal, in->i))) {
           in = &orig[pc];
           goto dispatch;
         }
         if (in->mark >= 0) lastline_ = in->mark;
-        const double v = arith(in->z & 0x7F, fetch(in->x, in->j, in->n), fetch(in->y, in->k, in->m));
+        const double a = FETCH(in->x, in->j, in->n);
+        const double b = FETCH(in->y, in->k, in->m);
+        double v;
+        switch (static_cast<Op>(in->z & 0x7F)) {
+          case Op::Add: v = ScriptAdd(a, b); break;
+          case Op::Sub: v = ScriptSub(a, b); break;
+          case Op::Mul: v = ScriptMul(a, b); break;
+          default: v = ScriptDiv(a, b); break;
+        }
         if (toLocal) num[bp + in->i] = v;
         else gnum[in->i] = v;
         pc += in->len - 1;
         break;
       }
       case Op::FCmpJump: {
-        if (sp + 2 >= kStackLimit || !localOk(in->x, in->j) || !localOk(in->y, in->k)) {
+        if (sp + 2 >= kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k)) {
           in = &orig[pc];
           goto dispatch;
         }
         if (in->mark >= 0) lastline_ = in->mark;
-        if (compare(in->z, fetch(in->x, in->j, in->n), fetch(in->y, in->k, in->m))) pc += in->len - 1;
+        const double a = FETCH(in->x, in->j, in->n);
+        const double b = FETCH(in->y, in->k, in->m);
+        bool r;
+        switch (static_cast<Op>(in->z)) {
+          case Op::Eq: r = a == b; break;
+          case Op::Ne: r = a != b; break;
+          case Op::Gt: r = a > b; break;
+          case Op::Ge: r = a >= b; break;
+          case Op::Lt: r = a < b; break;
+          default: r = a <= b; break;
+        }
+        if (r) pc += in->len - 1;
         else pc = in->i - 1;
         break;
       }
       case Op::FForLoop: {
-        if (sp + 2 >= kStackLimit || !localOk(in->x, in->j) || !localOk(in->y, in->k)) {
+        if (sp + 2 >= kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k)) {
           in = &orig[pc];
           goto dispatch;
         }
         if (in->mark >= 0) lastline_ = in->mark;
-        const double limit = fetch(in->x, in->j, in->m);
+        const double limit = FETCH(in->x, in->j, in->m);
         double* var = in->y == kGlobal ? &gnum[in->k] : &num[bp + in->k];
         const double v = ScriptAdd(*var, in->n);
         *var = v;
@@ -810,8 +807,8 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
     }
     ++pc;
     if ((tick -= in->len) <= 0) {
-      tick += 16;
-      if (progress) {
+      tick = hasProgress ? 16 : 1 << 30;
+      if (hasProgress) {
         sync();
         progress();
         if (ended_) goto done;
@@ -829,6 +826,8 @@ done:
 #undef LOCAL_INDEX
 #undef BINARY
 #undef STRCMP
+#undef FETCH
+#undef LOCAL_OK
 }
 
 }  // namespace calvora::script
