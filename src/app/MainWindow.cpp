@@ -29,6 +29,12 @@
 #include "db/DatasetModel.h"
 #include "db/DateNumber.h"
 #include "gages/Overdue.h"
+#include "security/LoginController.h"
+#include "security/PasswordEncoding.h"
+#include "security/PermissionPolicy.h"
+#include "security/SecurityService.h"
+#include "security/ui/ControlEffects.h"
+#include "security/ui/SecurityPage.h"
 #include "ui/Clock.h"
 #include "ui/Prompter.h"
 #include "ui/Ribbon.h"
@@ -77,7 +83,11 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     resize(676, 626);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The security page refers to the service and controller: it goes first.
+    delete securityPage_;
+}
 
 // ---------------------------------------------------------------------------------------
 // Ribbon and pages
@@ -286,16 +296,18 @@ void MainWindow::buildPages()
 
 void MainWindow::buildFileMenu()
 {
-    // The settings pages come with their own view; this frame holds the item list.
+    // The File menu: an item list beside the page of the chosen item.
     fileMenu_ = new QWidget(this);
     auto *layout = new QHBoxLayout(fileMenu_);
     auto *items = new QListWidget(fileMenu_);
     items->setObjectName(QStringLiteral("FileMenuItems"));
     items->setMaximumWidth(220);
-    for (const char *item : {"Calvora Help", "About", "Exit Calvora"})
+    for (const char *item : {"Calvora Help", "About", "Security", "Exit Calvora"})
         items->addItem(QString::fromUtf8(item));
     layout->addWidget(items);
-    layout->addStretch(1);
+    fileMenuPages_ = new QStackedWidget(fileMenu_);
+    fileMenuPages_->addWidget(new QWidget(fileMenuPages_));  // the empty page
+    layout->addWidget(fileMenuPages_, 1);
     connect(items, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const QString text = item->text();
         if (text == QLatin1String("Calvora Help")) {
@@ -304,6 +316,9 @@ void MainWindow::buildFileMenu()
         } else if (text == QLatin1String("About")) {
             closeFileMenu();
             showAbout();
+        } else if (text == QLatin1String("Security")) {
+            if (securityPage_)
+                fileMenuPages_->setCurrentWidget(securityPage_);
         } else if (text == QLatin1String("Exit Calvora")) {
             close();
         }
@@ -395,10 +410,8 @@ bool MainWindow::create()
     ribbon_->setGroupVisible(calibrationLabels_, settings_.useLabelPrinter);
 
     // 18. Login.
-    loginArmed_ = true;
-    if (loginRunner_ && !loginRunner_())
+    if (!setUpSecurityAndLogin())
         return false;
-    RestoreGridLayouts();
 
     // 19. The default calibration script.
     const QString scriptPath = udf + QLatin1String(kDefaultScriptFileName);
@@ -417,6 +430,57 @@ bool MainWindow::create()
     pages_->setPagesReady();
     pages_->ShowPage(PageOverdue);
     return true;
+}
+
+bool MainWindow::setUpSecurityAndLogin()
+{
+    const QString udf = env_.folders.userDataFolder;
+    const PasswordKeySetting key = ReadPasswordKeyFromFolder(udf);
+    security_ = std::make_unique<SecurityService>(data_.connection(), key.key, clock_);
+    policy_ = std::make_unique<PermissionPolicy>();
+    registerPermissionControls();
+    loginArmed_ = true;
+    if (!loginView_ || !firstAdministratorView_) {
+        ApplyOnEveryLogin(*security_, *policy_);
+        RestoreGridLayouts();
+        return true;
+    }
+    loginController_ = std::make_unique<LoginController>(*security_, prompter_, *loginView_);
+    loginController_->setAutoLogin(settings_.autoLogin);
+    if (!env_.osUserName.isEmpty())
+        loginController_->setOsUserName(env_.osUserName);
+    loginController_->setOnLoggedIn([this](const QString &user) {
+        loggedInUser_ = user;
+        onLoginSucceeded();
+    });
+    securityPage_ = new SecurityPage(*security_, *loginController_, prompter_, *policy_, fileMenuPages_);
+    fileMenuPages_->addWidget(securityPage_);
+    connect(securityPage_, &SecurityPage::programMustEnd, this, &QWidget::close);
+    connect(securityPage_, &SecurityPage::reopenUsersTable, this, [this] { data_.UsersTable().reopen(); });
+    // Applies all policies as denied now, and again after every login and logout.
+    ApplyOnEveryLogin(*security_, *policy_);
+    const LoginOutcome outcome = loginController_->RunStartUp(*firstAdministratorView_);
+    if (LoginController::EndsProgram(outcome, true))
+        return false;
+    securityPage_->display_user();
+    return true;
+}
+
+void MainWindow::registerPermissionControls()
+{
+    PermissionPolicy &p = *policy_;
+    for (const char *name : {"EditGrid", "FindEditGage", "OverdueEditGage"})
+        RegisterControl(p, QStringLiteral("Edit Gage"), button(QString::fromUtf8(name)), ControlEffect::Enable);
+    // In-place editing of the Find Gage grid is only ever switched off by a denial;
+    // "Edit Grid" switches it back on.
+    p.RegisterDenialOnly(QStringLiteral("Edit Gage"), [this] {
+        findGrid_->setEditable(false);
+        button(QStringLiteral("EditGrid"))->setChecked(false);
+    });
+    RegisterControl(p, QStringLiteral("Calibrate"), button(QStringLiteral("SaveNewCalibration")), ControlEffect::Enable);
+    p.RegisterDenialOnly(QStringLiteral("Edit Calibration History"), [this] { historyGrid_->setEditable(false); });
+    // After each "Settings" application the Labels toolbar follows "Use Label Printer".
+    p.Register(QStringLiteral("Settings"), [this](bool) { ribbon_->setGroupVisible(calibrationLabels_, settings_.useLabelPrinter); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -681,6 +745,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
     StoreGridLayouts();
     data_.closeAll();
     SaveWindowLayout();
+    if (security_ && security_->isLoggedIn()) {
+        try {
+            security_->Logout();
+        } catch (const std::exception &) {
+        }
+    }
     event->accept();
 }
 

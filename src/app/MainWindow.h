@@ -24,6 +24,12 @@ namespace calvora {
 
 class Clock;
 class DataGrid;
+class FirstAdministratorView;
+class LoginController;
+class LoginView;
+class PermissionPolicy;
+class SecurityPage;
+class SecurityService;
 class Prompter;
 class Ribbon;
 class RibbonGroup;
@@ -55,14 +61,21 @@ public:
     // (login cancelled or refused).
     bool create();
 
-    // Seams that later subsystems fill: the login (true when a user logged in), the
-    // default calibration script compiler (0 or minus the failing line).
-    void setLoginRunner(std::function<bool()> login) { loginRunner_ = std::move(login); }
+    // The login dialogs. Without them (some tests) nobody logs in and the layouts of
+    // the files without a user name are used.
+    void setLoginViews(LoginView *login, FirstAdministratorView *firstAdministrator)
+    {
+        loginView_ = login;
+        firstAdministratorView_ = firstAdministrator;
+    }
+    // The default calibration script compiler (0 or minus the failing line).
     void setScriptCompiler(std::function<int(const QString &)> compile) { compileScript_ = std::move(compile); }
     void setLoggedInUser(const QString &user) { loggedInUser_ = user; }
     QString loggedInUser() const { return loggedInUser_; }
 
     DataModule &data() { return data_; }
+    SecurityService *security() const { return security_.get(); }
+    SecurityPage *securityPage() const { return securityPage_; }
     PageController &pages() { return *pages_; }
     Settings &settings() { return settings_; }
     Ribbon *ribbon() const { return ribbon_; }
@@ -118,6 +131,8 @@ private:
     QMenu *groupMenu(int page);
     QToolButton *addButton(RibbonGroup *group, const QString &name, const QString &text, int icon, QMenu *menu = nullptr);
     void applySettingsToWindow();
+    bool setUpSecurityAndLogin();
+    void registerPermissionControls();
     void failStartup(bool pagesUsable);
     void bindGrids();
     int visibleListPage() const;
@@ -132,7 +147,13 @@ private:
     QString overdueCutoff_;
     QString loggedInUser_;
     QString helpFile_;
-    std::function<bool()> loginRunner_;
+    LoginView *loginView_ = nullptr;
+    FirstAdministratorView *firstAdministratorView_ = nullptr;
+    std::unique_ptr<SecurityService> security_;
+    std::unique_ptr<PermissionPolicy> policy_;
+    std::unique_ptr<LoginController> loginController_;
+    SecurityPage *securityPage_ = nullptr;
+    QStackedWidget *fileMenuPages_ = nullptr;
     std::function<int(const QString &)> compileScript_;
     std::unique_ptr<QLockFile> runningMarker_;
 

@@ -7,6 +7,8 @@
 
 #include "Application.h"
 #include "MainWindow.h"
+#include "security/ui/LoginDialog.h"
+#include "security/ui/UserPasswordDialog.h"
 #include "ui/Clock.h"
 #include "ui/QtPrompter.h"
 
@@ -40,6 +42,9 @@ int main(int argc, char **argv)
 
     MainWindow window(env);
     prompter.setParentWidget(&window);
+    LoginDialog login(&window);
+    FirstAdministratorDialog firstAdministrator(&window);
+    window.setLoginViews(&login, &firstAdministrator);
     if (!window.create())
         return 0;
     window.show();
