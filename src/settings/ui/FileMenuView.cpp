@@ -36,7 +36,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <QMetaMethod>
+
 #include <exception>
+#include <functional>
 
 namespace calvora {
 
@@ -68,20 +71,38 @@ QString qs(const char *text)
     return QString::fromUtf8(text);
 }
 
-// The FieldName column of a layout list: a drop-down of the table's column names. The
-// value already in the cell stays selectable even when it is not a column (any more).
-class FieldNameDelegate : public QStyledItemDelegate {
+// The cells of a layout list. The FieldName column becomes a drop-down of the table's
+// column names once they are known (the value already in the cell stays selectable even
+// when it is no column any more). A cell edit is written through to the database at
+// once; when that fails the message goes to `onError` instead of unwinding through the
+// event loop, and the row keeps its old value.
+class LayoutListDelegate : public QStyledItemDelegate {
 public:
-    FieldNameDelegate(QStringList names, QObject *parent) : QStyledItemDelegate(parent), names_(std::move(names)) {}
-
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    LayoutListDelegate(std::function<void(const QString &)> onError, QObject *parent)
+        : QStyledItemDelegate(parent), onError_(std::move(onError))
     {
+    }
+
+    void setFieldNames(int column, QStringList names)
+    {
+        fieldNameColumn_ = column;
+        names_ = std::move(names);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!isFieldNameCell(index))
+            return QStyledItemDelegate::createEditor(parent, option, index);
         auto *box = new QComboBox(parent);
         box->setFrame(false);
         return box;
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
+        if (!isFieldNameCell(index)) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
         auto *box = static_cast<QComboBox *>(editor);
         const QString current = index.data(Qt::EditRole).toString();
         QStringList entries = names_;
@@ -89,7 +110,6 @@ public:
             entries.prepend(current);
         box->clear();
         box->addItems(entries);
-        box->setCurrentIndex(int(entries.indexOf(current)));
         for (int i = 0; i < entries.size(); ++i) {
             if (entries[i].compare(current, Qt::CaseInsensitive) == 0)
                 box->setCurrentIndex(i);
@@ -97,12 +117,28 @@ public:
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
-        auto *box = static_cast<QComboBox *>(editor);
-        if (box->currentIndex() >= 0 && box->currentText() != index.data(Qt::EditRole).toString())
-            model->setData(index, box->currentText(), Qt::EditRole);
+        try {
+            if (!isFieldNameCell(index)) {
+                QStyledItemDelegate::setModelData(editor, model, index);
+                return;
+            }
+            auto *box = static_cast<QComboBox *>(editor);
+            if (box->currentIndex() >= 0 && box->currentText() != index.data(Qt::EditRole).toString())
+                model->setData(index, box->currentText(), Qt::EditRole);
+        } catch (const std::exception &e) {
+            if (onError_)
+                onError_(QString::fromUtf8(e.what()));
+        }
     }
 
 private:
+    bool isFieldNameCell(const QModelIndex &index) const
+    {
+        return index.column() == fieldNameColumn_ && !names_.isEmpty();
+    }
+
+    std::function<void(const QString &)> onError_;
+    int fieldNameColumn_ = -1;
     QStringList names_;
 };
 
@@ -257,6 +293,18 @@ QWidget *FileMenuView::fieldListBox(const QString &caption, FieldListControls &c
     controls.view->verticalHeader()->setVisible(false);
     controls.view->horizontalHeader()->setStretchLastSection(true);
     controls.view->setMinimumSize(320, 220);
+    QAbstractItemDelegate *standard = controls.view->itemDelegate();
+    controls.view->setItemDelegate(new LayoutListDelegate(
+        [this](const QString &message) {
+            // Nothing typed is dropped silently: the main window's error handler shows
+            // the failure; without one the plain message box does.
+            if (isSignalConnected(QMetaMethod::fromSignal(&FileMenuView::fieldListEditFailed)))
+                emit fieldListEditFailed(message);
+            else if (prompter_)
+                prompter_->showMessage(message);
+        },
+        controls.view));
+    delete standard;
     layout->addWidget(controls.view, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -912,15 +960,9 @@ void FileMenuView::bindFieldList(FieldListControls &controls, Dataset *dataset)
     // FieldName column: a drop-down of the table's column names once they are known.
     if (!controls.model)
         return;
-    for (int c = 0; c < controls.model->columnCount(); ++c) {
-        QAbstractItemDelegate *old = controls.view->itemDelegateForColumn(c);
-        controls.view->setItemDelegateForColumn(c, nullptr);
-        delete old;
-    }
-    const int fieldNameColumn = controls.model->dataset()->fieldIndex(QStringLiteral("FieldName"));
-    if (fieldNameColumn >= 0 && !controls.fieldNameChoices.isEmpty())
-        controls.view->setItemDelegateForColumn(fieldNameColumn,
-                                                new FieldNameDelegate(controls.fieldNameChoices, controls.view));
+    auto *delegate = static_cast<LayoutListDelegate *>(controls.view->itemDelegate());
+    delegate->setFieldNames(controls.model->dataset()->fieldIndex(QStringLiteral("FieldName")),
+                            controls.fieldNameChoices);
 }
 
 QString FileMenuView::defaultScriptText() const

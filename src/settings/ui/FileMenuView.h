@@ -163,6 +163,8 @@ signals:
     void deleteFieldRequested();
     void cleanDatabaseRequested();
     void statusHelpRequested();
+    // A cell edit of a layout list could not be written to the database.
+    void fieldListEditFailed(const QString &message);
     // A page was shown (page items and Blank).
     void pageShown(int item);
 

@@ -1,6 +1,7 @@
 #include "FileMenuView.h"
 
 #include "FakePrompter.h"
+#include "FileFilter.h"
 #include "Settings.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
@@ -407,6 +408,62 @@ TEST(FileMenuFieldLists, ShowTheLayoutTables)
         EXPECT_EQ(grid->model()->rowCount(), dataset->recordCount());
         EXPECT_TRUE(grid->isColumnHidden(dataset->fieldIndex("id")));
     }
+}
+
+TEST(FileMenuFieldLists, FieldNameCellsOfferTheColumnsAndWriteThrough)
+{
+    QTemporaryDir dir;
+    GageConnection connection;
+    ASSERT_TRUE(connection.openEmbedded(dir.filePath("gages.db")).ok());
+    Dataset gageColumns(&connection);
+    gageColumns.setTable("gagecolumns");
+    gageColumns.setOrder("Order");
+    gageColumns.open();
+
+    test::FakePrompter prompter;
+    View view(&prompter);
+    view.setFieldListDatasets(&gageColumns, nullptr);
+    view.setLayoutFieldNameChoices(View::FieldList::Gage, {"owner", "gagesn", "zeta"});
+    QSignalSpy failures(&view, &View::fieldListEditFailed);
+
+    QTableView *grid = view.fieldListView(View::FieldList::Gage);
+    const QModelIndex cell = grid->model()->index(0, gageColumns.fieldIndex("FieldName"));
+    const QString before = cell.data().toString();
+    QStyleOptionViewItem option;
+    QWidget *editor = grid->itemDelegate()->createEditor(grid->viewport(), option, cell);
+    auto *box = qobject_cast<QComboBox *>(editor);
+    ASSERT_NE(box, nullptr);
+    grid->itemDelegate()->setEditorData(box, cell);
+    QStringList entries;
+    for (int i = 0; i < box->count(); ++i)
+        entries << box->itemText(i);
+    EXPECT_EQ(box->currentText(), before) << "the stored value stays selectable";
+    EXPECT_TRUE(entries.contains("zeta"));
+
+    box->setCurrentText("zeta");
+    grid->itemDelegate()->setModelData(box, grid->model(), cell);
+    gageColumns.reopen();
+    EXPECT_EQ(gageColumns.valueAt(0, gageColumns.fieldIndex("FieldName")).toString(), "zeta");
+
+    // The database goes away: the failed write is reported, not thrown through Qt.
+    connection.close();
+    box->setCurrentText("owner");
+    grid->itemDelegate()->setModelData(box, grid->model(), cell);
+    EXPECT_EQ(failures.count(), 1);
+    delete editor;
+}
+
+TEST(FileFilters, StoredFormBecomesQtForm)
+{
+    const std::pair<QString, QString> cases[] = {
+        {kAccessDatabaseFilter, "Access Database (*.mdb *.db *.sqlite)"},
+        {kAllFilesFilter, "All Files (*)"},
+        {kReportFileFilter, "Report File (*.fr3)"},
+        {"Pictures (*.jpg;*.png)|*.jpg;*.png|All Files (*.*)|*.*", "Pictures (*.jpg *.png);;All Files (*)"},
+        {"", "Files (*)"},
+    };
+    for (const auto &[stored, qt] : cases)
+        EXPECT_EQ(QtFileFilter(stored), qt) << stored.toStdString();
 }
 
 } // namespace
