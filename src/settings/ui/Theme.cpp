@@ -120,7 +120,7 @@ QPalette paletteOf(const ThemeColors &c)
 
 QString styleSheetOf(const ThemeColors &c)
 {
-    // %1.. placeholders would be unreadable at this size; named tokens are replaced below.
+    // Named tokens, replaced below, keep the sheet readable.
     QString css = QStringLiteral(R"(
 QToolBar {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @barTop, stop:1 @barBottom);
