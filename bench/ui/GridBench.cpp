@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
 #include <QDate>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -19,9 +21,14 @@ using namespace calvora;
 
 namespace {
 
+// Closed at the end of main, while the application object still exists.
+GageConnection *g_connection = nullptr;
+
 GageConnection &demoConnection()
 {
-    static GageConnection connection;
+    if (!g_connection)
+        g_connection = new GageConnection;
+    GageConnection &connection = *g_connection;
     if (connection.isOpen())
         return connection;
     QString path = qEnvironmentVariable("CALVORA_BENCH_DB");
@@ -131,8 +138,11 @@ void BM_ReopenWithGrid(benchmark::State &state)
     if (state.range(0) != Plain)
         list.grid.setColumnFilter(QStringLiteral("gagedescription"), QStringLiteral("a"));
     for (auto _ : state) {
+        QElapsedTimer t; t.start();
         list.dataset.reopen();
+        fprintf(stderr, "reopen total %.1f\n", t.nsecsElapsed()/1e6);
         list.repaint();
+        fprintf(stderr, "with repaint %.1f\n", t.nsecsElapsed()/1e6);
     }
     state.counters["rows"] = list.grid.visibleRowCount();
 }
@@ -158,5 +168,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    delete g_connection;
     return 0;
 }

@@ -501,6 +501,8 @@ int DataGrid::logicalOf(const QString &field) const
 
 void DataGrid::onModelAboutToBeReset()
 {
+    if (model_->isStale())
+        return;  // nothing shown since the last reset: keep what was noted then
     expandedBeforeReset_.clear();
     for (const QModelIndex &g : model_->groupIndexes())
         if (view_->isExpanded(g))
@@ -537,10 +539,25 @@ void DataGrid::onModelReset()
             applyLayout(pending);
         }
     }
-    afterModelRebuilt();
+    if (model_->inSourceReset()) {
+        updateFilterBox();
+        if (!needsSync_) {
+            needsSync_ = true;
+            // Normally the data set's currentChanged comes first; this covers resets
+            // without one (closing).
+            QMetaObject::invokeMethod(this, [this] {
+                if (needsSync_) {
+                    needsSync_ = false;
+                    afterModelRebuilt(false);
+                }
+            }, Qt::QueuedConnection);
+        }
+        return;
+    }
+    afterModelRebuilt(true);
 }
 
-void DataGrid::afterModelRebuilt()
+void DataGrid::afterModelRebuilt(bool moveDataset)
 {
     view_->setRootIsDecorated(!model_->groupFields().isEmpty());
     for (const QString &path : std::as_const(expandedBeforeReset_)) {
@@ -549,7 +566,7 @@ void DataGrid::afterModelRebuilt()
             view_->expand(g);
     }
     expandedBeforeReset_.clear();
-    syncFromDataset(!model_->inSourceReset());
+    syncFromDataset(moveDataset);
     updateFilterBox();
 }
 
@@ -573,6 +590,7 @@ void DataGrid::syncFromDataset(bool moveDataset)
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
         view_->expand(p);
     view_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view_->scrollTo(index);
     syncing_ = false;
     if (moveDataset && ds->recNo() != row) {
         syncing_ = true;
@@ -602,6 +620,11 @@ void DataGrid::onDatasetCurrentChanged(int row)
 {
     if (syncing_ || model_->inSourceReset())
         return;
+    if (needsSync_) {
+        needsSync_ = false;
+        afterModelRebuilt(false);
+        return;
+    }
     if (model_->sourceRow(view_->currentIndex()) == row)
         return;
     const QModelIndex index = model_->indexOfSourceRow(row);

@@ -165,7 +165,7 @@ private:
     void showRowMenu(const QPoint &pos);
     QJsonObject layoutObject() const;
     bool applyLayout(const QJsonObject &layout);
-    void afterModelRebuilt();
+    void afterModelRebuilt(bool moveDataset);
     QString captionOf(const QString &field) const;
     int logicalOf(const QString &field) const;
 
@@ -186,6 +186,9 @@ private:
     bool multiSelect_ = false;
     bool editable_ = false;
     bool syncing_ = false;
+    // Set by a data set reset: the grid catches up when the data set has settled on its
+    // current row (a reopen resets the rows more than once before that).
+    bool needsSync_ = false;
 
     // Column state across a reset that changes the columns.
     QStringList fieldNames_;

@@ -18,6 +18,35 @@ bool isNullValue(const QVariant &v)
 // Separates the group values of a group path.
 constexpr QChar kPathSeparator(0x1f);
 
+// Lower-cases or case-folds the texts of one column. Columns with few distinct values
+// (locations, types, descriptions) convert each value once and share the result; the
+// memo is dropped once a column shows itself to be mostly unique (serial numbers).
+class TextMemo {
+public:
+    template <typename Convert>
+    QString get(const QString &raw, Convert convert)
+    {
+        if (!enabled_)
+            return convert(raw);
+        auto it = memo_.constFind(raw);
+        if (it != memo_.constEnd())
+            return *it;
+        QString converted = convert(raw);
+        if (memo_.size() >= kLimit) {
+            enabled_ = false;
+            memo_.clear();
+        } else {
+            memo_.insert(raw, converted);
+        }
+        return converted;
+    }
+
+private:
+    static constexpr qsizetype kLimit = 4096;
+    QHash<QString, QString> memo_;
+    bool enabled_ = true;
+};
+
 }  // namespace
 
 struct GridModel::Node {
@@ -211,8 +240,9 @@ const std::vector<QString> &GridModel::filterText(int column)
             texts[r] = *f;
         }
     } else {
+        TextMemo memo;
         for (int r = 0; r < rowCountCache_; ++r)
-            texts[r] = cellText(r, column).toLower();
+            texts[r] = memo.get(cellText(r, column), [](const QString &t) { return t.toLower(); });
     }
     return filterTexts_.emplace(column, std::move(texts)).first->second;
 }
@@ -248,8 +278,19 @@ const GridModel::SortKey &GridModel::sortKey(int column)
         key.number.assign(rowCountCache_, 0.0);
     else
         key.text.resize(rowCountCache_);
-    for (int r = 0; r < rowCountCache_; ++r)
-        fillSortKey(key, column, r);
+    if (key.numeric) {
+        for (int r = 0; r < rowCountCache_; ++r)
+            fillSortKey(key, column, r);
+    } else {
+        TextMemo memo;
+        Dataset *ds = dataset();
+        for (int r = 0; r < rowCountCache_; ++r) {
+            const QVariant v = ds->valueAt(r, column);
+            key.null[r] = isNullValue(v);
+            if (!key.null[r])
+                key.text[r] = memo.get(v.toString(), [](const QString &t) { return t.toCaseFolded(); });
+        }
+    }
     return sortKeys_.emplace(column, std::move(key)).first->second;
 }
 
@@ -269,6 +310,7 @@ int GridModel::compareKey(const SortKey &key, int a, int b) const
 
 void GridModel::rebuild(bool narrowing)
 {
+    stale_ = false;
     if (!orderValid_) {
         buildOrder();
         narrowing = false;
@@ -305,21 +347,40 @@ void GridModel::buildOrder()
             continue;
         columns.emplace_back(c, s.order == Qt::DescendingOrder);
     }
-    if (columns.empty())
-        return;
     std::vector<std::pair<const SortKey *, bool>> keys;
     for (const auto &[c, desc] : columns)
         sortKey(c);  // fill all first: building one never moves another
     for (const auto &[c, desc] : columns)
         keys.emplace_back(&sortKeys_.at(c), desc);
-    std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
+    const bool reuse = !columns.empty() && columns == previousColumns_ && int(previousOrder_.size()) == rowCountCache_
+                       && std::all_of(columns.begin(), columns.end(), [this](const auto &p) {
+                              auto old = previousKeys_.find(p.first);
+                              return old != previousKeys_.end() && sameKey(old->second, sortKeys_.at(p.first));
+                          });
+    previousColumns_ = columns;
+    previousKeys_.clear();
+    if (columns.empty())
+        return;
+    if (reuse) {
+        order_ = std::move(previousOrder_);
+        previousOrder_.clear();
+        return;
+    }
+    previousOrder_.clear();
+    // Equal keys fall back to the Dataset's order, which makes the plain sort stable.
+    std::sort(order_.begin(), order_.end(), [&](int a, int b) {
         for (const auto &[key, desc] : keys) {
             const int c = compareKey(*key, a, b);
             if (c != 0)
                 return desc ? c > 0 : c < 0;
         }
-        return false;
+        return a < b;
     });
+}
+
+bool GridModel::sameKey(const SortKey &a, const SortKey &b)
+{
+    return a.numeric == b.numeric && a.null == b.null && a.number == b.number && a.text == b.text;
 }
 
 void GridModel::applyFilter(bool narrowing)
@@ -420,9 +481,18 @@ void GridModel::onSourceReset()
 {
     if (!resetting_)
         beginResetModel();
+    if (!stale_ && rowCountCache_ > 0) {
+        previousOrder_ = order_;
+        previousKeys_ = std::move(sortKeys_);
+    }
     invalidateCaches();
     rowCountCache_ = source_ ? source_->rowCount() : 0;
-    rebuild();
+    root_ = std::make_unique<Node>();
+    filtered_.clear();
+    position_.clear();
+    location_.clear();
+    groupDepth_ = 0;
+    stale_ = true;
     endResetModel();
     resetting_ = false;
 }
@@ -468,6 +538,7 @@ GridModel::Node *GridModel::nodeOf(const QModelIndex &parent) const
 
 int GridModel::sourceRow(const QModelIndex &index) const
 {
+    ensureBuilt();
     if (!index.isValid() || index.model() != this)
         return -1;
     const Node *p = static_cast<const Node *>(index.internalPointer());
@@ -478,6 +549,7 @@ int GridModel::sourceRow(const QModelIndex &index) const
 
 QModelIndex GridModel::indexOfSourceRow(int row, int column) const
 {
+    ensureBuilt();
     if (row < 0 || row >= int(location_.size()) || !location_[row].node)
         return {};
     return createIndex(location_[row].row, column, location_[row].node);
@@ -485,6 +557,7 @@ QModelIndex GridModel::indexOfSourceRow(int row, int column) const
 
 int GridModel::displayPosition(int row) const
 {
+    ensureBuilt();
     return row >= 0 && row < int(position_.size()) ? position_[row] : -1;
 }
 
@@ -510,6 +583,7 @@ QString GridModel::groupPath(const QModelIndex &index) const
 
 QModelIndex GridModel::indexOfGroupPath(const QString &path) const
 {
+    ensureBuilt();
     const QStringList parts = path.split(kPathSeparator);
     const Node *node = root_.get();
     QModelIndex index;
@@ -532,6 +606,7 @@ QModelIndex GridModel::indexOfGroupPath(const QString &path) const
 
 QModelIndexList GridModel::groupIndexes() const
 {
+    ensureBuilt();
     QModelIndexList out;
     auto walk = [&](auto &self, const Node *node) -> void {
         if (isLeafNode(node))
@@ -549,6 +624,7 @@ QModelIndexList GridModel::groupIndexes() const
 
 QModelIndex GridModel::index(int row, int column, const QModelIndex &parent) const
 {
+    ensureBuilt();
     const Node *p = nodeOf(parent);
     if (!p || row < 0 || row >= childCount(p) || column < 0 || column >= columnCount())
         return {};
@@ -567,6 +643,7 @@ QModelIndex GridModel::parent(const QModelIndex &child) const
 
 int GridModel::rowCount(const QModelIndex &parent) const
 {
+    ensureBuilt();
     if (parent.column() > 0)
         return 0;
     const Node *n = nodeOf(parent);
@@ -585,6 +662,7 @@ bool GridModel::hasChildren(const QModelIndex &parent) const
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
+    ensureBuilt();
     if (!index.isValid() || index.model() != this)
         return {};
     if (isGroupRow(index)) {
@@ -624,6 +702,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
 {
+    ensureBuilt();
     if (isGroupRow(index))
         return Qt::ItemIsEnabled;
     const int row = sourceRow(index);

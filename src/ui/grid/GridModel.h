@@ -64,7 +64,11 @@ public:
     QString fieldOf(int column) const;
 
     // Data rows that pass the filter.
-    int filteredRowCount() const { return int(filtered_.size()); }
+    int filteredRowCount() const
+    {
+        ensureBuilt();
+        return int(filtered_.size());
+    }
     // The Dataset (visible) row of an index; -1 for group rows and invalid indexes.
     int sourceRow(const QModelIndex &index) const;
     // Index of a Dataset row; invalid when the row is filtered out.
@@ -74,11 +78,14 @@ public:
     // The Dataset row shown at a position; -1 outside.
     int rowAtPosition(int position) const
     {
+        ensureBuilt();
         return position >= 0 && position < int(filtered_.size()) ? filtered_[position] : -1;
     }
     bool isGroupRow(const QModelIndex &index) const;
     // True while a reset caused by the data set (open, reopen, data set filter) runs.
     bool inSourceReset() const { return resetting_; }
+    // True between a data set reset and the first look at the rows.
+    bool isStale() const { return stale_; }
     // Number of data rows under a group row (0 for data rows).
     int groupRowCount(const QModelIndex &index) const;
     // Identifies a group across rebuilds: the group values from the outermost level down.
@@ -126,8 +133,16 @@ private:
     const SortKey &sortKey(int column);
     void fillSortKey(SortKey &key, int column, int row) const;
     int compareKey(const SortKey &key, int a, int b) const;
+    static bool sameKey(const SortKey &a, const SortKey &b);
     // Recomputes what is stale; narrowing = the new filter only removes rows.
     void rebuild(bool narrowing = false);
+    // A data set reset only marks the rows stale: a reopen resets its rows more than once
+    // (order, then data), and only the last state is worth sorting and filtering.
+    void ensureBuilt() const
+    {
+        if (stale_)
+            const_cast<GridModel *>(this)->rebuild();
+    }
     void buildOrder();
     void applyFilter(bool narrowing);
     void buildTree();
@@ -155,6 +170,12 @@ private:
     std::map<int, std::vector<QString>> filterTexts_;  // column -> lower-cased display text per row
     std::map<int, SortKey> sortKeys_;
     bool resetting_ = false;
+    bool stale_ = false;
+    // The previous order and the sort keys it was made from: a reopen whose keys did not
+    // change keeps the order without sorting again.
+    std::vector<int> previousOrder_;
+    std::map<int, SortKey> previousKeys_;
+    std::vector<std::pair<int, bool>> previousColumns_;
 };
 
 }  // namespace calvora
