@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -23,7 +25,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "Application.h"
+#include "FileMenuView.h"
 #include "LayoutFiles.h"
+#include "Theme.h"
+#include "ScriptEngine.h"
 #include "SplitterRules.h"
 #include "db/DatabaseError.h"
 #include "db/DatasetModel.h"
@@ -87,6 +93,7 @@ MainWindow::~MainWindow()
 {
     // The security page refers to the service and controller: it goes first.
     delete securityPage_;
+    securityPage_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -296,33 +303,72 @@ void MainWindow::buildPages()
 
 void MainWindow::buildFileMenu()
 {
-    // The File menu: an item list beside the page of the chosen item.
-    fileMenu_ = new QWidget(this);
-    auto *layout = new QHBoxLayout(fileMenu_);
-    auto *items = new QListWidget(fileMenu_);
-    items->setObjectName(QStringLiteral("FileMenuItems"));
-    items->setMaximumWidth(220);
-    for (const char *item : {"Calvora Help", "About", "Security", "Exit Calvora"})
-        items->addItem(QString::fromUtf8(item));
-    layout->addWidget(items);
-    fileMenuPages_ = new QStackedWidget(fileMenu_);
-    fileMenuPages_->addWidget(new QWidget(fileMenuPages_));  // the empty page
-    layout->addWidget(fileMenuPages_, 1);
-    connect(items, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const QString text = item->text();
-        if (text == QLatin1String("Calvora Help")) {
-            OpenHelp();
-            closeFileMenu();
-        } else if (text == QLatin1String("About")) {
-            closeFileMenu();
-            showAbout();
-        } else if (text == QLatin1String("Security")) {
-            if (securityPage_)
-                fileMenuPages_->setCurrentWidget(securityPage_);
-        } else if (text == QLatin1String("Exit Calvora")) {
-            close();
-        }
+    fileMenu_ = new FileMenuView(&prompter_, this);
+    connect(fileMenu_, &FileMenuView::saveAndCloseRequested, this, [this] { saveAndClose(); });
+    connect(fileMenu_, &FileMenuView::calvoraHelpRequested, this, [this] {
+        OpenHelp();
+        closeFileMenu();
     });
+    connect(fileMenu_, &FileMenuView::aboutRequested, this, [this] {
+        closeFileMenu();
+        showAbout();
+    });
+    connect(fileMenu_, &FileMenuView::exitRequested, this, &QWidget::close);
+    // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
+    // shows that the reporter works.
+    connect(fileMenu_, &FileMenuView::debuggerRequested, this, [] {
+        if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+            app->reportError(QStringLiteral("Debugger"));
+    });
+    connect(fileMenu_, &FileMenuView::addItemRequested, this, [this](FileMenuView::FieldList list) {
+        addLayoutRow(list == FileMenuView::FieldList::Gage ? data_.GageSettingsTable() : data_.CalibrationSettingsTable());
+    });
+    connect(fileMenu_, &FileMenuView::deleteItemRequested, this, [this](FileMenuView::FieldList list) {
+        deleteLayoutRow(list == FileMenuView::FieldList::Gage ? data_.GageSettingsTable() : data_.CalibrationSettingsTable());
+    });
+}
+
+void MainWindow::addLayoutRow(Dataset &layout)
+{
+    if (!data_.isConnected())
+        return;
+    pages_->clearPostGuard();
+    pages_->PostIfEditing(&layout);
+    // A new row goes to the end of the list.
+    int order = 0;
+    for (int row = 0; row < layout.recordCount(); ++row)
+        order = qMax(order, layout.valueAt(row, layout.fieldIndex(QStringLiteral("Order"))).toInt());
+    layout.append();
+    layout.setValue(QStringLiteral("Order"), order + 1);
+    layout.post();
+}
+
+void MainWindow::deleteLayoutRow(Dataset &layout)
+{
+    if (!data_.isConnected() || layout.isEmpty())
+        return;
+    if (prompter_.ShowMessageDialog(QStringLiteral("Delete Item?"), layout.text(QStringLiteral("Heading")), 2)
+        != DialogButton::Yes)
+        return;
+    layout.remove();
+}
+
+void MainWindow::fillFileMenuChoices()
+{
+    // Field names of the gage and calibration tables for the S/N display, the layout
+    // lists and the label lines ("g_" gage fields, "c_" calibration fields).
+    const QStringList gageFields = data_.MasterTable().fieldNames();
+    const QStringList calibrationFields = data_.connection().columnNames(QStringLiteral("calibrationheader"));
+    fileMenu_->setSerialNumberFieldChoices(gageFields);
+    fileMenu_->setLayoutFieldNameChoices(FileMenuView::FieldList::Gage, gageFields);
+    fileMenu_->setLayoutFieldNameChoices(FileMenuView::FieldList::Calibration, calibrationFields);
+    QStringList labelFields;
+    for (const QString &f : gageFields)
+        labelFields << QStringLiteral("g_") + f;
+    for (const QString &f : calibrationFields)
+        labelFields << QStringLiteral("c_") + f;
+    fileMenu_->setLabelFieldChoices(labelFields);
+    fileMenu_->setFieldListDatasets(&data_.GageSettingsTable(), &data_.CalibrationSettingsTable());
 }
 
 DataGrid *MainWindow::grid(int page) const
@@ -370,6 +416,14 @@ bool MainWindow::create()
     helpFile_ = udf + QStringLiteral("Calvora") + QStringLiteral(".chm");
     // 4. The settings.
     settings_ = ReadSettings(udf, env_.printers);
+    QStringList languages{QStringLiteral("Default - English")};
+    for (const QString &file : QDir(udf).entryList({QStringLiteral("*.lang")}, QDir::Files))
+        languages << file;
+    fileMenu_->setLanguageEntries(languages);
+    fileMenu_->setPrinterEntries(settings_.printerEntries);
+    fileMenu_->load(settings_, udf);
+    languageInForce_ = settings_.languageFile;
+    ApplyTheme(this, settings_.style);
     applySettingsToWindow();
 
     // 5. The gage database.
@@ -383,6 +437,7 @@ bool MainWindow::create()
             QApplication::restoreOverrideCursor();
     });
     const ConnectResult result = data_.connection().ConnectGageDatabase(cs);
+    fileMenu_->setDriverLine(result.driverLine);
     if (!result.ok()) {
         prompter_.ShowMessageDialog(result.instruction, result.content, 0);
         // The embedded database failing leaves the pages inactive; an ODBC failure
@@ -394,8 +449,9 @@ bool MainWindow::create()
     if (!result.warning.isEmpty())
         prompter_.ShowMessageDialog(QStringLiteral("Shared Database File"), result.warning, 0);
 
-    // 7. Open the data sets.
+    // 7. Open the data sets and fill the field-name choices of the settings pages.
     data_.openAll();
+    fillFileMenuChoices();
     // 8. The first calibration record.
     data_.CalibrationHeaderQuery().first();
     // 9. The overdue cut-off.
@@ -406,20 +462,28 @@ bool MainWindow::create()
     ApplyOverdueFilter(data_.OverdueTable(), overdueCutoff_, data_.connection().databaseType() != 0);
     data_.MasterTable().first();
     data_.OverdueTable().first();
-    // 16. The label toolbar follows the label printer setting.
+    // 14. The File menu opens on its first settings page.
+    fileMenu_->showItem(FileMenuView::SettingsDatabase);
+    // 16. The label toolbar follows the label printer setting; the label fields are
+    // read again now that their choices exist.
     ribbon_->setGroupVisible(calibrationLabels_, settings_.useLabelPrinter);
+    if (settings_.useLabelPrinter) {
+        settings_.labelField = ReadLabelFields(udf);
+        fileMenu_->setLabelFieldSelections(settings_.labelField);
+    }
 
     // 18. Login.
     if (!setUpSecurityAndLogin())
         return false;
 
-    // 19. The default calibration script.
-    const QString scriptPath = udf + QLatin1String(kDefaultScriptFileName);
-    QFile script(scriptPath);
-    if (compileScript_ && script.open(QIODevice::ReadOnly)) {
+    // 19. The script engine and the default calibration script.
+    scriptEngine_ = std::make_unique<ScriptEngine>(prompter_);
+    QFile script(udf + QLatin1String(kDefaultScriptFileName));
+    if (script.open(QIODevice::ReadOnly)) {
         const QString text = QString::fromUtf8(script.readAll());
+        fileMenu_->setDefaultScriptText(text);
         if (!text.isEmpty()) {
-            const int r = compileScript_(text);
+            const int r = scriptEngine_->compile(text);
             if (r != 0)
                 prompter_.ShowMessageDialog(QStringLiteral("Error in default calibration script"),
                                             QStringLiteral("Line ") + QString::number(-r), 0);
@@ -453,8 +517,8 @@ bool MainWindow::setUpSecurityAndLogin()
         loggedInUser_ = user;
         onLoginSucceeded();
     });
-    securityPage_ = new SecurityPage(*security_, *loginController_, prompter_, *policy_, fileMenuPages_);
-    fileMenuPages_->addWidget(securityPage_);
+    securityPage_ = new SecurityPage(*security_, *loginController_, prompter_, *policy_, fileMenu_);
+    fileMenu_->setSecurityPage(securityPage_);
     connect(securityPage_, &SecurityPage::programMustEnd, this, &QWidget::close);
     connect(securityPage_, &SecurityPage::reopenUsersTable, this, [this] { data_.UsersTable().reopen(); });
     // Applies all policies as denied now, and again after every login and logout.
@@ -479,6 +543,34 @@ void MainWindow::registerPermissionControls()
     });
     RegisterControl(p, QStringLiteral("Calibrate"), button(QStringLiteral("SaveNewCalibration")), ControlEffect::Enable);
     p.RegisterDenialOnly(QStringLiteral("Edit Calibration History"), [this] { historyGrid_->setEditable(false); });
+    using FL = FileMenuView::FieldList;
+    FileMenuView &m = *fileMenu_;
+    for (QWidget *w : {static_cast<QWidget *>(m.addItemButton(FL::Gage)), static_cast<QWidget *>(m.deleteItemButton(FL::Gage))})
+        RegisterControl(p, QStringLiteral("Check In"), w, ControlEffect::Enable);
+    for (QWidget *w : {static_cast<QWidget *>(m.autoLoginCheck()), static_cast<QWidget *>(m.addFieldButton()),
+                       static_cast<QWidget *>(m.deleteFieldButton()), static_cast<QWidget *>(m.cleanDatabaseButton())})
+        RegisterControl(p, QStringLiteral("Administration"), w, ControlEffect::Enable);
+    for (auto item : {FileMenuView::SettingsDatabase, FileMenuView::SettingsCalibration, FileMenuView::SettingsReports,
+                      FileMenuView::SettingsLabels})
+        RegisterControl(p, QStringLiteral("Settings"), m.saveAndCloseButton(item), ControlEffect::Enable);
+    for (FL list : {FL::Gage, FL::Calibration}) {
+        RegisterControl(p, QStringLiteral("Settings"), m.addItemButton(list), ControlEffect::Enable);
+        RegisterControl(p, QStringLiteral("Settings"), m.deleteItemButton(list), ControlEffect::Enable);
+        p.Register(QStringLiteral("Settings"), [&m, list](bool granted) { m.fieldListModel(list)->setEditable(granted); });
+    }
+    RegisterControl(p, QStringLiteral("Settings"), m.useLabelPrinterCheck(), ControlEffect::Enable);
+    p.Register(QStringLiteral("Settings"), [&m](bool granted) {
+        for (auto item : {FileMenuView::SettingsDatabase, FileMenuView::SettingsReports, FileMenuView::SettingsTables,
+                          FileMenuView::SettingsLabels, FileMenuView::SettingsCalibration, FileMenuView::SettingsStatus,
+                          FileMenuView::SettingsOther})
+            m.listItem(item)->setHidden(!granted);
+        if (!granted)
+            m.showItem(FileMenuView::Blank);
+    });
+    for (int r = 0; r < FileMenuView::ReportFileCount; ++r)
+        RegisterControl(p, QStringLiteral("Edit Reports"), m.reportEditButton(FileMenuView::ReportFile(r)), ControlEffect::Enable);
+    RegisterControl(p, QStringLiteral("Edit Reports"), m.labelPrinterCombo(), ControlEffect::Enable);
+
     // After each "Settings" application the Labels toolbar follows "Use Label Printer".
     p.Register(QStringLiteral("Settings"), [this](bool) { ribbon_->setGroupVisible(calibrationLabels_, settings_.useLabelPrinter); });
 }
@@ -596,8 +688,40 @@ void MainWindow::closeFileMenu()
 
 bool MainWindow::saveAndClose()
 {
-    closeFileMenu();
-    return true;
+    // 1. Pending edits of the field lists first.
+    pages_->clearPostGuard();
+    pages_->PostIfEditing(&data_.GageSettingsTable());
+    pages_->clearPostGuard();
+    pages_->PostIfEditing(&data_.CalibrationSettingsTable());
+    pages_->clearPostGuard();
+
+    fileMenu_->store(settings_);
+    SaveContext context;
+    context.userDataFolder = env_.folders.userDataFolder;
+    context.languageInForce = languageInForce_;
+    context.themeInForce = AppliedTheme(this);
+    context.defaultScript = fileMenu_->defaultScriptText();
+    context.defaultScriptModified = fileMenu_->isDefaultScriptModified();
+    context.compileDefaultScript = [this](const QString &text) { return scriptEngine_ ? scriptEngine_->compile(text) : 0; };
+    const SaveOutcome outcome = Save_Database_Settings(settings_, context);
+    if (!outcome.error.isEmpty()) {
+        // The file keeps its old content; the File menu stays open.
+        if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+            app->reportError(outcome.error);
+        return false;
+    }
+    if (loginController_)
+        loginController_->setAutoLogin(settings_.autoLogin);
+    if (outcome.languageChanged)
+        languageInForce_ = outcome.language;
+    if (outcome.showRestartNotice)
+        prompter_.ShowMessageDialog(outcome.noticeInstruction, outcome.noticeContent, 0);
+    if (outcome.applyTheme)
+        ApplyTheme(this, outcome.themeIndex);
+    fileMenu_->setDefaultScriptModified(outcome.scriptModified);
+    if (outcome.result)
+        closeFileMenu();
+    return outcome.result;
 }
 
 void MainWindow::OpenHelp()
@@ -751,6 +875,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         } catch (const std::exception &) {
         }
     }
+    scriptEngine_.reset();
     event->accept();
 }
 

@@ -24,12 +24,14 @@ namespace calvora {
 
 class Clock;
 class DataGrid;
+class FileMenuView;
 class FirstAdministratorView;
 class LoginController;
 class LoginView;
 class PermissionPolicy;
 class SecurityPage;
 class SecurityService;
+class ScriptEngine;
 class Prompter;
 class Ribbon;
 class RibbonGroup;
@@ -68,17 +70,17 @@ public:
         loginView_ = login;
         firstAdministratorView_ = firstAdministrator;
     }
-    // The default calibration script compiler (0 or minus the failing line).
-    void setScriptCompiler(std::function<int(const QString &)> compile) { compileScript_ = std::move(compile); }
     void setLoggedInUser(const QString &user) { loggedInUser_ = user; }
     QString loggedInUser() const { return loggedInUser_; }
 
     DataModule &data() { return data_; }
     SecurityService *security() const { return security_.get(); }
+    ScriptEngine *scriptEngine() const { return scriptEngine_.get(); }
     SecurityPage *securityPage() const { return securityPage_; }
     PageController &pages() { return *pages_; }
     Settings &settings() { return settings_; }
     Ribbon *ribbon() const { return ribbon_; }
+    FileMenuView *fileMenu() const { return fileMenu_; }
     DataGrid *grid(int page) const;
     QString counterText() const;
     bool isFileMenuOpen() const;
@@ -132,6 +134,9 @@ private:
     QToolButton *addButton(RibbonGroup *group, const QString &name, const QString &text, int icon, QMenu *menu = nullptr);
     void applySettingsToWindow();
     bool setUpSecurityAndLogin();
+    void fillFileMenuChoices();
+    void addLayoutRow(Dataset &layout);
+    void deleteLayoutRow(Dataset &layout);
     void registerPermissionControls();
     void failStartup(bool pagesUsable);
     void bindGrids();
@@ -153,14 +158,15 @@ private:
     std::unique_ptr<PermissionPolicy> policy_;
     std::unique_ptr<LoginController> loginController_;
     SecurityPage *securityPage_ = nullptr;
-    QStackedWidget *fileMenuPages_ = nullptr;
-    std::function<int(const QString &)> compileScript_;
+
+    std::unique_ptr<ScriptEngine> scriptEngine_;
     std::unique_ptr<QLockFile> runningMarker_;
 
     Ribbon *ribbon_ = nullptr;
     QStackedWidget *central_ = nullptr;   // 0 the pages, 1 the File menu
     QStackedWidget *content_ = nullptr;   // the five content pages
-    QWidget *fileMenu_ = nullptr;
+    FileMenuView *fileMenu_ = nullptr;
+    QString languageInForce_;
     QLabel *counter_ = nullptr;
     QLabel *calibrationNavLabel_ = nullptr;
     DataGrid *overdueGrid_ = nullptr;

@@ -22,21 +22,6 @@ bool isNull(const QVariant &v)
     return !v.isValid() || v.isNull();
 }
 
-// Orders two values of one column: nulls first, numbers and dates by value, text
-// without regard to case.
-int compareValues(const QVariant &a, const QVariant &b, const FieldInfo &field)
-{
-    const bool an = isNull(a), bn = isNull(b);
-    if (an || bn)
-        return an == bn ? 0 : (an ? -1 : 1);
-    if (field.isNumeric() || field.isDateLike()) {
-        const double x = field.isDateLike() ? toDateNumber(a) : a.toDouble();
-        const double y = field.isDateLike() ? toDateNumber(b) : b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive);
-}
-
 bool sameValue(const QVariant &a, const QVariant &b, const FieldInfo &field, bool caseInsensitive)
 {
     if (isNull(a) || isNull(b))
@@ -327,7 +312,7 @@ void Dataset::open()
     loadRows();
     state_ = State::Browse;
     // Order and filter may have been set before the columns were known.
-    setOrder(order_);
+    parseOrder();
     const QString pending = filterText_;
     filterText_.clear();
     filter_ = FilterExpression::compile(pending, fields_);
@@ -367,7 +352,7 @@ void Dataset::reopen()
     const int oldRow = current_;
     if (!inMemory_) {
         loadFields();
-        setOrder(order_);
+        parseOrder();
         filter_ = FilterExpression::compile(filterText_, fields_);
         loadRows();
     }
@@ -384,13 +369,10 @@ void Dataset::reopen()
     moveCurrent(row);
 }
 
-void Dataset::setOrder(const QString &order)
+void Dataset::parseOrder()
 {
-    order_ = order;
-    if (!isOpen())
-        return;
     std::vector<std::pair<int, bool>> columns;
-    const QStringList parts = QString(order).replace(QLatin1Char(','), QLatin1Char(';')).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    const QStringList parts = QString(order_).replace(QLatin1Char(','), QLatin1Char(';')).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         const QStringList words = part.simplified().split(QLatin1Char(' '));
         if (words.isEmpty() || words[0].isEmpty())
@@ -400,6 +382,20 @@ void Dataset::setOrder(const QString &order)
         columns.emplace_back(column, descending);
     }
     orderColumns_ = columns;
+}
+
+void Dataset::setOrder(const QString &order)
+{
+    const QString previous = order_;
+    order_ = order;
+    if (!isOpen())
+        return;
+    try {
+        parseOrder();
+    } catch (...) {
+        order_ = previous;
+        throw;
+    }
     if (state_ == State::Browse) {
         const Bookmark mark = bookmark();
         rebuildVisible();
@@ -548,10 +544,11 @@ QString Dataset::text(const QString &field) const
     return v.toString();
 }
 
-QVariant Dataset::valueAt(int row, int column) const
+const QVariant &Dataset::valueAt(int row, int column) const
 {
+    static const QVariant null;
     if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(fields_.size()))
-        return QVariant();
+        return null;
     if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
         return buffer_[column];
     return rows_[visible_[row]].values[column];

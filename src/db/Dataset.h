@@ -94,8 +94,8 @@ public:
     QVariant value(const QString &field) const;
     QVariant value(int column) const;
     QString text(const QString &field) const;
-    // Value at a visible row, for grids.
-    QVariant valueAt(int row, int column) const;
+    // Value at a visible row, for grids; a null value for a row or column out of range.
+    const QVariant &valueAt(int row, int column) const;
 
     // Editing. setValue starts an edit when browsing.
     void edit();
@@ -136,6 +136,8 @@ private:
     };
 
     void loadRows();
+    // Resolves order_ to columns without re-sorting or signalling.
+    void parseOrder();
     void loadFields();
     void rebuildVisible();
     void moveCurrent(int row, bool notify = true);

@@ -5,6 +5,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
+#include "FileFilter.h"
+
 namespace calvora {
 
 DialogButton QtPrompter::ShowMessageDialog(const QString &instruction, const QString &content, int kind)
@@ -55,30 +57,14 @@ std::optional<QString> QtPrompter::inputText(const QString &caption, const QStri
     return text;
 }
 
-QString QtPrompter::toQtFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt reads the patterns from the parentheses of the description.
-        const int open = description.indexOf(QLatin1Char('('));
-        if (open >= 0)
-            description = description.left(open).trimmed();
-        out << QStringLiteral("%1 (%2)").arg(description, patterns);
-    }
-    return out.join(QStringLiteral(";;"));
-}
-
 QString QtPrompter::chooseOpenFile(const QString &caption, const QString &initialPath, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent_, caption, initialPath, toQtFilter(filter));
+    return QFileDialog::getOpenFileName(parent_, caption, initialPath, QtFileFilter(filter));
 }
 
 QString QtPrompter::chooseSaveFile(const QString &caption, const QString &initialPath, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent_, caption, initialPath, toQtFilter(filter));
+    return QFileDialog::getSaveFileName(parent_, caption, initialPath, QtFileFilter(filter));
 }
 
 }  // namespace calvora

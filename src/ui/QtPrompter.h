@@ -19,10 +19,6 @@ public:
     QString chooseOpenFile(const QString &caption, const QString &initialPath, const QString &filter) override;
     QString chooseSaveFile(const QString &caption, const QString &initialPath, const QString &filter) override;
 
-    // "Description (*.ext)|*.ext|..." as the settings store it, in Qt's
-    // "Description (*.ext);;..." form.
-    static QString toQtFilter(const QString &filter);
-
 private:
     QPointer<QWidget> parent_;
 };

@@ -204,7 +204,7 @@ QString GridModel::cellText(int row, int column) const
     Dataset *ds = dataset();
     if (!ds || column < 0 || column >= int(ds->fields().size()))
         return {};
-    const QVariant v = ds->valueAt(row, column);
+    const QVariant &v = ds->valueAt(row, column);
     if (isNullValue(v))
         return {};
     switch (ds->fields()[column].type) {
@@ -230,7 +230,7 @@ const std::vector<QString> &GridModel::filterText(int column)
         // Dates repeat a lot; format each day once.
         QHash<qint64, QString> formatted;
         for (int r = 0; r < rowCountCache_; ++r) {
-            const QVariant v = ds->valueAt(r, column);
+            const QVariant &v = ds->valueAt(r, column);
             if (isNullValue(v))
                 continue;
             const qint64 day = v.toDate().toJulianDay();
@@ -249,7 +249,7 @@ const std::vector<QString> &GridModel::filterText(int column)
 
 void GridModel::fillSortKey(SortKey &key, int column, int row) const
 {
-    const QVariant v = dataset()->valueAt(row, column);
+    const QVariant &v = dataset()->valueAt(row, column);
     key.null[row] = isNullValue(v);
     if (key.null[row])
         return;
@@ -285,7 +285,7 @@ const GridModel::SortKey &GridModel::sortKey(int column)
         TextMemo memo;
         Dataset *ds = dataset();
         for (int r = 0; r < rowCountCache_; ++r) {
-            const QVariant v = ds->valueAt(r, column);
+            const QVariant &v = ds->valueAt(r, column);
             key.null[r] = isNullValue(v);
             if (!key.null[r])
                 key.text[r] = memo.get(v.toString(), [](const QString &t) { return t.toCaseFolded(); });

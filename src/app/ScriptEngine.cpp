@@ -1,0 +1,78 @@
+#include "ScriptEngine.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLocale>
+#include <QThread>
+
+#include "DBasic.h"
+#include "ui/Prompter.h"
+
+namespace calvora {
+
+namespace {
+
+QString fromU16(const std::u16string &s)
+{
+    return QString::fromUtf16(s.data(), qsizetype(s.size()));
+}
+
+std::u16string toU16(const QString &s)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), size_t(s.size()));
+}
+
+class PrompterHost : public script::TScriptHost {
+public:
+    explicit PrompterHost(Prompter &prompter) : prompter_(prompter) {}
+
+    void ShowMessage(const std::u16string &text) override { prompter_.showMessage(fromU16(text)); }
+    bool InputQuery(const std::u16string &caption, const std::u16string &prompt, std::u16string &value) override
+    {
+        const auto answer = prompter_.inputText(fromU16(caption), fromU16(prompt), fromU16(value));
+        if (!answer)
+            return false;
+        value = toU16(*answer);
+        return true;
+    }
+    void SetClipboardText(const std::u16string &text) override
+    {
+        if (QGuiApplication::clipboard())
+            QGuiApplication::clipboard()->setText(fromU16(text));
+    }
+    std::u16string ClipboardText() override
+    {
+        return QGuiApplication::clipboard() ? toU16(QGuiApplication::clipboard()->text()) : std::u16string();
+    }
+    void Beep() override { QApplication::beep(); }
+    void Sleep(int milliseconds) override { QThread::msleep(milliseconds > 0 ? ulong(milliseconds) : 0); }
+    char16_t DecimalSeparator() const override { return char16_t(QLocale::system().decimalPoint().at(0).unicode()); }
+
+private:
+    Prompter &prompter_;
+};
+
+}  // namespace
+
+struct ScriptEngine::Impl {
+    explicit Impl(Prompter &p) : host(p) { basic.SetHost(&host); }
+    PrompterHost host;
+    script::TDBasic basic;
+};
+
+ScriptEngine::ScriptEngine(Prompter &prompter) : impl_(std::make_unique<Impl>(prompter)) {}
+
+ScriptEngine::~ScriptEngine() = default;
+
+int ScriptEngine::compile(const QString &text)
+{
+    return impl_->basic.CompilePchar(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())),
+                                     nullptr);
+}
+
+script::TDBasic &ScriptEngine::basic()
+{
+    return impl_->basic;
+}
+
+}  // namespace calvora
