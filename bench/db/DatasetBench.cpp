@@ -12,6 +12,7 @@
 #include "db/Dataset.h"
 #include "db/DateNumber.h"
 #include "db/GageConnection.h"
+#include "db/MemoryTuning.h"
 
 using namespace calvora;
 
@@ -130,6 +131,7 @@ BENCHMARK(BM_CalibrationHistoryOfOneGage)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    TuneMemoryAllocator();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

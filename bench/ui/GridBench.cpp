@@ -13,6 +13,7 @@
 #include <QTreeView>
 
 #include "DemoData.h"
+#include "db/MemoryTuning.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "ui/grid/DataGrid.h"
@@ -165,6 +166,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    calvora::TuneMemoryAllocator();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "MainWindow.h"
+#include "db/MemoryTuning.h"
 #include "security/ui/LoginDialog.h"
 #include "security/ui/UserPasswordDialog.h"
 #include "ui/Clock.h"
@@ -27,6 +28,7 @@ QString loginName()
 
 int main(int argc, char **argv)
 {
+    TuneMemoryAllocator();
     Application app(argc, argv);
     app.setApplicationVersion(QStringLiteral(CALVORA_VERSION));
 

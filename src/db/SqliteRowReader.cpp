@@ -6,6 +6,10 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "DatabaseError.h"
 
 namespace calvora {
@@ -41,6 +45,37 @@ QDate isoDate(const char *p, int n)
         return {};
     return QDate(y, m, d);
 }
+
+// Text values repeat a lot in a column (locations, types, suffixes, result texts):
+// sharing one QString per distinct short value saves an allocation per cell and the
+// memory of the copies. Columns with too many distinct values stop sharing.
+class TextInterner {
+public:
+    QString get(const char *text, int bytes)
+    {
+        if (full_ || bytes > 48)
+            return QString::fromUtf8(text, bytes);
+        const std::string_view key(text, size_t(bytes));
+        if (auto it = known_.find(key); it != known_.end())
+            return it->second;
+        QString value = QString::fromUtf8(text, bytes);
+        if (known_.size() >= 2048) {
+            full_ = true;
+            known_.clear();
+            return value;
+        }
+        known_.emplace(std::string(key), value);
+        return value;
+    }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> known_;
+    bool full_ = false;
+};
 
 struct Statement {
     sqlite3_stmt *stmt = nullptr;
@@ -84,7 +119,7 @@ void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &v)
         fail(db);
 }
 
-QVariant cell(sqlite3_stmt *stmt, int c, FieldType type)
+QVariant cell(sqlite3_stmt *stmt, int c, FieldType type, TextInterner &interner)
 {
     const int storage = sqlite3_column_type(stmt, c);
     if (storage == SQLITE_NULL)
@@ -119,7 +154,7 @@ QVariant cell(sqlite3_stmt *stmt, int c, FieldType type)
     // UTF-8 is how SQLite stores text; Qt's UTF-8 decoder is faster than SQLite's
     // translation to UTF-16.
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, c));
+    return interner.get(text, sqlite3_column_bytes(stmt, c));
 }
 
 }  // namespace
@@ -152,6 +187,7 @@ bool ReadSqliteRows(const QSqlDatabase &database, const QString &sql, const QVar
     for (int i = 0; i < params.size(); ++i)
         bind(db, s.stmt, i + 1, params[i]);
     const int columns = int(types.size());
+    std::vector<TextInterner> interners(columns);
     if (sqlite3_column_count(s.stmt) != columns)
         throw DatabaseError(QStringLiteral("The query returned %1 columns, %2 expected")
                                 .arg(sqlite3_column_count(s.stmt)).arg(columns));
@@ -163,7 +199,7 @@ bool ReadSqliteRows(const QSqlDatabase &database, const QString &sql, const QVar
             fail(db);
         std::vector<QVariant> values(columns);
         for (int c = 0; c < columns; ++c)
-            values[c] = cell(s.stmt, c, types[c]);
+            values[c] = cell(s.stmt, c, types[c], interners[c]);
         row(std::move(values));
     }
     return true;
