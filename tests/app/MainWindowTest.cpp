@@ -1,0 +1,293 @@
+// The main window offscreen: start-up paths, page changes, grid commands, posting,
+// layouts per user, permissions and the close sequence, driven through the same
+// functions the buttons call.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <deque>
+
+#include "FakePrompter.h"
+#include "FileMenuView.h"
+#include "app/MainWindow.h"
+#include "security/LoginController.h"
+#include "security/SecurityService.h"
+#include "security/ui/SecurityPage.h"
+#include "ui/Clock.h"
+#include "ui/Ribbon.h"
+#include "ui/grid/DataGrid.h"
+
+using namespace calvora;
+
+namespace {
+
+class FakeLogin : public LoginView {
+public:
+    std::deque<std::optional<LoginEntry>> answers;
+    std::optional<LoginEntry> ask(const QString &) override
+    {
+        if (answers.empty()) return std::nullopt;
+        auto a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+};
+
+class FakeFirstAdministrator : public FirstAdministratorView {
+public:
+    std::optional<FirstAdministratorEntry> answer;
+    std::optional<FirstAdministratorEntry> ask() override { return answer; }
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        udf = dir.path() + QLatin1Char('/');
+        firstAdmin.answer = FirstAdministratorEntry{QStringLiteral("admin"), QStringLiteral("secret1"), QStringLiteral("secret1")};
+    }
+
+    void writeSettings(const QByteArray &text)
+    {
+        QFile f(udf + QStringLiteral("Calvora.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Calvora]\n" + text);
+    }
+
+    std::unique_ptr<MainWindow> makeWindow(bool withLogin = true)
+    {
+        StartupEnvironment env;
+        env.folders = {udf, udf};
+        env.prompter = &prompter;
+        env.clock = &clock;
+        env.osUserName = QStringLiteral("nobody-here");
+        auto w = std::make_unique<MainWindow>(env);
+        if (withLogin)
+            w->setLoginViews(&login, &firstAdmin);
+        return w;
+    }
+
+    void addGages(MainWindow &w)
+    {
+        w.data().connection().execute(QStringLiteral(
+            "INSERT INTO gagemaster (gagesn, active, checkedout, duedate, frequency, gagedescription) VALUES "
+            "('G-1', 1, 0, '2026-12-01', 12, 'Caliper'), ('G-2', 1, 1, '2027-06-01', 12, 'Micrometer'), "
+            "('G-3', 1, 2, '2026-11-01', 6, 'Height gage'), ('G-4', 0, 28, '2026-01-01', 12, 'Pin set')"));
+        for (int page : {PageOverdue, PageFindGage, PageCheckIn})
+            w.pages().RefreshGrid(page, false);
+    }
+
+    QTemporaryDir dir;
+    QString udf;
+    test::FakePrompter prompter;
+    FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
+    FakeLogin login;
+    FakeFirstAdministrator firstAdmin;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, FreshInstallationAsksForItsAdministratorAndShowsTheOverduePage)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    EXPECT_TRUE(QFile::exists(udf + QStringLiteral("Gages.mdb")));
+    EXPECT_EQ(w->loggedInUser(), QStringLiteral("admin"));
+    EXPECT_EQ(w->pages().CurrentPage(), PageOverdue);
+    EXPECT_EQ(w->counterText(), QStringLiteral("0 Overdue Gages"));
+    EXPECT_TRUE(prompter.dialogs.empty());
+
+    // Every permission is held: the governed controls are enabled...
+    EXPECT_TRUE(w->button(QStringLiteral("EditGrid"))->isEnabled());
+    EXPECT_TRUE(w->button(QStringLiteral("SaveNewCalibration"))->isEnabled());
+    FileMenuView *menu = w->fileMenu();
+    EXPECT_FALSE(menu->listItem(FileMenuView::SettingsDatabase)->isHidden());
+    // ...and a logout clears them.
+    w->securityPage()->logout();
+    EXPECT_FALSE(w->button(QStringLiteral("EditGrid"))->isEnabled());
+    EXPECT_FALSE(w->button(QStringLiteral("SaveNewCalibration"))->isEnabled());
+    EXPECT_TRUE(menu->listItem(FileMenuView::SettingsDatabase)->isHidden());
+    EXPECT_FALSE(menu->addItemButton(FileMenuView::FieldList::Gage)->isEnabled());
+    EXPECT_FALSE(w->grid(PageFindGage)->isEditable());
+}
+
+TEST_F(MainWindowTest, UserWithOnlyCheckInStillGetsTheGageListButtons)
+{
+    {
+        auto w = makeWindow();
+        ASSERT_TRUE(w->create());
+        NewUser u;
+        u.loginName = QStringLiteral("clerk");
+        u.password = QStringLiteral("pw");
+        u.permissions = {QStringLiteral("Check In")};
+        w->security()->AddUser(u);
+        w->close();
+    }
+    login.answers.push_back(LoginEntry{QStringLiteral("clerk"), QStringLiteral("pw")});
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    FileMenuView *menu = w->fileMenu();
+    EXPECT_TRUE(menu->addItemButton(FileMenuView::FieldList::Gage)->isEnabled());
+    EXPECT_FALSE(menu->addItemButton(FileMenuView::FieldList::Calibration)->isEnabled());
+    EXPECT_FALSE(w->button(QStringLiteral("EditGrid"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, CancelledLoginEndsTheProgram)
+{
+    {
+        auto w = makeWindow();
+        ASSERT_TRUE(w->create());
+        w->close();
+    }
+    auto w = makeWindow();
+    EXPECT_FALSE(w->create());  // FakeLogin cancels
+}
+
+TEST_F(MainWindowTest, MissingDatabaseLeavesThePagesInactiveAndCloseWritesNothing)
+{
+    writeSettings("DataBase=" + dir.path().toUtf8() + "/no/such/folder/Gages.mdb\n");
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    ASSERT_EQ(prompter.dialogs.size(), 1u);
+    EXPECT_EQ(prompter.dialogs[0].instruction, QStringLiteral("Database Not Found"));
+    EXPECT_TRUE(prompter.dialogs[0].content.startsWith(dir.path() + QStringLiteral("/no/such/folder/Gages.mdb")));
+    w->pages().ShowPage(PageCheckIn);
+    EXPECT_EQ(w->ribbon()->currentPage(), PageOverdue);  // pages do not switch
+    w->close();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Closing"));
+    EXPECT_FALSE(QFile::exists(udf + QStringLiteral("CalvoraGrid1.ini")));
+}
+
+TEST_F(MainWindowTest, MissingFileDsnShowsPageZeroWithoutData)
+{
+    writeSettings("DatabaseType=1\nDSNFile=missing.dsn\n");
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    ASSERT_EQ(prompter.dialogs.size(), 1u);
+    EXPECT_EQ(prompter.dialogs[0].instruction, QStringLiteral("File DSN Not Found"));
+    EXPECT_EQ(prompter.dialogs[0].content, udf + QStringLiteral("gages.dsn"));
+    EXPECT_TRUE(w->pages().pagesReady());
+    w->pages().ShowPage(PageFindGage);
+    EXPECT_EQ(w->ribbon()->currentPage(), PageFindGage);
+}
+
+TEST_F(MainWindowTest, PagesCountersGridCommandsAndPosting)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    addGages(*w);
+    w->pages().ShowPage(PageOverdue);
+    EXPECT_EQ(w->counterText(), QStringLiteral("2 Overdue Gages"));
+    w->ribbon()->setCurrentPage(PageFindGage);  // a tab click
+    EXPECT_EQ(w->pages().CurrentPage(), PageFindGage);
+    EXPECT_EQ(w->counterText(), QStringLiteral("4 Gages"));
+    w->pages().ShowPage(PageCheckIn);
+    EXPECT_EQ(w->counterText(), QStringLiteral("3 Gages Checked Out"));
+
+    // Grid commands act on the list in front.
+    w->pages().ShowPage(PageFindGage);
+    DataGrid *find = w->grid(PageFindGage);
+    find->setColumnFilter(QStringLiteral("gagedescription"), QStringLiteral("CAL"));
+    EXPECT_EQ(find->visibleRowCount(), 1);
+    w->runGridCommand(GridCommand::ClearFilter);
+    EXPECT_EQ(find->visibleRowCount(), 4);
+    const bool filterRow = find->isFilterRowVisible();
+    w->runGridCommand(GridCommand::FilterRow);
+    EXPECT_NE(find->isFilterRowVisible(), filterRow);
+    find->groupByField(QStringLiteral("checkedout"));
+    w->runGridCommand(GridCommand::ClearGrouping);
+    EXPECT_TRUE(find->groupFields().isEmpty());
+
+    // On the Edit Gage page the grid commands do nothing.
+    find->setColumnFilter(QStringLiteral("gagesn"), QStringLiteral("G-2"));
+    w->pages().ShowPage(PageEditGage);
+    w->runGridCommand(GridCommand::ClearFilter);
+    EXPECT_EQ(find->columnFilter(QStringLiteral("gagesn")), QStringLiteral("G-2"));
+    find->clearFilter();
+
+    // An edit typed into the Find Gage grid is posted when the page changes.
+    w->pages().ShowPage(PageFindGage);
+    Dataset &master = w->data().MasterTable();
+    master.first();
+    master.edit();
+    master.setValue(QStringLiteral("gagelocation"), QStringLiteral("Shelf 9"));
+    w->pages().ShowPage(PageOverdue);
+    EXPECT_EQ(master.state(), Dataset::State::Browse);
+    QSqlQuery q = w->data().connection().select(QStringLiteral("SELECT count(*) FROM gagemaster WHERE gagelocation = 'Shelf 9'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_F(MainWindowTest, GridLayoutsSurviveARestartPerUser)
+{
+    {
+        auto w = makeWindow();
+        ASSERT_TRUE(w->create());
+        NewUser bob;
+        bob.loginName = QStringLiteral("bob");
+        bob.password = QStringLiteral("pw");
+        w->security()->AddUser(bob);
+        w->grid(PageFindGage)->setColumnVisible(QStringLiteral("suffix"), false);
+        w->close();
+    }
+    EXPECT_TRUE(QFile::exists(udf + QStringLiteral("CalvoraGrid1admin.ini")));
+
+    login.answers.push_back(LoginEntry{QStringLiteral("admin"), QStringLiteral("secret1")});
+    auto again = makeWindow();
+    ASSERT_TRUE(again->create());
+    EXPECT_FALSE(again->grid(PageFindGage)->isColumnVisible(QStringLiteral("suffix")));
+    again->close();
+
+    login.answers.push_back(LoginEntry{QStringLiteral("bob"), QStringLiteral("pw")});
+    auto other = makeWindow();
+    ASSERT_TRUE(other->create());
+    EXPECT_TRUE(other->grid(PageFindGage)->isColumnVisible(QStringLiteral("suffix")));
+}
+
+TEST_F(MainWindowTest, AutoSaveHidesTheButtonsThatAsk)
+{
+    writeSettings("AutoSave=1\n");
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    EXPECT_TRUE(w->button(QStringLiteral("CancelChanges"))->isHidden());
+    EXPECT_TRUE(w->button(QStringLiteral("SaveChanges"))->isHidden());
+    EXPECT_TRUE(w->calibrationSaveGroup()->isHidden());
+}
+
+TEST_F(MainWindowTest, HelpDefaultScriptAndSaveAndClose)
+{
+    QFile script(udf + QStringLiteral("calscript.bas"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("a = 1\nb = = 2\n");
+    script.close();
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    ASSERT_EQ(prompter.dialogs.size(), 1u);
+    EXPECT_EQ(prompter.dialogs[0].instruction, QStringLiteral("Error in default calibration script"));
+    EXPECT_EQ(prompter.dialogs[0].content, QStringLiteral("Line 2"));
+    EXPECT_FALSE(prompter.messages.isEmpty());  // the compiler's own message box
+
+    w->OpenHelp();
+    ASSERT_EQ(prompter.dialogs.size(), 2u);
+    EXPECT_EQ(prompter.dialogs[1].instruction, QStringLiteral("Cannot Find Help File"));
+    EXPECT_EQ(prompter.dialogs[1].content, udf + QStringLiteral("Calvora.chm"));
+
+    // Switching the database type and saving shows the restart notice; the file is written.
+    w->openFileMenu();
+    w->settings().databaseType = DatabaseType::Odbc;
+    w->fileMenu()->load(w->settings(), udf);
+    EXPECT_TRUE(w->saveAndClose());
+    EXPECT_FALSE(w->isFileMenuOpen());
+    ASSERT_EQ(prompter.dialogs.size(), 3u);
+    EXPECT_EQ(prompter.dialogs[2].instruction, QStringLiteral("Database Change"));
+    EXPECT_EQ(prompter.dialogs[2].content, QStringLiteral(" Need to Restart Program"));
+    QFile ini(udf + QStringLiteral("Calvora.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ini.readAll().contains("DatabaseType=1"));
+}
