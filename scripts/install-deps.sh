@@ -15,7 +15,7 @@ packages=(
   odbc-mariadb odbc-postgresql libsqliteodbc mariadb-server mariadb-client
   postgresql postgresql-client
   # real-window smoke test and screenshots
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils xdotool wmctrl openbox imagemagick
   # fonts so that the program renders text under Xvfb
   fonts-dejavu-core
 )

@@ -98,7 +98,7 @@ QPalette paletteOf(const ThemeColors &c)
     set(QPalette::Text, c.text);
     set(QPalette::Button, c.button);
     set(QPalette::ButtonText, c.buttonText);
-    set(QPalette::BrightText, "#ff4040");
+    set(QPalette::BrightText, "#ffffff");  // text on dark bars (e.g. the grids' group-by box)
     set(QPalette::Highlight, c.highlight);
     set(QPalette::HighlightedText, c.highlightedText);
     set(QPalette::Light, c.light);

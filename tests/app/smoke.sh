@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Starts Calvora64 in a real X window (Xvfb with a window manager) on a fresh data
+# folder holding a demo database, waits for the main window, takes a screenshot, closes
+# the window through the window manager and checks that the close sequence ran.
+#   smoke.sh CALVORA64 CALVORA_ADMIN OUTPUT_FOLDER
+set -euo pipefail
+app=$1
+admin=$2
+out=$3
+
+rm -rf "$out"
+mkdir -p "$out/data/Norvane/Calvora" "$out/cfg" "$out/run"
+chmod 700 "$out/run"
+export HOME="$out" XDG_DATA_HOME="$out/data" XDG_CONFIG_HOME="$out/cfg" XDG_RUNTIME_DIR="$out/run"
+udf="$XDG_DATA_HOME/Norvane/Calvora"
+user=$(id -un)
+
+"$admin" demo "$udf/Gages.mdb" --gages 2000 --seed 7 >/dev/null
+# Log on with the operating-system user name: the user has an empty password.
+printf '[Calvora]\nAutoLogin=1\n' > "$udf/Calvora.ini"
+permissions=("Check In" "Check Out" "Calibrate" "Edit Gage" "Add New Gage" "Delete Gage"
+             "Edit Calibration History" "Administration" "Settings" "Edit Reports")
+args=()
+for p in "${permissions[@]}"; do args+=(--permission "$p"); done
+echo "" | "$admin" --data-folder "$udf" user add "$user" --full-name "Smoke Test" "${args[@]}" >/dev/null 2>&1
+
+display=""
+for d in $(seq 91 140); do
+  if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then display=":$d"; break; fi
+done
+[ -n "$display" ] || { echo "no free X display"; exit 1; }
+Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+xvfb=$!
+wm=""
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+export DISPLAY="$display"
+# A real window: whatever platform the test run asks for elsewhere, this one uses X.
+export QT_QPA_PLATFORM=xcb
+for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >"$out/wm.log" 2>&1 &
+wm=$!
+sleep 0.5
+
+"$app" >"$out/app.log" 2>&1 &
+pid=$!
+found=""
+for _ in $(seq 1 100); do
+  if wmctrl -l 2>/dev/null | grep -q 'Calvora'; then found=1; break; fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+if [ -z "$found" ]; then
+  echo "the main window did not appear"; cat "$out/app.log"; kill "$pid" 2>/dev/null || true; exit 1
+fi
+sleep 1
+import -window root "$out/screenshot.png"
+wmctrl -c Calvora
+rc=0
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then echo "the program did not end after its window was closed"; kill "$pid"; exit 1; fi
+wait "$pid" || rc=$?
+[ "$rc" -eq 0 ] || { echo "exit status $rc"; cat "$out/app.log"; exit 1; }
+# The close sequence stores the user's layouts.
+[ -f "$udf/CalvoraGrid1$user.ini" ] || { echo "no layout file was written on close"; ls "$udf"; exit 1; }
+echo "smoke test passed; screenshot: $out/screenshot.png"
