@@ -1,6 +1,6 @@
 // Start-up to the Overdue page and resident memory on the 50,000-gage demo database.
 // A timing driver rather than Google Benchmark: start-up happens once per process.
-//   bench_startup [DBFILE]   (default: the demo database the data set benchmarks made)
+//   bench_startup [DBFILE]   (default: the shared demo database, generated on first use)
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "BenchDatabase.h"
 #include "FakePrompter.h"
 #include "app/MainWindow.h"
 #include "db/MemoryTuning.h"
@@ -36,10 +37,11 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString database = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(CALVORA_BENCH_DIR "/demo-50000.db");
-    if (!QFile::exists(database)) {
-        std::fprintf(stderr, "%s not found: run bench_db first, or name a demo database\n", qPrintable(database));
-        return 1;
+    QString database = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (database.isEmpty()) {
+        // Generates the demo database on first use, then lets the program open it anew.
+        database = bench::BenchDatabasePath();
+        bench::BenchConnection().close();
     }
     QTemporaryDir dir;
     const QString udf = dir.path() + QLatin1Char('/');

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include "BenchDatabase.h"
 #include "DemoData.h"
 #include "db/Dataset.h"
 #include "db/DateNumber.h"
@@ -20,23 +21,7 @@ namespace {
 
 GageConnection &demoConnection()
 {
-    // Never destroyed: the connection must not outlive the application object.
-    static GageConnection &connection = *new GageConnection;
-    if (connection.isOpen())
-        return connection;
-    QString path = qEnvironmentVariable("CALVORA_BENCH_DB");
-    if (path.isEmpty())
-        path = QStringLiteral(CALVORA_BENCH_DIR "/demo-50000.db");
-    const bool exists = QFileInfo(path).size() > 0;
-    if (!connection.openEmbedded(path).ok())
-        qFatal("cannot open %s", qPrintable(path));
-    if (!exists) {
-        DemoOptions options;
-        options.gages = 50000;
-        options.today = QDate(2026, 12, 14);
-        GenerateDemoData(connection, options);
-    }
-    return connection;
+    return bench::BenchConnection();
 }
 
 void BM_OpenGageTable(benchmark::State &state)

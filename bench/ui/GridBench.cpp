@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QTreeView>
 
+#include "BenchDatabase.h"
 #include "DemoData.h"
 #include "db/MemoryTuning.h"
 #include "db/Dataset.h"
@@ -22,29 +23,9 @@ using namespace calvora;
 
 namespace {
 
-// Closed at the end of main, while the application object still exists.
-GageConnection *g_connection = nullptr;
-
 GageConnection &demoConnection()
 {
-    if (!g_connection)
-        g_connection = new GageConnection;
-    GageConnection &connection = *g_connection;
-    if (connection.isOpen())
-        return connection;
-    QString path = qEnvironmentVariable("CALVORA_BENCH_DB");
-    if (path.isEmpty())
-        path = QStringLiteral(CALVORA_BENCH_DIR "/demo-50000.db");
-    const bool exists = QFileInfo(path).size() > 0;
-    if (!connection.openEmbedded(path).ok())
-        qFatal("cannot open %s", qPrintable(path));
-    if (!exists) {
-        DemoOptions options;
-        options.gages = 50000;
-        options.today = QDate(2026, 12, 14);
-        GenerateDemoData(connection, options);
-    }
-    return connection;
+    return bench::BenchConnection();
 }
 
 // The Find Gage list: the whole gage table in a shown grid.
@@ -170,6 +151,5 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    delete g_connection;
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ScriptText.h"
 
+#include "../common/Windows1252.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -257,20 +259,12 @@ std::string ToUtf8(std::u16string_view s) {
   return out;
 }
 
-// Bytes 0x80 to 0x9F of Windows-1252; the five undefined bytes map to the
-// control character of the same code.
-static const std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 std::u16string FromCp1252(std::string_view bytes) {
   std::u16string out;
   out.reserve(bytes.size());
   for (char ch : bytes) {
     const unsigned char b = static_cast<unsigned char>(ch);
-    out.push_back((b >= 0x80 && b <= 0x9F) ? kCp1252High[b - 0x80] : static_cast<char16_t>(b));
+    out.push_back(calvora::Windows1252ToUnicode(b));
   }
   return out;
 }
@@ -279,15 +273,8 @@ std::string ToCp1252(std::u16string_view s) {
   std::string out;
   out.reserve(s.size());
   for (char16_t c : s) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    char b = '?';
-    for (std::size_t k = 0; k < kCp1252High.size(); ++k) {
-      if (kCp1252High[k] == c) { b = static_cast<char>(0x80 + k); break; }
-    }
-    out.push_back(b);
+    const int b = calvora::UnicodeToWindows1252(c);
+    out.push_back(b < 0 ? '?' : static_cast<char>(b));
   }
   return out;
 }

@@ -3,29 +3,17 @@
 #include <QCryptographicHash>
 
 #include "IniFile.h"
+#include "common/Windows1252.h"
 #include "Settings.h"
 
 namespace calvora {
 
 namespace {
 
-// Unicode code points of the Windows-1252 bytes 0x80..0x9F. The five bytes the code
-// page leaves undefined map to the C1 control of the same value, as Windows does.
-constexpr char32_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 char toCp1252(char32_t cp)
 {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return char(static_cast<unsigned char>(cp));
-    for (int i = 0; i < 32; ++i)
-        if (kHighControls[i] == cp)
-            return char(static_cast<unsigned char>(0x80 + i));
-    return '?';
+    const int byte = UnicodeToWindows1252(cp);
+    return byte < 0 ? '?' : char(static_cast<unsigned char>(byte));
 }
 
 }  // namespace
