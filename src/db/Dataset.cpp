@@ -159,11 +159,26 @@ void Dataset::loadFields()
     }
 }
 
-void Dataset::loadRows()
+void Dataset::resetStore()
 {
     rows_.clear();
+    store_ = std::make_unique<RowStore>(int(fields_.size()));
+}
+
+Dataset::Row Dataset::newRow(const std::vector<QVariant> &values)
+{
+    if (!store_ || store_->columns() != int(fields_.size()))
+        store_ = std::make_unique<RowStore>(int(fields_.size()));
+    Row row{store_->allocate(), nextSerial_++};
+    std::copy(values.begin(), values.end(), row.values);
+    return row;
+}
+
+void Dataset::loadRows()
+{
     if (inMemory_)
         return;
+    resetStore();
     const SqlDialect &dialect = connection_->dialect();
     QString sql;
     QVariantList params;
@@ -196,14 +211,19 @@ void Dataset::loadRows()
         std::vector<FieldType> types;
         for (const FieldInfo &f : fields_)
             types.push_back(f.type);
-        const bool read = ReadSqliteRows(connection_->database(), sql, params, types, [&](std::vector<QVariant> &&values) {
-            for (size_t c = 0; c < values.size(); ++c) {
-                if (values[c].metaType().id() == QMetaType::QString && types[c] != FieldType::Text
-                    && types[c] != FieldType::Memo)
-                    values[c] = dialect.fromDatabase(values[c], types[c]);
-            }
-            rows_.push_back(Row{std::move(values), nextSerial_++});
+        const bool read = ReadSqliteRows(connection_->database(), sql, params, types, [this] {
+            rows_.push_back(Row{store_->allocate(), nextSerial_++});
+            return rows_.back().values;
         });
+        if (read) {
+            // Values stored in a form other than the column's (text in a date column)
+            // get the dialect's conversion.
+            for (Row &row : rows_)
+                for (size_t c = 0; c < types.size(); ++c)
+                    if (types[c] != FieldType::Text && types[c] != FieldType::Memo
+                        && row.values[c].metaType().id() == QMetaType::QString)
+                        row.values[c] = dialect.fromDatabase(row.values[c], types[c]);
+        }
         if (read)
             return;
     }
@@ -241,13 +261,13 @@ void Dataset::loadRows()
     std::vector<FieldType> types(columns);
     for (int c = 0; c < columns; ++c)
         types[c] = fields_[c].type;
+    // Query columns are known only now.
+    resetStore();
     while (query.next()) {
-        Row row;
-        row.serial = nextSerial_++;
-        row.values.resize(columns);
+        Row row{store_->allocate(), nextSerial_++};
         for (int c = 0; c < columns; ++c)
             row.values[c] = dialect.fromDatabase(query.value(c), types[c]);
-        rows_.push_back(std::move(row));
+        rows_.push_back(row);
     }
 }
 
@@ -256,7 +276,7 @@ void Dataset::rebuildVisible()
     visible_.clear();
     visible_.reserve(rows_.size());
     for (int i = 0; i < int(rows_.size()); ++i)
-        if (filter_.matches(rows_[i].values.data()))
+        if (filter_.matches(rows_[i].values))
             visible_.push_back(i);
     if (orderColumns_.empty())
         return;
@@ -328,6 +348,7 @@ void Dataset::close()
     if (!isOpen())
         return;
     rows_.clear();
+    store_.reset();
     visible_.clear();
     buffer_.clear();
     modified_ = false;
@@ -568,7 +589,7 @@ void Dataset::edit()
     if (current_ < 0)
         throw DatabaseError(QStringLiteral("Cannot edit: the data set has no rows"));
     editRow_ = visible_[current_];
-    buffer_ = rows_[editRow_].values;
+    buffer_.assign(rows_[editRow_].values, rows_[editRow_].values + fields_.size());
     modified_ = false;
     state_ = State::Edit;
     emit stateChanged(state_);
@@ -627,7 +648,7 @@ void Dataset::setValue(const QString &field, const QVariant &value)
         emit rowChanged(current_);
 }
 
-static QString keyWhere(const SqlDialect &d, const std::vector<FieldInfo> &fields, int key, const std::vector<QVariant> &values,
+static QString keyWhere(const SqlDialect &d, const std::vector<FieldInfo> &fields, int key, const QVariant *values,
                  QVariantList &params)
 {
     if (key >= 0) {
@@ -715,7 +736,7 @@ void Dataset::post()
         Row &row = rows_[editRow_];
         if (writes)
             writeUpdate(row, buffer_);
-        row.values = buffer_;
+        std::copy(buffer_.begin(), buffer_.end(), row.values);
         state_ = State::Browse;
         modified_ = false;
         emit stateChanged(state_);
@@ -725,10 +746,7 @@ void Dataset::post()
     std::vector<QVariant> values = buffer_;
     if (writes)
         writeInsert(values);
-    Row row;
-    row.values = std::move(values);
-    row.serial = nextSerial_++;
-    rows_.push_back(std::move(row));
+    rows_.push_back(newRow(values));
     // A new row stays visible at the end until the data set is reopened, re-sorted or
     // re-filtered, so the user sees what was just added.
     visible_.push_back(int(rows_.size()) - 1);

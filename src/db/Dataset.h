@@ -6,10 +6,12 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 #include "FieldType.h"
 #include "FilterExpression.h"
+#include "RowStore.h"
 
 namespace calvora {
 
@@ -131,7 +133,7 @@ signals:
 
 private:
     struct Row {
-        std::vector<QVariant> values;
+        QVariant *values = nullptr;  // fields_.size() cells in store_
         qint64 serial = 0;
     };
 
@@ -146,6 +148,9 @@ private:
     int requireField(const QString &name) const;
     QVariant masterValue() const;
     void writeInsert(std::vector<QVariant> &values);
+    // A new row in the store holding a copy of values.
+    Row newRow(const std::vector<QVariant> &values);
+    void resetStore();
     void writeUpdate(const Row &row, const std::vector<QVariant> &values);
     int keyIndex() const;
 
@@ -163,6 +168,7 @@ private:
     QString detailField_;
 
     std::vector<FieldInfo> fields_;
+    std::unique_ptr<RowStore> store_;
     std::vector<Row> rows_;
     std::vector<int> visible_;  // indexes into rows_
     qint64 nextSerial_ = 0;

@@ -171,7 +171,7 @@ QDate FastIsoDate(const QString &text)
 }
 
 bool ReadSqliteRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
-                    const std::vector<FieldType> &types, const std::function<void(std::vector<QVariant> &&)> &row)
+                    const std::vector<FieldType> &types, const std::function<QVariant *()> &newRow)
 {
     if (database.driverName() != QLatin1String("QSQLITE"))
         return false;
@@ -197,10 +197,9 @@ bool ReadSqliteRows(const QSqlDatabase &database, const QString &sql, const QVar
             break;
         if (rc != SQLITE_ROW)
             fail(db);
-        std::vector<QVariant> values(columns);
+        QVariant *values = newRow();
         for (int c = 0; c < columns; ++c)
             values[c] = cell(s.stmt, c, types[c], interners[c]);
-        row(std::move(values));
     }
     return true;
 }

@@ -16,11 +16,12 @@ namespace calvora {
 // is the program's hottest database path; going through QSqlQuery costs about twice as
 // much, mostly in per-cell QVariant conversions and ISO date parsing.
 //
+// newRow gives the cells of the next row (types.size() of them) to fill.
 // Returns false when the connection is not a QSQLITE one (the caller then reads through
 // QSqlQuery). Throws DatabaseError on SQL errors.
 bool ReadSqliteRows(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
                     const std::vector<FieldType> &types,
-                    const std::function<void(std::vector<QVariant> &&)> &row);
+                    const std::function<QVariant *()> &newRow);
 
 // Parses "YYYY-MM-DD" (optionally followed by a time) quickly; invalid date otherwise.
 QDate FastIsoDate(const QString &text);
