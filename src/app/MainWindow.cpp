@@ -64,6 +64,7 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     setWindowTitle(QStringLiteral("Calvora"));
     buildRibbon();
     buildPages();
+    buildPopups();
     buildFileMenu();
 
     auto *shell = new QWidget(this);
@@ -301,6 +302,36 @@ void MainWindow::buildPages()
     connect(overdueGrid_, &DataGrid::rowDoubleClicked, this, [this] { ribbon_->setCurrentPage(PageCalibration); });
 }
 
+void MainWindow::buildPopups()
+{
+    // The items that the page machinery owns; the gage commands add theirs.
+    findGagePopup_ = new QMenu(this);
+    findGagePopup_->addAction(QStringLiteral("Edit Gage"), this, [this] { editHighlightedGage(); })
+        ->setObjectName(QStringLiteral("FindPopupEditGage"));
+    editGridItem_ = findGagePopup_->addAction(QStringLiteral("Edit Grid"), this, [this] { toggleEditGrid(); });
+    editGridItem_->setObjectName(QStringLiteral("FindPopupEditGrid"));
+    editGridItem_->setCheckable(true);
+    findGagePopup_->addAction(QStringLiteral("Refresh Grid"), this, [this] { pages_->RefreshGrid(PageFindGage, false); });
+
+    overduePopup_ = new QMenu(this);
+    overduePopup_->addAction(QStringLiteral("Edit Gage"), this, [this] { editHighlightedGage(); })
+        ->setObjectName(QStringLiteral("OverduePopupEditGage"));
+    overduePopup_->addAction(QStringLiteral("Refresh Grid"), this, [this] { pages_->RefreshGrid(PageOverdue, false); });
+    overduePopup_->addAction(QStringLiteral("Calibration"), this, [this] { ribbon_->setCurrentPage(PageCalibration); });
+
+    auto popupOn = [this](DataGrid *grid, QMenu *menu) {
+        connect(grid, &DataGrid::rowContextMenuRequested, this,
+                [this, menu](int row, const QString &field, const QPoint &pos) {
+                    currentField_ = field;
+                    if (row >= 0)
+                        menu->popup(pos);
+                });
+    };
+    popupOn(findGrid_, findGagePopup_);
+    popupOn(overdueGrid_, overduePopup_);
+    connect(findGagePopup_, &QMenu::aboutToShow, this, [this] { editGridItem_->setChecked(findGrid_->isEditable()); });
+}
+
 void MainWindow::buildFileMenu()
 {
     fileMenu_ = new FileMenuView(&prompter_, this);
@@ -535,6 +566,9 @@ void MainWindow::registerPermissionControls()
     PermissionPolicy &p = *policy_;
     for (const char *name : {"EditGrid", "FindEditGage", "OverdueEditGage"})
         RegisterControl(p, QStringLiteral("Edit Gage"), button(QString::fromUtf8(name)), ControlEffect::Enable);
+    for (QAction *item : {editGridItem_, findGagePopup_->findChild<QAction *>(QStringLiteral("FindPopupEditGage")),
+                          overduePopup_->findChild<QAction *>(QStringLiteral("OverduePopupEditGage"))})
+        RegisterAction(p, QStringLiteral("Edit Gage"), item, ControlEffect::Enable);
     // In-place editing of the Find Gage grid is only ever switched off by a denial;
     // "Edit Grid" switches it back on.
     p.RegisterDenialOnly(QStringLiteral("Edit Gage"), [this] {
@@ -654,6 +688,7 @@ void MainWindow::toggleEditGrid()
     findGrid_->setEditable(on);
     if (QToolButton *b = button(QStringLiteral("EditGrid")))
         b->setChecked(on);
+    editGridItem_->setChecked(on);
     if (!on && data_.isConnected() && !data_.MasterTable().isEmpty()) {
         // Commit what was typed into the grid.
         data_.MasterTable().edit();

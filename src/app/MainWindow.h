@@ -85,6 +85,10 @@ public:
     QString counterText() const;
     bool isFileMenuOpen() const;
     QString overdueCutoff() const { return overdueCutoff_; }
+    // The column of the cell last right-clicked in a grid.
+    QString currentField() const { return currentField_; }
+    QMenu *findGagePopup() const { return findGagePopup_; }
+    QMenu *overduePopup() const { return overduePopup_; }
     bool formShown() const { return formShown_; }
 
     // Commands.
@@ -128,6 +132,7 @@ private:
     void buildRibbon();
     void buildPages();
     void buildFileMenu();
+    void buildPopups();
     QWidget *buildListPage(int page, const QString &caption, Dataset &dataset, bool multiSelect, bool editable);
     QMenu *filterMenu(int page);
     QMenu *groupMenu(int page);
@@ -151,6 +156,7 @@ private:
     Settings settings_;
     QString overdueCutoff_;
     QString loggedInUser_;
+    QString currentField_;
     QString helpFile_;
     LoginView *loginView_ = nullptr;
     FirstAdministratorView *firstAdministratorView_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -115,6 +116,7 @@ TEST_F(MainWindowTest, FreshInstallationAsksForItsAdministratorAndShowsTheOverdu
     EXPECT_TRUE(menu->listItem(FileMenuView::SettingsDatabase)->isHidden());
     EXPECT_FALSE(menu->addItemButton(FileMenuView::FieldList::Gage)->isEnabled());
     EXPECT_FALSE(w->grid(PageFindGage)->isEditable());
+    EXPECT_FALSE(w->findGagePopup()->findChild<QAction *>(QStringLiteral("FindPopupEditGrid"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, UserWithOnlyCheckInStillGetsTheGageListButtons)
