@@ -600,6 +600,8 @@ void MainWindow::registerPermissionControls()
             m.listItem(item)->setHidden(!granted);
         if (!granted)
             m.showItem(FileMenuView::Blank);
+        else if (m.currentItem() == FileMenuView::Blank)
+            m.showItem(FileMenuView::SettingsDatabase);  // back from the empty page
     });
     for (int r = 0; r < FileMenuView::ReportFileCount; ++r)
         RegisterControl(p, QStringLiteral("Edit Reports"), m.reportEditButton(FileMenuView::ReportFile(r)), ControlEffect::Enable);
