@@ -476,7 +476,6 @@ bool MainWindow::create()
         failStartup(result.status != ConnectStatus::DatabaseNotFound);
         return true;
     }
-    connected_ = true;
     if (!result.warning.isEmpty())
         prompter_.ShowMessageDialog(QStringLiteral("Shared Database File"), result.warning, 0);
 

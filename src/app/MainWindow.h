@@ -188,7 +188,6 @@ private:
     QAction *editGridItem_ = nullptr;
     QMenu *findGagePopup_ = nullptr;
     QMenu *overduePopup_ = nullptr;
-    bool connected_ = false;
     bool closing_ = false;
     bool formShown_ = false;
     bool loginArmed_ = false;

@@ -51,15 +51,10 @@ QVariant SqlDialect::toDatabase(const QVariant &value, FieldType type) const
     }
 }
 
-static QVariant nullOf(FieldType)
-{
-    return QVariant();
-}
-
 QVariant SqlDialect::fromDatabase(const QVariant &value, FieldType type) const
 {
     if (value.isNull() || !value.isValid())
-        return nullOf(type);
+        return QVariant();
     switch (type) {
     case FieldType::Key:
     case FieldType::Integer: {

@@ -42,11 +42,14 @@ public:
     std::optional<QString> inputText(const QString &, const QString &prompt, const QString &) override
     {
         inputPrompts << prompt;
-        if (inputs.empty())
+        if (inputs.empty() || !inputs.front()) {
+            if (!inputs.empty())
+                inputs.pop_front();
             return std::nullopt;
-        auto v = inputs.front();
+        }
+        const QString answer = *inputs.front();
         inputs.pop_front();
-        return v;
+        return answer;
     }
     QString chooseOpenFile(const QString &, const QString &, const QString &) override { return nextFile(); }
     QString chooseSaveFile(const QString &, const QString &, const QString &) override { return nextFile(); }
