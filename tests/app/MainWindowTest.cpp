@@ -17,6 +17,7 @@
 #include "FakePrompter.h"
 #include "FileMenuView.h"
 #include "app/MainWindow.h"
+#include "db/DatabaseError.h"
 #include "security/LoginController.h"
 #include "security/SecurityService.h"
 #include "security/ui/SecurityPage.h"
@@ -292,4 +293,23 @@ TEST_F(MainWindowTest, HelpDefaultScriptAndSaveAndClose)
     QFile ini(udf + QStringLiteral("Calvora.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_TRUE(ini.readAll().contains("DatabaseType=1"));
+}
+
+TEST_F(MainWindowTest, DatabaseGoneWhileRunningGivesAnErrorNotACrash)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    addGages(*w);
+    // Another program drops the table under the running window.
+    {
+        GageConnection other;
+        ASSERT_TRUE(other.openEmbedded(udf + QStringLiteral("Gages.mdb")).ok());
+        other.execute(QStringLiteral("DROP TABLE gagemaster"));
+    }
+    EXPECT_THROW(w->pages().RefreshGrid(PageFindGage, false), DatabaseError);
+    // The window stays usable: page changes still work.
+    w->pages().ShowPage(PageCheckIn);
+    EXPECT_EQ(w->pages().CurrentPage(), PageCheckIn);
+    w->close();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Closing"));
 }
