@@ -268,6 +268,34 @@ bool parseOptions(const QStringList &args, const QStringList &singleNames, const
     return true;
 }
 
+// The --permission names in their stored spelling; unknown names are refused before
+// anything is opened or read.
+bool readPermissions(const QMap<QString, QStringList> &multi, QStringList &permissions)
+{
+    try {
+        permissions = SecurityService::CanonicalPermissions(multi.value(QStringLiteral("--permission")));
+        return true;
+    } catch (const SecurityError &e) {
+        err(e.message());
+        return false;
+    }
+}
+
+// The installation's database with a console security service over it.
+struct AdminSession {
+    Installation inst;
+    SystemClock clock;
+    std::optional<SecurityService> security;
+
+    bool open(const QString &folder)
+    {
+        if (!openInstallation(inst, folder))
+            return false;
+        security.emplace(inst.connection, inst.passwordKey, clock, SecurityService::Mode::Console);
+        return true;
+    }
+};
+
 int userCommand(const QString &folder, QStringList args)
 {
     if (args.isEmpty())
@@ -290,20 +318,13 @@ int userCommand(const QString &folder, QStringList args)
                                    && sub != QLatin1String("list"))) {
         return usage();
     }
-    // Unknown permission names are refused before anything is opened or read.
     QStringList permissions;
-    try {
-        permissions = SecurityService::CanonicalPermissions(multi.value(QStringLiteral("--permission")));
-    } catch (const SecurityError &e) {
-        err(e.message());
+    if (!readPermissions(multi, permissions))
         return 1;
-    }
-
-    Installation inst;
-    if (!openInstallation(inst, folder))
+    AdminSession session;
+    if (!session.open(folder))
         return 1;
-    SystemClock clock;
-    SecurityService security(inst.connection, inst.passwordKey, clock, SecurityService::Mode::Console);
+    SecurityService &security = *session.security;
 
     if (sub == QLatin1String("list")) {
         for (const UserRecord &u : security.Users())
@@ -360,18 +381,12 @@ int groupCommand(const QString &folder, QStringList args)
     if (!parseOptions(args, {}, {QStringLiteral("--permission")}, single, multi))
         return 2;
     QStringList permissions;
-    try {
-        permissions = SecurityService::CanonicalPermissions(multi.value(QStringLiteral("--permission")));
-    } catch (const SecurityError &e) {
-        err(e.message());
+    if (!readPermissions(multi, permissions))
         return 1;
-    }
-    Installation inst;
-    if (!openInstallation(inst, folder))
+    AdminSession session;
+    if (!session.open(folder))
         return 1;
-    SystemClock clock;
-    SecurityService security(inst.connection, inst.passwordKey, clock, SecurityService::Mode::Console);
-    security.AddGroup(name, QString(), permissions);
+    session.security->AddGroup(name, QString(), permissions);
     out(QStringLiteral("Added group %1").arg(name));
     return 0;
 }
