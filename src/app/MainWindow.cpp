@@ -279,6 +279,12 @@ void MainWindow::buildPages()
     editGageSplitter_->addWidget(editor);
     editGageSplitter_->addWidget(right);
     content_->addWidget(editGageSplitter_);
+    // A dragged splitter stops at its bounds.
+    connect(editGageSplitter_, &QSplitter::splitterMoved, this, [this](int pos) {
+        const int x = ClampEditGageSplitter(pos, content_->width());
+        if (x != pos)
+            editGageSplitter_->setSizes({x, qMax(1, content_->width() - x)});
+    });
 
     // Calibration: calibration data and gage data above the history.
     calHistorySplitter_ = new QSplitter(Qt::Vertical);
@@ -295,6 +301,16 @@ void MainWindow::buildPages()
     historyLayout->addWidget(historyGrid_);
     calHistorySplitter_->addWidget(history);
     content_->addWidget(calHistorySplitter_);
+    connect(calDataSplitter_, &QSplitter::splitterMoved, this, [this](int pos) {
+        const int x = ClampCalibrationSplitter(pos, calDataSplitter_->width());
+        if (x != pos)
+            calDataSplitter_->setSizes({x, qMax(1, calDataSplitter_->width() - x)});
+    });
+    connect(calHistorySplitter_, &QSplitter::splitterMoved, this, [this](int pos) {
+        const int y = ClampCalibrationHistorySplitter(pos, content_->height());
+        if (y != pos)
+            calHistorySplitter_->setSizes({y, qMax(1, content_->height() - y)});
+    });
 
     content_->addWidget(buildListPage(PageCheckIn, QStringLiteral("Gages Checked Out"), data_.GageLogTable(), true, false));
 

@@ -5,6 +5,7 @@
 
 #include "app/DataModule.h"
 #include "app/PageController.h"
+#include "app/SplitterRules.h"
 #include "gages/Overdue.h"
 
 using namespace calvora;
@@ -176,4 +177,18 @@ TEST_F(PageFixture, OverdueListHoldsActiveScheduledGagesBeforeTheCutoff)
     EXPECT_EQ(names, QStringList({"C", "A"}));
     ApplyOverdueFilter(data.OverdueTable(), QString(), false);
     EXPECT_EQ(data.OverdueTable().recordCount(), 0);
+}
+
+TEST(SplitterRules, BoundsWithTheUpperBoundWinningOnNarrowWindows)
+{
+    const struct {
+        int x, width, expected;
+    } editGage[] = {{0, 1000, 279}, {500, 1000, 500}, {990, 1000, 970}, {300, 300, 270}, {0, 300, 270}};
+    for (const auto &c : editGage)
+        EXPECT_EQ(ClampEditGageSplitter(c.x, c.width), c.expected) << c.x << " " << c.width;
+    EXPECT_EQ(ClampCalibrationSplitter(100, 800), 229);
+    EXPECT_EQ(ClampCalibrationSplitter(790, 800), 770);
+    EXPECT_EQ(ClampCalibrationHistorySplitter(900, 600), 480);
+    EXPECT_EQ(ClampCalibrationHistorySplitter(100, 600), 279);
+    EXPECT_EQ(ClampCalibrationHistorySplitter(500, 350), 279);  // the lower bound is applied last here
 }
