@@ -730,6 +730,9 @@ bool MainWindow::isFileMenuOpen() const
 
 void MainWindow::openFileMenu()
 {
+    // Unsaved Edit Gage changes are settled before the File menu covers the page.
+    if (editGageModified())
+        resolveEditGageChanges(QStringLiteral("Edit Gage changes have not been saved"), QStringLiteral("Save Changes?"));
     central_->setCurrentIndex(1);
 }
 
