@@ -314,6 +314,13 @@ void MainWindow::buildPages()
 
     content_->addWidget(buildListPage(PageCheckIn, QStringLiteral("Gages Checked Out"), data_.GageLogTable(), true, false));
 
+    // Errors of edits typed into a grid go to the error reporter; the edit stays pending.
+    for (DataGrid *g : {overdueGrid_, findGrid_, historyGrid_, checkInGrid_})
+        g->datasetModel()->setErrorHandler([](const QString &message) {
+            if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+                app->reportError(message);
+        });
+
     // A double click in the Overdue grid makes "Calibration" the active tab.
     connect(overdueGrid_, &DataGrid::rowDoubleClicked, this, [this] { ribbon_->setCurrentPage(PageCalibration); });
 }

@@ -1,5 +1,6 @@
 #include "DatasetModel.h"
 
+#include "DatabaseError.h"
 #include "DateNumber.h"
 
 namespace calvora {
@@ -123,9 +124,18 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         v = value.toInt() == Qt::Checked;
     else if (role != Qt::EditRole)
         return false;
-    dataset_->setRecNo(index.row());
-    dataset_->setValue(field.name, v);
-    dataset_->post();
+    try {
+        dataset_->setRecNo(index.row());
+        dataset_->setValue(field.name, v);
+        dataset_->post();
+    } catch (const DatabaseError &e) {
+        // Views call setData from inside Qt's event handling, where an exception must
+        // not unwind.
+        if (!errorHandler_)
+            throw;
+        errorHandler_(e.message());
+        return false;
+    }
     return true;
 }
 

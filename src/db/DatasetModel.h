@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QPointer>
+#include <functional>
 
 #include "Dataset.h"
 
@@ -17,6 +18,9 @@ public:
 
     Dataset *dataset() const { return dataset_; }
     void setEditable(bool editable) { editable_ = editable; }
+    // Shows a database error of an edit made in the view. The edit stays pending in the
+    // data set, so nothing typed is lost; without a handler the error is rethrown.
+    void setErrorHandler(std::function<void(const QString &)> handler) { errorHandler_ = std::move(handler); }
     bool isEditable() const { return editable_; }
     // Column captions; a field without one shows its name.
     void setCaption(const QString &field, const QString &caption);
@@ -36,6 +40,7 @@ private:
     QPointer<Dataset> dataset_;
     QHash<QString, QString> captions_;  // lower-case field name -> caption
     bool editable_ = false;
+    std::function<void(const QString &)> errorHandler_;
 };
 
 }  // namespace calvora

@@ -306,3 +306,20 @@ TEST_F(DatasetFixture, ModelShowsVisibleRowsAndWritesEdits)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("X-1"));
 }
+
+TEST_F(DatasetFixture, ModelReportsAFailedEditAndKeepsItPending)
+{
+    Dataset ds(&connection);
+    ds.setTable(QStringLiteral("gagemaster"));
+    ds.open();
+    DatasetModel model(&ds);
+    model.setEditable(true);
+    const int sn = ds.fieldIndex(QStringLiteral("gagesn"));
+    connection.execute(QStringLiteral("DELETE FROM gagemaster WHERE gage_id = 1"));  // gone behind the snapshot
+    QStringList errors;
+    model.setErrorHandler([&](const QString &message) { errors << message; });
+    EXPECT_FALSE(model.setData(model.index(0, sn), QStringLiteral("typed")));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(ds.state(), Dataset::State::Edit);
+    EXPECT_EQ(ds.value(QStringLiteral("gagesn")).toString(), QStringLiteral("typed"));
+}
