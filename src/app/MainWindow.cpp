@@ -502,17 +502,18 @@ bool MainWindow::create()
     if (!result.warning.isEmpty())
         prompter_.ShowMessageDialog(QStringLiteral("Shared Database File"), result.warning, 0);
 
+    // 9 and 13. The overdue cut-off, filter and sort. They are set before the data sets
+    // open, so that the Overdue grid is built once, for the overdue rows only.
+    overdueCutoff_ = FormatShortDate(ComputeOverdueCutoff(clock_.now(), settings_.overDueTime));
+    ApplyOverdueFilter(data_.OverdueTable(), overdueCutoff_, data_.connection().databaseType() != 0);
     // 7. Open the data sets and fill the field-name choices of the settings pages.
     data_.openAll();
     fillFileMenuChoices();
     // 8. The first calibration record.
     data_.CalibrationHeaderQuery().first();
-    // 9. The overdue cut-off.
-    overdueCutoff_ = FormatShortDate(ComputeOverdueCutoff(clock_.now(), settings_.overDueTime));
     // 10. The check-out counter.
     setCounter(QString::number(data_.GageLogTable().recordCount()) + QStringLiteral(" Gages Checked Out"));
-    // 13. Grids bound at construction; the overdue filter and sort, first overdue row.
-    ApplyOverdueFilter(data_.OverdueTable(), overdueCutoff_, data_.connection().databaseType() != 0);
+    // 13. The first gage and the first overdue row.
     data_.MasterTable().first();
     data_.OverdueTable().first();
     // 14. The File menu opens on its first settings page.
