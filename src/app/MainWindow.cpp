@@ -50,6 +50,13 @@ namespace calvora {
 
 namespace {
 
+// Hands an error to the program's general error reporter.
+void reportError(const QString &message)
+{
+    if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+        app->reportError(message);
+}
+
 QIcon standardIcon(int pixmap)
 {
     return QApplication::style()->standardIcon(static_cast<QStyle::StandardPixmap>(pixmap));
@@ -316,10 +323,7 @@ void MainWindow::buildPages()
 
     // Errors of edits typed into a grid go to the error reporter; the edit stays pending.
     for (DataGrid *g : {overdueGrid_, findGrid_, historyGrid_, checkInGrid_})
-        g->datasetModel()->setErrorHandler([](const QString &message) {
-            if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
-                app->reportError(message);
-        });
+        g->datasetModel()->setErrorHandler(reportError);
 
     // A double click in the Overdue grid makes "Calibration" the active tab.
     connect(overdueGrid_, &DataGrid::rowDoubleClicked, this, [this] { ribbon_->setCurrentPage(PageCalibration); });
@@ -370,10 +374,7 @@ void MainWindow::buildFileMenu()
     connect(fileMenu_, &FileMenuView::exitRequested, this, &QWidget::close);
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
-    connect(fileMenu_, &FileMenuView::debuggerRequested, this, [] {
-        if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
-            app->reportError(QStringLiteral("Debugger"));
-    });
+    connect(fileMenu_, &FileMenuView::debuggerRequested, this, [] { reportError(QStringLiteral("Debugger")); });
     connect(fileMenu_, &FileMenuView::addItemRequested, this, [this](FileMenuView::FieldList list) {
         addLayoutRow(list == FileMenuView::FieldList::Gage ? data_.GageSettingsTable() : data_.CalibrationSettingsTable());
     });
@@ -769,8 +770,7 @@ bool MainWindow::saveAndClose()
     const SaveOutcome outcome = Save_Database_Settings(settings_, context);
     if (!outcome.error.isEmpty()) {
         // The file keeps its old content; the File menu stays open.
-        if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
-            app->reportError(outcome.error);
+        reportError(outcome.error);
         return false;
     }
     if (loginController_)

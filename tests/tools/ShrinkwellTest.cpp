@@ -599,6 +599,36 @@ const HolderCase kHolderCases[] = {
     {"WalWriteTransaction", "wal", "BEGIN IMMEDIATE; UPDATE gagemaster SET active = 1"},
 };
 
+// What a run refused because another process holds the database must leave behind:
+// the error line, the file and its WAL byte for byte, no temporary file, and the
+// other process's connection still working with its work kept.
+struct RefusedRunCheck {
+    fs::path dir;
+    std::string before;
+    std::string walBefore;
+
+    static std::string wal(const fs::path& dir)
+    {
+        return fs::exists(dir / "gages.db-wal") ? readBytes(dir / "gages.db-wal") : "";
+    }
+    RefusedRunCheck(const fs::path& folder) : dir(folder), before(readBytes(folder / "gages.db")), walBefore(wal(folder)) {}
+
+    void expectRefused(const RunResult& result, Holder& holder) const
+    {
+        EXPECT_EQ(result.exitCode, 0);
+        ASSERT_EQ(result.lines.size(), 2u) << testing::PrintToString(result.lines);
+        EXPECT_THAT(result.lines[1], StartsWith("EDatabaseError: "));
+        EXPECT_THAT(result.lines[1], HasSubstr("in use by another process"));
+        EXPECT_EQ(readBytes(dir / "gages.db"), before);
+        EXPECT_EQ(wal(dir), walBefore);
+        EXPECT_FALSE(fs::exists(dir / "tmp_gages.db"));
+        EXPECT_TRUE(holder.finish());
+        Db db(dir / "gages.db");
+        EXPECT_EQ(db.text("SELECT count(*) FROM testpoints WHERE test_point = 'after the refused run'"), "1");
+        EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
+    }
+};
+
 class ShrinkwellInUse : public ShrinkwellTest, public testing::WithParamInterface<HolderCase> {};
 
 TEST_P(ShrinkwellInUse, RefusesAndLeavesTheDatabaseAsItWas)
@@ -608,25 +638,13 @@ TEST_P(ShrinkwellInUse, RefusesAndLeavesTheDatabaseAsItWas)
     createDatabase(p, c.journalMode);
 
     Holder holder(p, c.holderSql);
-    const std::string before = readBytes(p);
-    const std::string walBefore = fs::exists(dir / "gages.db-wal") ? readBytes(dir / "gages.db-wal") : "";
+    const RefusedRunCheck check(dir);
 
     const RunResult result = runShrinkwell({"gages.db"}, dir);
 
-    EXPECT_EQ(result.exitCode, 0);
-    ASSERT_EQ(result.lines.size(), 2u) << testing::PrintToString(result.lines);
+    ASSERT_FALSE(result.lines.empty());
     EXPECT_EQ(result.lines[0], "Filename= gages.db");
-    EXPECT_THAT(result.lines[1], StartsWith("EDatabaseError: "));
-    EXPECT_THAT(result.lines[1], HasSubstr("in use by another process"));
-    EXPECT_EQ(readBytes(p), before);
-    EXPECT_EQ(fs::exists(dir / "gages.db-wal") ? readBytes(dir / "gages.db-wal") : "", walBefore);
-    EXPECT_FALSE(fs::exists(dir / "tmp_gages.db"));
-
-    // The holder's connection still works and its work is kept.
-    EXPECT_TRUE(holder.finish());
-    Db db(p);
-    EXPECT_EQ(db.text("SELECT count(*) FROM testpoints WHERE test_point = 'after the refused run'"), "1");
-    EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
+    check.expectRefused(result, holder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, ShrinkwellInUse, testing::ValuesIn(kHolderCases),
@@ -668,22 +686,11 @@ TEST_P(ShrinkwellLockedForAnotherUser, RefusesAndLeavesTheDatabaseAsItWas)
             fs::permissions(dir / ("gages.db" + std::string(suffix)),
                             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read |
                                 fs::perms::others_write);
-    const std::string before = readBytes(p);
-    const std::string walBefore = fs::exists(dir / "gages.db-wal") ? readBytes(dir / "gages.db-wal") : "";
+    const RefusedRunCheck check(dir);
 
     const RunResult result = runShrinkwell({"gages.db"}, dir, kNobody);
 
-    EXPECT_EQ(result.exitCode, 0);
-    ASSERT_EQ(result.lines.size(), 2u) << testing::PrintToString(result.lines);
-    EXPECT_THAT(result.lines[1], StartsWith("EDatabaseError: "));
-    EXPECT_THAT(result.lines[1], HasSubstr("in use by another process"));
-    EXPECT_EQ(readBytes(p), before);
-    EXPECT_EQ(fs::exists(dir / "gages.db-wal") ? readBytes(dir / "gages.db-wal") : "", walBefore);
-    EXPECT_FALSE(fs::exists(dir / "tmp_gages.db"));
-    EXPECT_TRUE(holder.finish());
-    Db db(p);
-    EXPECT_EQ(db.text("SELECT count(*) FROM testpoints WHERE test_point = 'after the refused run'"), "1");
-    EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
+    check.expectRefused(result, holder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, ShrinkwellLockedForAnotherUser, testing::ValuesIn(kLockedHolderCases),
