@@ -4,13 +4,15 @@
 #include <exception>
 
 #include "db/DatabaseError.h"
+#include "ui/TitleRoom.h"
 
 namespace calvora {
 
 Application::Application(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // No display name: Qt would append it to every window title, and each window's
+    // caption must be exactly its own text.
     setApplicationName(QStringLiteral("Calvora64"));
-    setApplicationDisplayName(QStringLiteral("Calvora"));
     setOrganizationName(QStringLiteral("Norvane Software"));
 }
 
@@ -34,7 +36,9 @@ void Application::reportError(const QString &message)
         reporter_(message);
         return;
     }
-    QMessageBox::critical(activeWindow(), applicationDisplayName(), message);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Calvora"), message, QMessageBox::Ok, activeWindow());
+    MakeRoomForTitle(box);
+    box.exec();
 }
 
 }  // namespace calvora

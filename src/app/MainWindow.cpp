@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -30,10 +31,12 @@
 #include "LayoutFiles.h"
 #include "Theme.h"
 #include "ScriptEngine.h"
+#include "SplitterPosition.h"
 #include "SplitterRules.h"
 #include "db/DatabaseError.h"
 #include "db/DatasetModel.h"
 #include "db/DateNumber.h"
+#include "db/Schema.h"
 #include "gages/Overdue.h"
 #include "security/LoginController.h"
 #include "security/PasswordEncoding.h"
@@ -55,6 +58,26 @@ void reportError(const QString &message)
 {
     if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
         app->reportError(message);
+}
+
+// The text of an error that ends a start-up step.
+QString errorMessage(const std::exception &e)
+{
+    if (const auto *db = dynamic_cast<const DatabaseError *>(&e))
+        return db->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+QString IncompleteSchemaMessage(GageConnection &connection, const SchemaCheck &check)
+{
+    const QString where = connection.databaseType() == 0 ? connection.databaseFile() : connection.connectionString();
+    QString text = QStringLiteral("The database %1 is not a complete Calvora database.").arg(where);
+    if (!check.missingTables.isEmpty())
+        text += QStringLiteral("\nMissing tables: ") + check.missingTables.join(QStringLiteral(", "));
+    if (!check.missingColumns.isEmpty())
+        text += QStringLiteral("\nMissing columns: ") + check.missingColumns.join(QStringLiteral(", "));
+    text += QStringLiteral("\nChoose another database in Settings - Database, or restore the database from a backup.");
+    return text;
 }
 
 QIcon standardIcon(int pixmap)
@@ -287,11 +310,7 @@ void MainWindow::buildPages()
     editGageSplitter_->addWidget(right);
     content_->addWidget(editGageSplitter_);
     // A dragged splitter stops at its bounds.
-    connect(editGageSplitter_, &QSplitter::splitterMoved, this, [this](int pos) {
-        const int x = ClampEditGageSplitter(pos, content_->width());
-        if (x != pos)
-            editGageSplitter_->setSizes({x, qMax(1, content_->width() - x)});
-    });
+    editGagePosition_ = new SplitterPosition(editGageSplitter_, ClampEditGageSplitter);
 
     // Calibration: calibration data and gage data above the history.
     calHistorySplitter_ = new QSplitter(Qt::Vertical);
@@ -308,16 +327,8 @@ void MainWindow::buildPages()
     historyLayout->addWidget(historyGrid_);
     calHistorySplitter_->addWidget(history);
     content_->addWidget(calHistorySplitter_);
-    connect(calDataSplitter_, &QSplitter::splitterMoved, this, [this](int pos) {
-        const int x = ClampCalibrationSplitter(pos, calDataSplitter_->width());
-        if (x != pos)
-            calDataSplitter_->setSizes({x, qMax(1, calDataSplitter_->width() - x)});
-    });
-    connect(calHistorySplitter_, &QSplitter::splitterMoved, this, [this](int pos) {
-        const int y = ClampCalibrationHistorySplitter(pos, content_->height());
-        if (y != pos)
-            calHistorySplitter_->setSizes({y, qMax(1, content_->height() - y)});
-    });
+    calDataPosition_ = new SplitterPosition(calDataSplitter_, ClampCalibrationSplitter);
+    calHistoryPosition_ = new SplitterPosition(calHistorySplitter_, ClampCalibrationHistorySplitter);
 
     content_->addWidget(buildListPage(PageCheckIn, QStringLiteral("Gages Checked Out"), data_.GageLogTable(), true, false));
 
@@ -400,12 +411,19 @@ void MainWindow::addLayoutRow(Dataset &layout)
 
 void MainWindow::deleteLayoutRow(Dataset &layout)
 {
-    if (!data_.isConnected() || layout.isEmpty())
+    if (!data_.isConnected())
         return;
-    if (prompter_.ShowMessageDialog(QStringLiteral("Delete Item?"), layout.text(QStringLiteral("Heading")), 2)
-        != DialogButton::Yes)
+    pages_->clearPostGuard();
+    pages_->PostIfEditing(&layout);
+    if (layout.isEmpty())
         return;
-    layout.remove();
+    // Deleted by its id on the connection, then the list is read again, so it shows
+    // what the table now holds.
+    const int id = layout.value(QStringLiteral("id")).toInt();
+    if (id > 0)
+        data_.connection().execute(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(layout.tableName()), {id});
+    layout.close();
+    layout.open();
 }
 
 void MainWindow::fillFileMenuChoices()
@@ -493,6 +511,11 @@ bool MainWindow::create()
     });
     const ConnectResult result = data_.connection().ConnectGageDatabase(cs);
     fileMenu_->setDriverLine(result.driverLine);
+    if (result.status == ConnectStatus::DatabaseReadOnly) {
+        prompter_.showMessage(result.content);
+        failStartup(false);
+        return true;
+    }
     if (!result.ok()) {
         prompter_.ShowMessageDialog(result.instruction, result.content, 0);
         // The embedded database failing leaves the pages inactive; an ODBC failure
@@ -502,6 +525,54 @@ bool MainWindow::create()
     }
     if (!result.warning.isEmpty())
         prompter_.ShowMessageDialog(QStringLiteral("Shared Database File"), result.warning, 0);
+
+    // Steps 6 to 17 and the login run before the event loop, outside the general error
+    // handler: a database that lacks a table, is damaged or stays locked is reported
+    // here and leaves the pages inactive (or, in the login, ends the program) instead
+    // of aborting it.
+    try {
+        openDatabaseViews();
+    } catch (const std::exception &e) {
+        abandonStartup(errorMessage(e));
+        return true;
+    }
+    try {
+        // 18. Login.
+        if (!setUpSecurityAndLogin())
+            return false;
+    } catch (const std::exception &e) {
+        prompter_.showMessage(errorMessage(e) + QStringLiteral("\n\nNobody can log in, so Calvora ends."));
+        data_.closeAll();
+        return false;
+    }
+
+    // 19. The script engine and the default calibration script.
+    scriptEngine_ = std::make_unique<ScriptEngine>(prompter_);
+    // The script file is read as the settings file is; it is saved in the same encoding.
+    if (const auto script = ReadTextFile(udf + QLatin1String(kDefaultScriptFileName))) {
+        fileMenu_->setDefaultScriptText(script->text);
+        scriptEncoding_ = script->encoding;
+        if (!script->text.isEmpty()) {
+            const int r = scriptEngine_->compile(script->text);
+            if (r != 0)
+                prompter_.ShowMessageDialog(QStringLiteral("Error in default calibration script"),
+                                            QStringLiteral("Line ") + QString::number(-r), 0);
+        }
+    }
+
+    // 21. Ready: show the Overdue page.
+    pages_->setPagesReady();
+    pages_->ShowPage(PageOverdue);
+    return true;
+}
+
+void MainWindow::openDatabaseViews()
+{
+    const QString udf = env_.folders.userDataFolder;
+    // The tables and columns every page relies on must be there before a data set opens.
+    const SchemaCheck check = CheckGageSchema(data_.connection());
+    if (!check.ok())
+        throw DatabaseError(IncompleteSchemaMessage(data_.connection(), check));
 
     // 9 and 13. The overdue cut-off, filter and sort. They are set before the data sets
     // open, so that the Overdue grid is built once, for the overdue rows only.
@@ -526,29 +597,16 @@ bool MainWindow::create()
         settings_.labelField = ReadLabelFields(udf);
         fileMenu_->setLabelFieldSelections(settings_.labelField);
     }
+}
 
-    // 18. Login.
-    if (!setUpSecurityAndLogin())
-        return false;
-
-    // 19. The script engine and the default calibration script.
-    scriptEngine_ = std::make_unique<ScriptEngine>(prompter_);
-    QFile script(udf + QLatin1String(kDefaultScriptFileName));
-    if (script.open(QIODevice::ReadOnly)) {
-        const QString text = QString::fromUtf8(script.readAll());
-        fileMenu_->setDefaultScriptText(text);
-        if (!text.isEmpty()) {
-            const int r = scriptEngine_->compile(text);
-            if (r != 0)
-                prompter_.ShowMessageDialog(QStringLiteral("Error in default calibration script"),
-                                            QStringLiteral("Line ") + QString::number(-r), 0);
-        }
-    }
-
-    // 21. Ready: show the Overdue page.
-    pages_->setPagesReady();
-    pages_->ShowPage(PageOverdue);
-    return true;
+void MainWindow::abandonStartup(const QString &message)
+{
+    // The same way as a database that cannot be opened: the embedded database leaves
+    // the pages inactive, a database server shows page 0 without data.
+    const bool server = data_.connection().databaseType() != 0;
+    prompter_.showMessage(message);
+    data_.closeAll();
+    failStartup(server);
 }
 
 bool MainWindow::setUpSecurityAndLogin()
@@ -578,6 +636,11 @@ bool MainWindow::setUpSecurityAndLogin()
     connect(securityPage_, &SecurityPage::reopenUsersTable, this, [this] { data_.UsersTable().reopen(); });
     // Applies all policies as denied now, and again after every login and logout.
     ApplyOnEveryLogin(*security_, *policy_);
+    // After a logout the layouts belong to nobody: the files without a user name.
+    security_->addSessionListener([this](const QString &user, const QStringList &) {
+        if (user.isEmpty())
+            loggedInUser_.clear();
+    });
     const LoginOutcome outcome = loginController_->RunStartUp(*firstAdministratorView_);
     if (LoginController::EndsProgram(outcome, true))
         return false;
@@ -632,7 +695,9 @@ void MainWindow::registerPermissionControls()
     RegisterControl(p, QStringLiteral("Edit Reports"), m.labelPrinterCombo(), ControlEffect::Enable);
 
     // After each "Settings" application the Labels toolbar follows "Use Label Printer".
-    p.Register(QStringLiteral("Settings"), [this](bool) { ribbon_->setGroupVisible(calibrationLabels_, settings_.useLabelPrinter); });
+    p.Register(QStringLiteral("Settings"), [this](bool) {
+        ribbon_->setGroupVisible(calibrationLabels_, fileMenu_->useLabelPrinterCheck()->isChecked());
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -646,6 +711,11 @@ int MainWindow::activeTab() const
 void MainWindow::setActiveTab(int page)
 {
     ribbon_->setCurrentPage(page);  // the tab-change signal runs the page-change handler
+}
+
+void MainWindow::setCalibrationNavigationLabel(const QString &text)
+{
+    calibrationNavLabel_->setText(text);
 }
 
 void MainWindow::showContentPage(int page)
@@ -766,6 +836,7 @@ bool MainWindow::saveAndClose()
     context.themeInForce = AppliedTheme(this);
     context.defaultScript = fileMenu_->defaultScriptText();
     context.defaultScriptModified = fileMenu_->isDefaultScriptModified();
+    context.defaultScriptEncoding = scriptEncoding_;
     context.compileDefaultScript = [this](const QString &text) { return scriptEngine_ ? scriptEngine_->compile(text) : 0; };
     const SaveOutcome outcome = Save_Database_Settings(settings_, context);
     if (!outcome.error.isEmpty()) {
@@ -835,20 +906,51 @@ void MainWindow::LoadWindowSize()
 {
     const WindowSize size = calvora::LoadWindowSize(env_.folders.userDataFolder, loggedInUser_);
     if (size.maximized) {
+        wantedOuterSize_ = QSize();
         showMaximized();
         return;
     }
-    resize(size.width, size.height);
+    // The stored size is the outer size, frame included, while resize() sets the inner
+    // size. The window manager tells the frame only once the window is mapped, so the
+    // size is set again when the frame becomes known (moveEvent/resizeEvent).
+    wantedOuterSize_ = QSize(size.width, size.height);
+    applyWantedOuterSize();
+    QTimer::singleShot(kFrameSettleMs, this, [this] { wantedOuterSize_ = QSize(); });
+}
+
+void MainWindow::applyWantedOuterSize()
+{
+    if (!wantedOuterSize_.isValid() || isMaximized())
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize inner = wantedOuterSize_ - frame;
+    if (size() != inner)
+        resize(inner);
+    // Once a real frame is known and the size matches, later resizes are the user's.
+    if (frame.width() > 0 || frame.height() > 0)
+        wantedOuterSize_ = QSize();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    applyWantedOuterSize();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    applyWantedOuterSize();
 }
 
 void MainWindow::applyLayoutValues(const SplitterPositions &p)
 {
-    const int width = content_->width() > 0 ? content_->width() : this->width();
-    editGageSplitter_->setSizes({ClampEditGageSplitter(p.editGageSplitter, width), qMax(1, width - p.editGageSplitter)});
-    calDataSplitter_->setSizes({ClampCalibrationSplitter(p.calDataSplitter, width), qMax(1, width - p.calDataSplitter)});
-    const int height = content_->height() > 0 ? content_->height() : this->height();
-    calHistorySplitter_->setSizes({ClampCalibrationHistorySplitter(p.calHistorySplitter, height),
-                                   qMax(1, height - p.calHistorySplitter)});
+    editGagePosition_->setPosition(p.editGageSplitter);
+    calDataPosition_->setPosition(p.calDataSplitter);
+    calHistoryPosition_->setPosition(p.calHistorySplitter);
+    // The editors that use the caption widths keep them here until they exist.
+    editGageCaptionWidth_ = p.editGageCaptionWidth;
+    calDataCaptionWidth_ = p.calDataCaptionWidth;
 }
 
 void MainWindow::LoadSplitters()
@@ -862,9 +964,11 @@ void MainWindow::SaveWindowLayout()
     layout.windowMax = isMaximized();
     layout.windowWidth = frameGeometry().width();
     layout.windowHeight = frameGeometry().height();
-    layout.editGageSplitter = editGageSplitter_->sizes().value(0, layout.editGageSplitter);
-    layout.calDataSplitter = calDataSplitter_->sizes().value(0, layout.calDataSplitter);
-    layout.calHistorySplitter = calHistorySplitter_->sizes().value(0, layout.calHistorySplitter);
+    layout.editGageSplitter = editGagePosition_->position();
+    layout.calDataSplitter = calDataPosition_->position();
+    layout.calHistorySplitter = calHistoryPosition_->position();
+    layout.editGageCaptionWidth = editGageCaptionWidth_;
+    layout.calDataCaptionWidth = calDataCaptionWidth_;
     const QString error = calvora::SaveWindowLayout(env_.folders.userDataFolder, loggedInUser_, layout);
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));
@@ -892,20 +996,6 @@ void MainWindow::showEvent(QShowEvent *event)
     LoadWindowSize();
     LoadSplitters();
     formShown_ = true;
-}
-
-void MainWindow::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    if (!formShown_)
-        return;
-    // Keep the Edit Gage splitter inside the window.
-    const QList<int> sizes = editGageSplitter_->sizes();
-    if (!sizes.isEmpty()) {
-        const int x = ClampEditGageSplitter(sizes[0], content_->width());
-        if (x != sizes[0] && x > 0)
-            editGageSplitter_->setSizes({x, qMax(1, content_->width() - x)});
-    }
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -31,6 +31,7 @@ class LoginView;
 class PermissionPolicy;
 class SecurityPage;
 class SecurityService;
+class SplitterPosition;
 class ScriptEngine;
 class Prompter;
 class Ribbon;
@@ -116,6 +117,7 @@ public:
     void setActiveTab(int page) override;
     void showContentPage(int page) override;
     void setCounter(const QString &text) override;
+    void setCalibrationNavigationLabel(const QString &text) override;
     void setWaitCursor(bool on) override;
     void selectFocusedRow(int page) override;
 
@@ -126,6 +128,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -144,9 +147,18 @@ private:
     void deleteLayoutRow(Dataset &layout);
     void registerPermissionControls();
     void failStartup(bool pagesUsable);
+    // Steps 6 to 17 of the start-up: checks the schema, opens the data sets, fills the
+    // settings pages' choices. Throws on a database error.
+    void openDatabaseViews();
+    // Reports an error that ended start-up after the connection and disconnects.
+    void abandonStartup(const QString &message);
     void bindGrids();
     int visibleListPage() const;
     void applyLayoutValues(const SplitterPositions &positions);
+    void applyWantedOuterSize();
+    // How long after loading the window size a frame reported by the window manager
+    // still corrects it.
+    static constexpr int kFrameSettleMs = 3000;
 
     StartupEnvironment env_;
     Prompter &prompter_;
@@ -158,6 +170,7 @@ private:
     QString loggedInUser_;
     QString currentField_;
     QString helpFile_;
+    TextEncoding scriptEncoding_ = TextEncoding::Utf8;  // of the default script file
     LoginView *loginView_ = nullptr;
     FirstAdministratorView *firstAdministratorView_ = nullptr;
     std::unique_ptr<SecurityService> security_;
@@ -183,11 +196,17 @@ private:
     QSplitter *editGageSplitter_ = nullptr;
     QSplitter *calDataSplitter_ = nullptr;
     QSplitter *calHistorySplitter_ = nullptr;
+    SplitterPosition *editGagePosition_ = nullptr;
+    SplitterPosition *calDataPosition_ = nullptr;
+    SplitterPosition *calHistoryPosition_ = nullptr;
+    int editGageCaptionWidth_ = 60;
+    int calDataCaptionWidth_ = 60;
     RibbonGroup *calibrationSave_ = nullptr;
     RibbonGroup *calibrationLabels_ = nullptr;
     QAction *editGridItem_ = nullptr;
     QMenu *findGagePopup_ = nullptr;
     QMenu *overduePopup_ = nullptr;
+    QSize wantedOuterSize_;  // the loaded outer size until the frame is known
     bool closing_ = false;
     bool formShown_ = false;
     bool loginArmed_ = false;

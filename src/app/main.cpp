@@ -37,6 +37,8 @@ int main(int argc, char **argv)
     QtPrompter prompter;
     SystemClock clock;
     env.prompter = &prompter;
+    // The general error handler shows its errors as the start-up does: a plain message box.
+    app.setErrorReporter([&prompter](const QString &message) { prompter.showMessage(message); });
     env.clock = &clock;
     env.printers = QPrinterInfo::availablePrinterNames();
     env.osUserName = loginName();

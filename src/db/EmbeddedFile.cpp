@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace calvora {
 
@@ -43,6 +44,28 @@ bool IsOnNetworkFileSystem(const QString &path)
     default:
         return false;
     }
+}
+
+QString CompactionTempFile(const QString &database)
+{
+    const QFileInfo info(database);
+    return info.absolutePath() + QStringLiteral("/tmp_") + info.fileName();
+}
+
+QString WriteAccessProblem(const QString &database)
+{
+    const QFileInfo info(database);
+    // access() asks the kernel with the process's own rights, which QFileInfo's
+    // permission bits do not reflect (ACLs, read-only mounts).
+    if (info.exists() && ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0)
+        return QStringLiteral("The database file %1 is read-only for you. Calvora must write to it: ask for write "
+                              "access to the file and its folder.")
+            .arg(info.absoluteFilePath());
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
+        return QStringLiteral("The folder %1 of the database is read-only for you. Calvora must create its journal "
+                              "files there: ask for write access to the folder.")
+            .arg(info.absolutePath());
+    return {};
 }
 
 }  // namespace calvora

@@ -13,4 +13,13 @@ FileFormat DetectFileFormat(const QString &path);
 // where SQLite's write-ahead log does not work.
 bool IsOnNetworkFileSystem(const QString &path);
 
+// The file Shrinkwell writes the compacted copy of `database` to: "tmp_" + its file
+// name, in the same folder. While a compaction runs, and after one was interrupted,
+// this file may hold the only complete copy of the data.
+QString CompactionTempFile(const QString &database);
+
+// Why this process cannot write to the database file or create the journal files SQLite
+// keeps beside it; empty when it can.
+QString WriteAccessProblem(const QString &database);
+
 }  // namespace calvora

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <sql.h>
 #include <sqlext.h>
+#include <sqlite3.h>
 
 #include "ConnectionStrings.h"
 #include "DatabaseError.h"
@@ -109,6 +110,25 @@ ConnectResult GageConnection::failEmbedded(const QString &path, const QString &r
     return result;
 }
 
+ConnectResult GageConnection::failReadOnly(const QString &path, const QString &explanation)
+{
+    close();
+    ConnectResult result;
+    result.status = ConnectStatus::DatabaseReadOnly;
+    result.instruction = QStringLiteral("Database Read-Only");
+    result.content = explanation.isEmpty() ? path : explanation;
+    return result;
+}
+
+bool GageConnection::isSqliteReadOnly() const
+{
+    const QVariant handle = database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    return db && sqlite3_db_readonly(db, "main") == 1;
+}
+
 ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMissing)
 {
     close();
@@ -130,6 +150,20 @@ ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMis
         return failEmbedded(path, QStringLiteral("The file does not exist."));
     if (create && !QFileInfo(path).absoluteDir().exists())
         return failEmbedded(path, QStringLiteral("The folder does not exist."));
+    if (create && QFileInfo::exists(CompactionTempFile(path))) {
+        // A compaction that was interrupted may have left the only copy of the data in
+        // the temporary file; a new empty database here would hide it.
+        const QString temp = CompactionTempFile(path);
+        return failEmbedded(path, QStringLiteral("The database file is missing, but %1 is there: a compaction of the "
+                                                 "database was interrupted, and that file holds the compacted data. "
+                                                 "Rename %1 to %2, then start Calvora again.")
+                                      .arg(temp, QFileInfo(path).fileName()));
+    }
+    if (!create) {
+        const QString problem = WriteAccessProblem(path);
+        if (!problem.isEmpty())
+            return failReadOnly(path, problem);
+    }
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
@@ -140,6 +174,12 @@ ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMis
             return failEmbedded(path, error);
         }
     }
+    // SQLite falls back to reading when the file cannot be opened for writing (a
+    // read-only mount, for example), which the checks above do not always see.
+    if (!create && isSqliteReadOnly())
+        return failReadOnly(path, QStringLiteral("The database file %1 can only be read: Calvora must write to it. "
+                                                 "Ask for write access to the file, its folder and the disk it is on.")
+                                      .arg(QFileInfo(path).absoluteFilePath()));
     ConnectResult result;
     try {
         // Reading the schema version fails at once on a file that is not a database.

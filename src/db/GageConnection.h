@@ -22,12 +22,13 @@ struct ConnectionSettings {
     QString userDataFolder;      // ends in '/'
 };
 
-enum class ConnectStatus { Connected, DatabaseNotFound, FileDsnNotFound, OdbcDatabaseNotFound };
+enum class ConnectStatus { Connected, DatabaseNotFound, FileDsnNotFound, OdbcDatabaseNotFound, DatabaseReadOnly };
 
 struct ConnectResult {
     ConnectStatus status = ConnectStatus::DatabaseNotFound;
     QString instruction;  // the message dialog's instruction on failure
-    QString content;      // the message dialog's content on failure
+    QString content;      // the message dialog's content on failure; for DatabaseReadOnly
+                          // the whole explanation, shown as an error
     QString driverLine;   // shown in the "Driver:" line of the database settings page
     QString warning;      // a non-fatal notice, e.g. a database file on a network share
     bool created = false; // a new embedded database file was created
@@ -90,6 +91,8 @@ public:
 
 private:
     ConnectResult failEmbedded(const QString &path, const QString &reason);
+    ConnectResult failReadOnly(const QString &path, const QString &explanation);
+    bool isSqliteReadOnly() const;
     bool openOdbc(const QString &connectString, QString *error);
     QString queryDbmsName() const;
     void bindAll(QSqlQuery &query, const QVariantList &params) const;

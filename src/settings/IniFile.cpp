@@ -1,52 +1,14 @@
 #include "IniFile.h"
 
-#include "common/Windows1252.h"
+#include "TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace calvora {
 
 namespace {
-
-QString decodeWindows1252(const QByteArray &bytes)
-{
-    QString out;
-    out.resize(bytes.size());
-    QChar *dst = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        dst[i] = QChar(Windows1252ToUnicode(b));
-    }
-    return out;
-}
-
-QString decodeUtf16(const QByteArray &bytes, bool bigEndian)
-{
-    const qsizetype n = bytes.size() / 2; // an odd trailing byte is dropped
-    QString out;
-    out.resize(n);
-    QChar *dst = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        const auto a = static_cast<unsigned char>(bytes[2 * i]);
-        const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-        dst[i] = QChar(bigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a));
-    }
-    return out;
-}
-
-bool startsWith(const QByteArray &bytes, std::initializer_list<unsigned char> prefix)
-{
-    if (bytes.size() < qsizetype(prefix.size()))
-        return false;
-    qsizetype i = 0;
-    for (unsigned char c : prefix)
-        if (static_cast<unsigned char>(bytes[i++]) != c)
-            return false;
-    return true;
-}
 
 QString formatKeyLine(const QString &key, const QString &value)
 {
@@ -87,17 +49,7 @@ QString IniFile::loadForUpdate(const QString &path)
 
 QString IniFile::decode(const QByteArray &bytes)
 {
-    if (startsWith(bytes, {0xEF, 0xBB, 0xBF}))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (startsWith(bytes, {0xFF, 0xFE}))
-        return decodeUtf16(bytes.mid(2), false);
-    if (startsWith(bytes, {0xFE, 0xFF}))
-        return decodeUtf16(bytes.mid(2), true);
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return decodeWindows1252(bytes);
+    return DecodeText(bytes).text;
 }
 
 void IniFile::parse(const QByteArray &bytes)

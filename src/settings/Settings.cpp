@@ -1,6 +1,5 @@
 #include "Settings.h"
 
-#include <QSaveFile>
 
 namespace calvora {
 
@@ -260,17 +259,6 @@ void writeSettings(IniFile &f, const Settings &s)
     str("LanguageFile", s.languageFile);
 }
 
-QString writeTextFile(const QString &path, const QString &text)
-{
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot write the file %1: %2").arg(path, f.errorString());
-    const QByteArray bytes = text.toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        return QStringLiteral("Cannot write the file %1: %2").arg(path, f.errorString());
-    return {};
-}
-
 } // namespace
 
 SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &context)
@@ -321,8 +309,10 @@ SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &contex
         out.themeIndex = settings.style;
     }
     if (context.defaultScriptModified) {
-        const QString err = writeTextFile(
-            context.userDataFolder + QString::fromLatin1(kDefaultScriptFileName), context.defaultScript);
+        // Written back in the encoding it was read in, so an editor that saved it as
+        // Windows-1252 or UTF-16 still reads it correctly.
+        const QString err = WriteTextFile(context.userDataFolder + QString::fromLatin1(kDefaultScriptFileName),
+                                          context.defaultScript, context.defaultScriptEncoding);
         if (!err.isEmpty()) {
             out.result = false;
             out.error = err;

@@ -3,6 +3,7 @@
 // the settings pages edit, reading it at start-up and Save_Database_Settings.
 
 #include "IniFile.h"
+#include "TextFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -121,6 +122,7 @@ struct SaveContext {
     bool defaultScriptModified = false;
     // Compiles the default calibration script; 0 on success, else minus the line.
     std::function<int(const QString &)> compileDefaultScript;
+    TextEncoding defaultScriptEncoding = TextEncoding::Utf8;  // the one the script file was read in
 };
 
 // What the caller has to do after Save_Database_Settings.

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 
 #include "FileFilter.h"
+#include "TitleRoom.h"
 
 namespace calvora {
 
@@ -31,6 +32,7 @@ DialogButton QtPrompter::ShowMessageDialog(const QString &instruction, const QSt
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    MakeRoomForTitle(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return DialogButton::Yes;
     case QMessageBox::No: return DialogButton::No;
@@ -42,19 +44,23 @@ DialogButton QtPrompter::ShowMessageDialog(const QString &instruction, const QSt
 void QtPrompter::showMessage(const QString &text)
 {
     QMessageBox box(parent_);
-    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setWindowTitle(QStringLiteral("Calvora"));  // the application title
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
+    MakeRoomForTitle(box);
     box.exec();
 }
 
 std::optional<QString> QtPrompter::inputText(const QString &caption, const QString &prompt, const QString &initial)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent_, caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    MakeRoomForTitle(dialog);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString QtPrompter::chooseOpenFile(const QString &caption, const QString &initialPath, const QString &filter)

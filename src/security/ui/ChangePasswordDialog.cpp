@@ -1,5 +1,7 @@
 #include "ChangePasswordDialog.h"
 
+#include "ui/TitleRoom.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -17,6 +19,7 @@ ChangePasswordDialog::ChangePasswordDialog(SecurityService &security, Prompter &
     : QDialog(parent), security_(security), prompter_(prompter)
 {
     setWindowTitle(QStringLiteral("Change Password"));
+    MakeRoomForTitle(*this);
     auto make = [this](const char *name) {
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));

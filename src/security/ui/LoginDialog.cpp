@@ -1,5 +1,7 @@
 #include "LoginDialog.h"
 
+#include "ui/TitleRoom.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -11,6 +13,7 @@ namespace calvora {
 LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Calvora Login"));
+    MakeRoomForTitle(*this);
     setObjectName(QStringLiteral("LoginDialog"));
     user_ = new QLineEdit(this);
     user_->setObjectName(QStringLiteral("UserEdit"));

@@ -1,5 +1,7 @@
 #include "SecurityAdminDialog.h"
 
+#include "ui/TitleRoom.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -68,6 +70,7 @@ SecurityAdminDialog::SecurityAdminDialog(SecurityService &security, Prompter &pr
     : QDialog(parent), security_(security), prompter_(prompter)
 {
     setWindowTitle(QStringLiteral("Security Settings"));
+    MakeRoomForTitle(*this);
     passwordPrompt_ = [this](const QString &title, bool askUserName) {
         UserPasswordDialog dialog(title, QString(), askUserName, this);
         return dialog.run();

@@ -1,5 +1,7 @@
 #include "UserPasswordDialog.h"
 
+#include "ui/TitleRoom.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -14,6 +16,7 @@ UserPasswordDialog::UserPasswordDialog(const QString &title, const QString &intr
     : QDialog(parent)
 {
     setWindowTitle(title);
+    MakeRoomForTitle(*this);
     auto *layout = new QVBoxLayout(this);
     if (!introduction.isEmpty()) {
         auto *intro = new QLabel(introduction, this);
