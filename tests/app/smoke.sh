@@ -45,25 +45,46 @@ openbox >"$out/wm.log" 2>&1 &
 wm=$!
 sleep 0.5
 
-"$app" >"$out/app.log" 2>&1 &
-pid=$!
-found=""
-for _ in $(seq 1 100); do
-  if wmctrl -l 2>/dev/null | grep -q 'Calvora'; then found=1; break; fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.2
-done
-if [ -z "$found" ]; then
-  echo "the main window did not appear"; cat "$out/app.log"; kill "$pid" 2>/dev/null || true; exit 1
-fi
-sleep 1
-import -window root "$out/screenshot.png"
-wmctrl -c Calvora
-rc=0
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then echo "the program did not end after its window was closed"; kill "$pid"; exit 1; fi
-wait "$pid" || rc=$?
-[ "$rc" -eq 0 ] || { echo "exit status $rc"; cat "$out/app.log"; exit 1; }
+# One run: start, wait for the main window, close it through the window manager.
+run_once() {
+  local shot=$1
+  "$app" >"$out/app.log" 2>&1 &
+  pid=$!
+  found=""
+  for _ in $(seq 1 100); do
+    if wmctrl -l 2>/dev/null | grep -q 'Calvora'; then found=1; break; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.2
+  done
+  if [ -z "$found" ]; then
+    echo "the main window did not appear"; cat "$out/app.log"; kill "$pid" 2>/dev/null || true; exit 1
+  fi
+  sleep 1
+  [ -n "$shot" ] && import -window root "$shot"
+  wmctrl -c Calvora
+  rc=0
+  for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then echo "the program did not end after its window was closed"; kill "$pid"; exit 1; fi
+  wait "$pid" || rc=$?
+  [ "$rc" -eq 0 ] || { echo "exit status $rc"; cat "$out/app.log"; exit 1; }
+}
+
+splitter_section() {
+  awk '/^\[/{inside=tolower($0)=="[splitter]"; next} inside && NF' "$1"
+}
+
+run_once "$out/screenshot.png"
 # The close sequence stores the user's layouts.
-[ -f "$udf/CalvoraGrid1$user.ini" ] || { echo "no layout file was written on close"; ls "$udf"; exit 1; }
+layout="$udf/CalvoraGrid1$user.ini"
+[ -f "$layout" ] || { echo "no layout file was written on close"; ls "$udf"; exit 1; }
+# Under a window manager with frames, starting and closing again leaves the window
+# size and the splitter positions as they were.
+first=$(splitter_section "$layout")
+for run in 2 3 4 5; do
+  run_once ""
+  now=$(splitter_section "$layout")
+  if [ "$now" != "$first" ]; then
+    echo "layout changed after run $run:"; diff <(echo "$first") <(echo "$now"); exit 1
+  fi
+done
 echo "smoke test passed; screenshot: $out/screenshot.png"
