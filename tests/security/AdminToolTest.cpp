@@ -144,3 +144,28 @@ TEST_F(AdminTool, AMissingDatabaseIsReportedNotCreated)
 }
 
 }  // namespace
+
+TEST_F(AdminTool, InitNamesWhatAPartialDatabaseLacksAndChangesNothing)
+{
+    {
+        GageConnection c;
+        ASSERT_TRUE(c.openEmbedded(dbPath(), false).ok());
+        c.execute(QStringLiteral("DROP TABLE testpoints"));
+        c.execute(QStringLiteral("ALTER TABLE gagemaster DROP COLUMN frequency"));
+    }
+    const ToolRun r = run({QStringLiteral("init"), dbPath()}, {}, false);
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_FALSE(r.out.contains(QLatin1String("already holds"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("testpoints"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("gagemaster.frequency"))) << r.err.toStdString();
+    GageConnection c;
+    ASSERT_TRUE(c.openEmbedded(dbPath(), false).ok());
+    EXPECT_TRUE(c.columnNames(QStringLiteral("testpoints")).isEmpty());
+
+    // A complete database is left as it is.
+    QFile::remove(dbPath());
+    EXPECT_EQ(run({QStringLiteral("init"), dbPath()}, {}, false).exitCode, 0);
+    const ToolRun again = run({QStringLiteral("init"), dbPath()}, {}, false);
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_TRUE(again.out.contains(QLatin1String("already holds a Calvora database")));
+}

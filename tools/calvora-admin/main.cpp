@@ -91,24 +91,28 @@ bool connect(GageConnection &c, const QString &path, bool create)
 
 int init(const QString &path)
 {
-    const bool existed = !isDsn(path) && QFileInfo(path).size() > 0;
+    const bool existed = isDsn(path) || QFileInfo(path).size() > 0;
     GageConnection c;
     if (!connect(c, path, true))
         return 1;
-    if (isDsn(path)) {
-        const SchemaCheck check = CheckGageSchema(c);
-        if (check.missingTables.size() == int(GageSchema().size())) {
-            CreateGageSchema(c);
-            out(QStringLiteral("Created the Calvora tables in %1").arg(path));
-        } else if (!check.ok()) {
-            err(QStringLiteral("The database already holds some Calvora tables; run check to see what is missing."));
-            return 1;
-        } else {
-            out(QStringLiteral("%1 already holds a Calvora database").arg(path));
-        }
-    } else if (existed) {
-        out(QStringLiteral("%1 already holds a Calvora database").arg(path));
+    if (!existed)
+        return 0;  // created with every table
+    const SchemaCheck check = CheckGageSchema(c);
+    if (check.missingTables.size() == int(GageSchema().size())) {
+        CreateGageSchema(c);
+        out(QStringLiteral("Created the Calvora tables in %1").arg(path));
+        return 0;
     }
+    if (!check.ok()) {
+        // Some tables are there: creating the rest could clash with what a user made.
+        err(QStringLiteral("%1 holds only part of a Calvora database; nothing was changed.").arg(path));
+        if (!check.missingTables.isEmpty())
+            err(QStringLiteral("Missing tables: ") + check.missingTables.join(QStringLiteral(", ")));
+        if (!check.missingColumns.isEmpty())
+            err(QStringLiteral("Missing columns: ") + check.missingColumns.join(QStringLiteral(", ")));
+        return 1;
+    }
+    out(QStringLiteral("%1 already holds a Calvora database").arg(path));
     return 0;
 }
 
