@@ -110,10 +110,17 @@ QString ShortenReportPath(const QString &path, const QString &userDataFolder)
     if (cut < 0 || userDataFolder.isEmpty())
         return path;
     // Folder part including its separator against UserDataFolder (which ends in one).
+    // Folders are compared with case: on Linux file systems "/Data/" and "/data/" are two
+    // folders, and shortening a report in the other one would make the setting name a
+    // file in UserDataFolder that it never named. The two separators stay equal, as
+    // stored values may come from Windows installations.
     const QString folder = path.left(cut + 1);
-    if (folder.size() == userDataFolder.size() && samePrefix(folder, userDataFolder))
-        return path.mid(cut + 1);
-    return path;
+    if (folder.size() != userDataFolder.size())
+        return path;
+    for (qsizetype i = 0; i < folder.size(); ++i)
+        if (folder[i] != userDataFolder[i] && !(isSeparator(folder[i]) && isSeparator(userDataFolder[i])))
+            return path;
+    return path.mid(cut + 1);
 }
 
 Settings ReadSettings(const IniFile &f, const QString &userDataFolder, const QStringList &printers)

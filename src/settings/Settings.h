@@ -109,8 +109,9 @@ Settings ReadSettings(const QString &userDataFolder, const QStringList &printers
 std::array<QString, kLabelLineCount> ReadLabelFields(const IniFile &file);
 std::array<QString, kLabelLineCount> ReadLabelFields(const QString &userDataFolder);
 
-// A report path whose folder is `userDataFolder` (case-insensitive) is reduced to its
-// file name; anything else is returned unchanged.
+// A report path whose folder is `userDataFolder` is reduced to its file name; anything
+// else is returned unchanged. Folder names are compared with case (file names on Linux
+// are case-sensitive); '/' and '\' count as the same separator.
 QString ShortenReportPath(const QString &path, const QString &userDataFolder);
 
 // What the caller of Save_Database_Settings supplies besides the model.

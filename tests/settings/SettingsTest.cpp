@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DataBaseCase{"DataBase=\\\\files\\gages\\Gages.mdb", "\\\\files\\gages\\Gages.mdb"},
                     DataBaseCase{"DataBase=C:\\Data\\Gages.mdb", "C:\\Data\\Gages.mdb"}));
 
-TEST_F(SettingsFolder, ReportPathsInUserDataFolderAreShortenedWhateverTheCase)
+TEST_F(SettingsFolder, ReportPathsInUserDataFolderAreShortenedOnlyInTheSameCase)
 {
     QString upper = udf.toUpper();
     QString windowsStyle = udf;
@@ -91,20 +91,45 @@ TEST_F(SettingsFolder, ReportPathsInUserDataFolderAreShortenedWhateverTheCase)
                                  "CalibrationHistoryReport=" + windowsStyle + "hist.fr3\n")
                                     .toUtf8());
     EXPECT_EQ(s.overDueReport, "overdue.fr3");
-    EXPECT_EQ(s.gageReport, "Gage.fr3");
+    EXPECT_EQ(s.gageReport, upper + "Gage.fr3") << "another folder on a case-sensitive file system";
     EXPECT_EQ(s.checkOutReport, udf + "sub/checkout.fr3");
     EXPECT_EQ(s.calibrationReport, "/elsewhere/cal.fr3");
     EXPECT_EQ(s.calibrationHistoryReport, "hist.fr3");
 }
 
-TEST(ShortenReportPath, OnlyTheExactFolder)
+struct ShortenCase {
+    const char *name;
+    const char *path;
+    const char *expected;  // nullptr: the path is kept whole
+};
+
+class ShortenReportPathCase : public testing::TestWithParam<ShortenCase> {};
+
+TEST_P(ShortenReportPathCase, OnlyTheExactFolderInTheSameCase)
 {
     const QString udf = "/data/Norvane/Calvora/";
-    EXPECT_EQ(ShortenReportPath("over.fr3", udf), "over.fr3");
-    EXPECT_EQ(ShortenReportPath("/data/Norvane/Calvora2/over.fr3", udf), "/data/Norvane/Calvora2/over.fr3");
-    EXPECT_EQ(ShortenReportPath("/data/Norvane/over.fr3", udf), "/data/Norvane/over.fr3");
-    EXPECT_EQ(ShortenReportPath("", udf), "");
+    const QString path = QString::fromUtf8(GetParam().path);
+    const QString expected = GetParam().expected ? QString::fromUtf8(GetParam().expected) : path;
+    EXPECT_EQ(ShortenReportPath(path, udf), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortenReportPathCase,
+    testing::Values(
+        ShortenCase{"SameFolderSameCase", "/data/Norvane/Calvora/over.fr3", "over.fr3"},
+        ShortenCase{"FileNameCaseKept", "/data/Norvane/Calvora/Over Due.FR3", "Over Due.FR3"},
+        ShortenCase{"WindowsSeparators", "\\data\\Norvane\\Calvora\\over.fr3", "over.fr3"},
+        // On a case-sensitive file system this is another folder: shortening would point
+        // the setting at a different file.
+        ShortenCase{"SameFolderOtherCase", "/data/norvane/Calvora/over.fr3", nullptr},
+        ShortenCase{"SameFolderAllUpperCase", "/DATA/NORVANE/CALVORA/over.fr3", nullptr},
+        ShortenCase{"OtherFolder", "/srv/reports/over.fr3", nullptr},
+        ShortenCase{"SiblingWithLongerName", "/data/Norvane/Calvora2/over.fr3", nullptr},
+        ShortenCase{"ParentFolder", "/data/Norvane/over.fr3", nullptr},
+        ShortenCase{"SubFolder", "/data/Norvane/Calvora/sub/over.fr3", nullptr},
+        ShortenCase{"NameOnly", "over.fr3", nullptr},
+        ShortenCase{"Empty", "", nullptr}),
+    [](const testing::TestParamInfo<ShortenCase> &info) { return std::string(info.param.name); });
 
 struct IntSettingCase {
     const char *value;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -18,6 +21,17 @@
 #include "ui/grid/DataGrid.h"
 
 using namespace calvora;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace calvora {
+inline void PrintTo(const GridModel::SortField &s, std::ostream *os)
+{
+    *os << s.field.toStdString() << (s.order == Qt::AscendingOrder ? " asc" : " desc");
+}
+}  // namespace calvora
 
 namespace {
 
@@ -71,6 +85,60 @@ protected:
         for (int r : rows)
             out << serial(r);
         return out;
+    }
+
+    // --- the real header, driven by mouse events -------------------------------------
+
+    QHeaderView *header() { return grid.view()->header(); }
+
+    // Shows the grid and scrolls the heading of `field` into view; returns its logical
+    // index.
+    int bringIntoView(const char *field)
+    {
+        if (!grid.isVisible()) {
+            grid.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        }
+        const int logical = dataset.fieldIndex(QString::fromUtf8(field));
+        EXPECT_GE(logical, 0) << field;
+        grid.view()->horizontalScrollBar()->setValue(header()->sectionPosition(logical));
+        return logical;
+    }
+
+    // Height of the headings' caption band, above the filter row editors.
+    int captionMiddle()
+    {
+        int top = header()->height();
+        for (QLineEdit *e : header()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                top = std::min(top, e->geometry().top());
+        return top / 2;
+    }
+
+    QPoint headingCentre(int logical)
+    {
+        return {header()->sectionViewportPosition(logical) + header()->sectionSize(logical) / 2, captionMiddle()};
+    }
+
+    void clickHeading(const char *field, Qt::KeyboardModifiers modifiers = {})
+    {
+        const int logical = bringIntoView(field);
+        QTest::mouseClick(header()->viewport(), Qt::LeftButton, modifiers, headingCentre(logical));
+    }
+
+    // Press, move with the button held, release: a drag on the header.
+    void dragOnHeader(QPoint from, QPoint to)
+    {
+        QWidget *viewport = header()->viewport();
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &event);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        const int steps = 5;
+        for (int i = 1; i <= steps; ++i)
+            send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 
     QTemporaryDir dir;
@@ -181,6 +249,114 @@ TEST_F(DataGridFixture, SortsByTypedValuesSingleAndMultiColumn)
     grid.clearFilter();
     grid.clearSorting();
     EXPECT_EQ(shown(), list({"A-0003", "A-0001", "A-0010", "A-0002", "B-0001"}));
+}
+
+// Clicks on the real headings: a click sorts by the column alone and a second click
+// reverses it; Shift+click adds a column or reverses an added one. The header's own
+// sort indicator shows the first sort column.
+TEST_F(DataGridFixture, HeadingClicksSortAndShiftClicksAddColumns)
+{
+    using S = GridModel::SortField;
+    const auto asc = Qt::AscendingOrder;
+    const auto desc = Qt::DescendingOrder;
+    const struct {
+        const char *field;
+        bool shift;
+        QList<S> sort;
+        QStringList order;
+    } clicks[] = {
+        {"duedate", false, {{"duedate", asc}}, list({"A-0010", "B-0001", "A-0003", "A-0001", "A-0002"})},
+        {"duedate", false, {{"duedate", desc}}, list({"A-0002", "A-0001", "A-0003", "B-0001", "A-0010"})},
+        {"gagelocation", false, {{"gagelocation", asc}}, list({"A-0003", "A-0010", "B-0001", "A-0001", "A-0002"})},
+        {"frequency", true, {{"gagelocation", asc}, {"frequency", asc}},
+         list({"A-0003", "B-0001", "A-0010", "A-0002", "A-0001"})},
+        {"frequency", true, {{"gagelocation", asc}, {"frequency", desc}},
+         list({"A-0010", "A-0003", "B-0001", "A-0001", "A-0002"})},
+        {"gagelocation", true, {{"gagelocation", desc}, {"frequency", desc}},
+         list({"A-0001", "A-0002", "A-0010", "A-0003", "B-0001"})},
+        // A plain click on a column of a multi-column sort sorts by it alone.
+        {"frequency", false, {{"frequency", asc}}, list({"A-0002", "A-0001", "A-0003", "B-0001", "A-0010"})},
+    };
+    for (const auto &c : clicks) {
+        const std::string step = std::string(c.field) + (c.shift ? " shift" : "");
+        clickHeading(c.field, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(grid.sortFields(), c.sort) << step;
+        EXPECT_EQ(shown(), c.order) << step;
+        EXPECT_EQ(header()->sortIndicatorSection(), dataset.fieldIndex(c.sort.first().field)) << step;
+        EXPECT_EQ(header()->sortIndicatorOrder(), c.sort.first().order) << step;
+    }
+
+    // A right click is no sort click.
+    QTest::mouseClick(header()->viewport(), Qt::RightButton, {}, headingCentre(bringIntoView("gagesn")));
+    EXPECT_EQ(grid.sortFields(), clicks[std::size(clicks) - 1].sort);
+
+    // The clicked order goes into the layout and comes back from it.
+    clickHeading("gagelocation", Qt::ShiftModifier);
+    const QList<S> clicked = grid.sortFields();
+    DataGrid other;
+    other.setDataset(&dataset);
+    ASSERT_TRUE(other.restoreLayout(grid.saveLayout()));
+    EXPECT_EQ(other.sortFields(), clicked);
+    EXPECT_EQ(other.view()->header()->sortIndicatorSection(), dataset.fieldIndex("frequency"));
+
+    // "Clear Sorting" clears the indicator too.
+    grid.clearSorting();
+    EXPECT_EQ(header()->sortIndicatorSection(), -1);
+    EXPECT_EQ(shown(), list({"A-0003", "A-0001", "A-0010", "A-0002", "B-0001"}));
+}
+
+TEST_F(DataGridFixture, HeadingClicksSortGroupedAndFilteredGrids)
+{
+    grid.groupByField(QStringLiteral("gagelocation"));
+    grid.expandAllGroups();
+    clickHeading("gagesn");
+    EXPECT_EQ(shown(), list({"A-0003", "A-0010", "B-0001", "A-0001", "A-0002"}));
+    clickHeading("gagesn");
+    EXPECT_EQ(shown(), list({"B-0001", "A-0010", "A-0003", "A-0002", "A-0001"}));
+    EXPECT_EQ(grid.groupFields(), QStringList{QStringLiteral("gagelocation")});
+
+    grid.setColumnFilter(QStringLiteral("gagedescription"), QStringLiteral("c"));
+    ASSERT_TRUE(grid.isFilterBoxShown());
+    clickHeading("duedate");
+    EXPECT_EQ(shown(), list({"B-0001", "A-0003", "A-0001"}));
+    clickHeading("gagesn", Qt::ShiftModifier);
+    EXPECT_EQ(grid.sortFields().size(), 2);
+    EXPECT_EQ(grid.columnFilter(QStringLiteral("gagedescription")), QStringLiteral("c"));
+
+    // Without grouping the filtered rows follow the clicks as well.
+    grid.clearGrouping();
+    clickHeading("duedate");
+    EXPECT_EQ(shown(), list({"A-0001", "A-0003", "B-0001"}));
+}
+
+TEST_F(DataGridFixture, DraggingOrResizingAHeadingDoesNotSort)
+{
+    const int sn = bringIntoView("gagesn");
+    const QStringList order = grid.columnOrder();
+    const int visual = header()->visualIndex(sn);
+    ASSERT_LT(visual + 1, header()->count());
+    const int next = header()->logicalIndex(visual + 1);
+    ASSERT_LT(header()->sectionViewportPosition(next) + header()->sectionSize(next), header()->viewport()->width())
+        << "both headings shown";
+
+    // Moving the heading past the next one.
+    const QPoint start = headingCentre(sn);
+    dragOnHeader(start, QPoint(header()->sectionViewportPosition(next) + header()->sectionSize(next) - 4, start.y()));
+    EXPECT_NE(grid.columnOrder(), order) << "the column moved";
+    EXPECT_EQ(header()->visualIndex(sn), visual + 1);
+    EXPECT_TRUE(grid.sortFields().isEmpty());
+
+    // Widening a column by its right edge.
+    const int width = header()->sectionSize(sn);
+    const QPoint edge(header()->sectionViewportPosition(sn) + width - 1, start.y());
+    dragOnHeader(edge, edge + QPoint(40, 0));
+    EXPECT_EQ(header()->sectionSize(sn), width + 40);
+    EXPECT_TRUE(grid.sortFields().isEmpty());
+    EXPECT_EQ(shown(), list({"A-0003", "A-0001", "A-0010", "A-0002", "B-0001"}));
+
+    // A press and release on the same heading is still a click.
+    clickHeading("gagesn");
+    EXPECT_EQ(grid.sortFields().size(), 1);
 }
 
 TEST_F(DataGridFixture, GroupsNestWithCountsAndCollapse)

@@ -69,6 +69,15 @@ QString qs(const char *text)
     return QString::fromUtf8(text);
 }
 
+// Field drop-downs start with an empty entry, which is how a field is cleared; a list
+// that brings its own keeps it where it is.
+QStringList withEmptyEntry(QStringList entries)
+{
+    if (!entries.contains(QString()))
+        entries.prepend(QString());
+    return entries;
+}
+
 // The cells of a layout list. The FieldName column becomes a drop-down of the table's
 // column names once they are known (the value already in the cell stays selectable even
 // when it is no column any more). A cell edit is written through to the database at
@@ -416,8 +425,10 @@ QWidget *FileMenuView::buildCalibrationPage()
 
     auto *snBox = new QGroupBox(QStringLiteral("S/N Display"));
     auto *snLayout = new QHBoxLayout(snBox);
-    snItem1Combo_ = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseSensitive, snBox);
-    snItem2Combo_ = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseSensitive, snBox);
+    // Column names are matched without regard to case, as the database does: a stored
+    // "GAGESN" selects the column gagesn instead of being lost by the next save.
+    snItem1Combo_ = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseInsensitive, snBox);
+    snItem2Combo_ = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseInsensitive, snBox);
     snLayout->addWidget(new QLabel(QStringLiteral("S/N=")));
     snLayout->addWidget(snItem1Combo_, 1);
     snLayout->addWidget(new QLabel(QStringLiteral("+")));
@@ -619,7 +630,9 @@ QWidget *FileMenuView::buildLabelsPage()
         for (int side = 0; side < 2; ++side) {
             const int key = side * 4 + line;  // 1..4 then 11..44
             labelTextEdits_[key] = new QLineEdit(layoutBox);
-            labelFieldCombos_[key] = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseSensitive, layoutBox);
+            // "g_"/"c_" and a column name; the column is matched without regard to case,
+            // as on the S/N Display drop-downs.
+            labelFieldCombos_[key] = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseInsensitive, layoutBox);
             grid->addWidget(labelTextEdits_[key], line + 1, 1 + side * 2);
             grid->addWidget(labelFieldCombos_[key], line + 1, 2 + side * 2);
         }
@@ -843,14 +856,16 @@ void FileMenuView::store(Settings &s) const
 
 void FileMenuView::setSerialNumberFieldChoices(const QStringList &entries)
 {
-    snItem1Combo_->setEntries(entries);
-    snItem2Combo_->setEntries(entries);
+    const QStringList withEmpty = withEmptyEntry(entries);
+    snItem1Combo_->setEntries(withEmpty);
+    snItem2Combo_->setEntries(withEmpty);
 }
 
 void FileMenuView::setLabelFieldChoices(const QStringList &entries)
 {
+    const QStringList withEmpty = withEmptyEntry(entries);
     for (ChoiceBox *box : labelFieldCombos_)
-        box->setEntries(entries);
+        box->setEntries(withEmpty);
 }
 
 void FileMenuView::setPrinterEntries(const QStringList &entries)

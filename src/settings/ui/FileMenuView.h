@@ -86,7 +86,8 @@ public:
     void store(Settings &settings) const;
 
     // Choice lists, filled by the caller. Each keeps the selected value when it is among
-    // the new entries.
+    // the new entries. The field lists match their values without regard to case and get
+    // an empty first entry (clearing the field) unless `entries` has one.
     void setSerialNumberFieldChoices(const QStringList &entries);  // both "S/N Display" drop-downs
     void setLabelFieldChoices(const QStringList &entries);         // the eight label "Field" drop-downs
     void setPrinterEntries(const QStringList &entries);            // "Default Windows Printer" first
@@ -162,6 +163,7 @@ signals:
     void addFieldRequested();
     void deleteFieldRequested();
     void cleanDatabaseRequested();
+    // "Help" on Settings - Status: the main window opens the help file (OpenHelp).
     void statusHelpRequested();
     // A cell edit of a layout list could not be written to the database.
     void fieldListEditFailed(const QString &message);

@@ -1,6 +1,5 @@
 #include "DataGrid.h"
 
-#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -265,11 +264,30 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         pressedSection_ = -1;
+        // QHeaderView emits sectionClicked from inside its release handler, and only for
+        // a press and release on the same section that neither moved nor resized it.
+        // The click handler reads the modifiers of this release (Shift adds a sort
+        // column): the keys held at the click itself, whatever the application's
+        // keyboard state says by the time the handler runs.
+        clickModifiers_ = event->modifiers();
         QHeaderView::mouseReleaseEvent(event);
+        clickModifiers_ = Qt::NoModifier;
     }
 
 public:
+    // The header's own sort indicator follows the grid's first sort column (QHeaderView
+    // flips it on every click by itself; the grid paints its own arrows).
+    void syncSortIndicator()
+    {
+        const QList<GridModel::SortField> sorts = grid_->gridModel()->sortFields();
+        const int logical = sorts.isEmpty() ? -1 : grid_->gridModel()->columnOf(sorts.first().field);
+        const Qt::SortOrder order = logical >= 0 ? sorts.first().order : Qt::AscendingOrder;
+        if (logical != sortIndicatorSection() || order != sortIndicatorOrder())
+            setSortIndicator(logical, order);
+    }
+
     bool suppressClick_ = false;
+    Qt::KeyboardModifiers clickModifiers_ = Qt::NoModifier;
 
 private:
     // Ends the header's own section move without moving or clicking anything.
@@ -373,6 +391,9 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     view_ = new GridView(this);
     header_ = new GridHeader(this);
     view_->setHeader(header_);
+    // QTreeView::setHeader makes the headings as clickable as the view's own sorting,
+    // which stays off (the grid sorts through its model): a heading click sorts.
+    header_->setSectionsClickable(true);
     view_->setModel(model_);
     view_->setUniformRowHeights(true);
     view_->setRootIsDecorated(false);
@@ -383,7 +404,8 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     view_->setSelectionMode(QAbstractItemView::SingleSelection);
     view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
-    view_->setSortingEnabled(false);
+    // The view's own sorting stays off without setSortingEnabled(false), which would
+    // make the headings unclickable again.
 
     groupBox_ = new GroupByBox(this);
 
@@ -413,6 +435,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(model_, &GridModel::viewStateChanged, this, [this] {
         updateFilterBox();
         groupBox_->rebuild();
+        header_->syncSortIndicator();
         header_->viewport()->update();
         emit viewStateChanged();
     });
@@ -425,9 +448,12 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     connect(view_, &QWidget::customContextMenuRequested, this, &DataGrid::showRowMenu);
     connect(header_, &QWidget::customContextMenuRequested, this, &DataGrid::showHeaderMenu);
     connect(header_, &QHeaderView::sectionClicked, this, [this](int logical) {
-        if (header_->suppressClick_)
+        if (header_->suppressClick_) {
+            header_->syncSortIndicator();
             return;
-        sortByColumn(model_->fieldOf(logical), QApplication::keyboardModifiers() & Qt::ShiftModifier);
+        }
+        sortByColumn(model_->fieldOf(logical), header_->clickModifiers_.testFlag(Qt::ShiftModifier));
+        header_->syncSortIndicator();  // also when the sort did not change
     });
     connect(view_->horizontalScrollBar(), &QScrollBar::valueChanged, header_, [this] { header_->positionEditors(); });
 
@@ -517,6 +543,7 @@ void DataGrid::onModelAboutToBeReset()
 void DataGrid::onModelReset()
 {
     header_->syncEditors();
+    header_->syncSortIndicator();
     Dataset *ds = dataset();
     const QStringList names = ds ? ds->fieldNames() : QStringList();
     if (names != fieldNames_ && !names.isEmpty()) {

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -183,6 +185,85 @@ TEST_F(FileMenu, ValuesNotAmongTheEntries)
     EXPECT_EQ(stored.languageFile, "Default - English");
     EXPECT_EQ(stored.snItem1Field, "");
     EXPECT_EQ(stored.labelField[0], "");
+}
+
+// The field drop-downs of S/N Display and Label Layout as the main window fills them:
+// column names as the database reports them, no empty entry of their own.
+TEST_F(FileMenu, FieldDropDownsMatchWithoutCaseAndCanBeCleared)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString udf = dir.path() + "/";
+    {
+        QFile file(SettingsFile(udf));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Calvora]\nSNItem1Field=GAGESN\nSNItem2Field=\nUseLabelPrinter=1\n"
+                   "LabelField1=g_GAGESN\nLabelField2=\nLabelField3=c_calibrationdate\n");
+    }
+    Settings s = ReadSettings(udf);
+    view.load(s, udf);
+    view.setSerialNumberFieldChoices({"gagedescription", "gagesn", "owner"});
+    view.setLabelFieldChoices({"g_gagesn", "g_owner", "c_calibrationdate"});
+    view.setLabelFieldSelections(ReadLabelFields(udf));
+
+    auto comboIn = [&](const char *box, int n) {
+        for (QGroupBox *g : view.findChildren<QGroupBox *>())
+            if (g->title() == box)
+                return g->findChildren<QComboBox *>().value(n);
+        return static_cast<QComboBox *>(nullptr);
+    };
+    QComboBox *sn1 = comboIn("S/N Display", 0);
+    QComboBox *label1 = comboIn("Label Layout", 0);
+    ASSERT_NE(sn1, nullptr);
+    ASSERT_NE(label1, nullptr);
+    EXPECT_EQ(sn1->itemText(0), "") << "an empty first entry";
+    EXPECT_EQ(label1->itemText(0), "");
+    EXPECT_EQ(sn1->currentText(), "gagesn");
+    EXPECT_EQ(label1->currentText(), "g_gagesn");
+
+    auto saveAndReread = [&] {
+        view.store(s);
+        EXPECT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
+        return std::make_pair(ReadSettings(udf), ReadLabelFields(udf));
+    };
+    {
+        const auto [reread, fields] = saveAndReread();
+        EXPECT_EQ(reread.snItem1Field.toLower(), "gagesn") << "still names the column";
+        EXPECT_EQ(reread.snItem2Field, "");
+        EXPECT_EQ(fields[0].toLower(), "g_gagesn");
+        EXPECT_EQ(fields[1], "") << "an empty field stays empty";
+        EXPECT_EQ(fields[2], "c_calibrationdate");
+        for (size_t k = 3; k < fields.size(); ++k)
+            EXPECT_EQ(fields[k], "") << k;
+    }
+
+    // Choosing the empty entry clears a field.
+    sn1->setCurrentIndex(sn1->findText(""));
+    label1->setCurrentIndex(label1->findText(""));
+    {
+        const auto [reread, fields] = saveAndReread();
+        EXPECT_EQ(reread.snItem1Field, "");
+        EXPECT_EQ(fields[0], "");
+        EXPECT_EQ(fields[2], "c_calibrationdate");
+    }
+    // A list that already has an empty entry gets no second one.
+    view.setSerialNumberFieldChoices(kGageFields);
+    EXPECT_EQ(sn1->count(), kGageFields.size());
+}
+
+TEST_F(FileMenu, StatusPageHelpButtonAsksForHelp)
+{
+    QSignalSpy help(&view, &View::statusHelpRequested);
+    view.show();
+    view.showItem(View::SettingsStatus);
+    QPushButton *button = nullptr;
+    for (QPushButton *b : view.findChild<QStackedWidget *>()->currentWidget()->findChildren<QPushButton *>())
+        if (b->text() == "Help")
+            button = b;
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(help.count(), 1);
 }
 
 TEST_F(FileMenu, EditsMarkTheStatusListAndTheYearEdit)
