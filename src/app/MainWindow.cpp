@@ -147,6 +147,11 @@ QWidget *MainWindow::calibrationSaveGroup() const
     return calibrationSave_;
 }
 
+QWidget *MainWindow::calibrationLabelsGroup() const
+{
+    return calibrationLabels_;
+}
+
 QMenu *MainWindow::filterMenu(int page)
 {
     auto *menu = new QMenu(this);
@@ -386,6 +391,7 @@ void MainWindow::buildFileMenu()
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
     connect(fileMenu_, &FileMenuView::debuggerRequested, this, [] { reportError(QStringLiteral("Debugger")); });
+    connect(fileMenu_, &FileMenuView::statusHelpRequested, this, [this] { OpenHelp(); });
     connect(fileMenu_, &FileMenuView::addItemRequested, this, [this](FileMenuView::FieldList list) {
         addLayoutRow(list == FileMenuView::FieldList::Gage ? data_.GageSettingsTable() : data_.CalibrationSettingsTable());
     });

@@ -124,6 +124,8 @@ public:
     // Widgets that later commands and the permission mechanism reach.
     QToolButton *button(const QString &objectName) const;
     QWidget *calibrationSaveGroup() const;
+    QWidget *calibrationLabelsGroup() const;
+    QLabel *calibrationNavigationLabel() const { return calibrationNavLabel_; }
 
 protected:
     void showEvent(QShowEvent *event) override;

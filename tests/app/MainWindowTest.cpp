@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -246,4 +247,66 @@ TEST_F(MainWindowTest, DatabaseGoneWhileRunningGivesAnErrorNotACrash)
     EXPECT_EQ(w->pages().CurrentPage(), PageCheckIn);
     w->close();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Closing"));
+}
+
+TEST_F(MainWindowTest, SettingsPageCommandsReachTheWindow)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    FileMenuView *menu = w->fileMenu();
+
+    // The Help button of Settings - Status opens the help file.
+    menu->showItem(FileMenuView::SettingsStatus);
+    QPushButton *help = nullptr;
+    for (QPushButton *b : menu->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Help") && b->isVisibleTo(menu))
+            help = b;
+    ASSERT_NE(help, nullptr);
+    help->click();
+    ASSERT_EQ(prompter.dialogs.size(), 1u);
+    EXPECT_EQ(prompter.dialogs[0].instruction, QStringLiteral("Cannot Find Help File"));
+
+    // "Delete Item" deletes the current layout row without a question and reads the
+    // table again.
+    Dataset &layout = w->data().GageSettingsTable();
+    const int rows = layout.recordCount();
+    ASSERT_GT(rows, 1);
+    layout.first();
+    layout.next();
+    const QVariant deletedId = layout.value(QStringLiteral("id"));
+    menu->deleteItemButton(FileMenuView::FieldList::Gage)->click();
+    EXPECT_EQ(prompter.dialogs.size(), 1u);
+    EXPECT_EQ(layout.recordCount(), rows - 1);
+    EXPECT_FALSE(layout.locate(QStringLiteral("id"), deletedId));
+    QSqlQuery count(w->data().connection().database());
+    ASSERT_TRUE(count.exec(QStringLiteral("SELECT count(*) FROM gagecolumns")) && count.next());
+    EXPECT_EQ(count.value(0).toInt(), rows - 1);
+
+    // After a permission run the Labels toolbar follows the "Use Label Printer" box,
+    // saved or not.
+    EXPECT_TRUE(w->calibrationLabelsGroup()->isHidden());
+    menu->useLabelPrinterCheck()->setChecked(true);
+    w->securityPage()->logout();
+    EXPECT_FALSE(w->calibrationLabelsGroup()->isHidden());
+}
+
+TEST_F(MainWindowTest, CalibrationNavigationLabelNamesTheListItCameFrom)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    addGages(*w);
+    const struct {
+        int from;
+        const char *label;
+    } kCases[] = {{PageOverdue, "Overdue"}, {PageFindGage, "Gages"}, {PageCheckIn, "Check-In"}};
+    // A click on the Calibration tab: the label names the page in front before it.
+    for (const auto &c : kCases) {
+        w->ribbon()->setCurrentPage(c.from);
+        w->ribbon()->setCurrentPage(PageCalibration);
+        EXPECT_EQ(w->calibrationNavigationLabel()->text(), QString::fromLatin1(c.label)) << "from page " << c.from;
+    }
+    // A command shows the page twice, the second time from the page itself.
+    w->ribbon()->setCurrentPage(PageOverdue);
+    w->pages().ShowPage(PageCalibration);
+    EXPECT_EQ(w->calibrationNavigationLabel()->text(), QStringLiteral("Gages"));
 }
