@@ -221,15 +221,31 @@ bool GageConnection::openOdbc(const QString &connectString, QString *error)
 
 QString GageConnection::queryDbmsName() const
 {
-    const QVariant handle = database().driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "SQLHANDLE") != 0)
+    if (!isOpen())
+        return {};
+    const QSqlDatabase db = database();
+    if (db.driverName() != QLatin1String("QODBC") || !db.driver())
+        return {};
+    // QODBC hands out its connection handle (SQLHDBC) as a QVariant. The name it registers
+    // the type under differs between Qt versions ("SQLHANDLE", "void*"), so the handle is
+    // recognised as any pointer-sized pointer type, not by the name.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || handle.isNull())
+        return {};
+    const QMetaType type = handle.metaType();
+    const QByteArray typeName(type.name());
+    const bool pointer = type.flags().testFlag(QMetaType::IsPointer) || typeName == "SQLHANDLE" ||
+                         typeName == "SQLHDBC";
+    if (!pointer || type.sizeOf() != qsizetype(sizeof(SQLHDBC)))
         return {};
     SQLHDBC hdbc = *static_cast<const SQLHDBC *>(handle.constData());
+    if (!hdbc)
+        return {};
     SQLCHAR name[256] = {};
     SQLSMALLINT length = 0;
-    if (!SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+    if (!SQL_SUCCEEDED(SQLGetInfo(hdbc, SQL_DBMS_NAME, name, sizeof name - 1, &length)))
         return {};
-    return QString::fromUtf8(reinterpret_cast<const char *>(name));
+    return QString::fromUtf8(reinterpret_cast<const char *>(name)).trimmed();
 }
 
 ConnectResult GageConnection::openFileDsn(const QString &dsnPath)
@@ -240,28 +256,22 @@ ConnectResult GageConnection::openFileDsn(const QString &dsnPath)
     const FileDsn dsn = ReadFileDsn(dsnPath);
     connectionString_ = FileDsnConnectionString(dsnPath);
 
+    // The registered driver name is chosen by whoever installed the driver, so it only
+    // guesses the engine; the DBMS name the driver reports decides the dialect.
+    // DatabaseKind keeps following the driver name.
+    const OdbcEngineConnect opened = OpenOdbcForEngine(
+        dsn.driver,
+        [&](const QString &options, QString *error) { return openOdbc(OdbcDriverConnectString(dsn, options), error); },
+        [&] { return queryDbmsName(); });
     ConnectResult result;
-    // Some drivers need options at connect time; guess the engine from the driver name
-    // first, then confirm it from what the driver reports and reconnect if the guess
-    // asked for other options.
-    Engine engine = SqlDialect::engineFromDbmsName(QString(), dsn.driver);
-    QString options = SqlDialect::create(engine)->extraConnectOptions();
-    QString error;
-    bool ok = openOdbc(OdbcDriverConnectString(dsn, options), &error);
-    if (ok) {
-        engine = SqlDialect::engineFromDbmsName(queryDbmsName(), dsn.driver);
-        const QString needed = SqlDialect::create(engine)->extraConnectOptions();
-        if (needed != options)
-            ok = openOdbc(OdbcDriverConnectString(dsn, needed), &error);
-    }
-    if (!ok) {
+    if (!opened.ok) {
         close();
         result.status = ConnectStatus::OdbcDatabaseNotFound;
         result.instruction = QStringLiteral("ODBC Database Not Found");
-        result.content = error + QStringLiteral("\r\n") + connectionString_ + QStringLiteral("\r\n") + dsn.text;
+        result.content = opened.error + QStringLiteral("\r\n") + connectionString_ + QStringLiteral("\r\n") + dsn.text;
         return result;
     }
-    dialect_ = SqlDialect::create(engine);
+    dialect_ = SqlDialect::create(opened.engine);
     result.driverLine = dsn.driver;
     kind_ = DatabaseKindFromDriver(dsn.driver);
     result.status = ConnectStatus::Connected;

@@ -139,19 +139,69 @@ std::unique_ptr<SqlDialect> SqlDialect::create(Engine engine)
     return std::make_unique<GenericOdbcDialect>();
 }
 
-Engine SqlDialect::engineFromDbmsName(const QString &dbmsName, const QString &driverName)
+namespace {
+
+Engine engineNamedIn(const QString &text)
 {
-    const QString dbms = dbmsName.toUpper();
-    const QString drv = driverName.toUpper();
-    auto has = [&](const char *word) {
-        return dbms.contains(QLatin1String(word)) || (dbms.isEmpty() && drv.contains(QLatin1String(word)));
-    };
+    const QString name = text.toUpper();
+    auto has = [&](const char *word) { return name.contains(QLatin1String(word)); };
     if (has("MARIADB") || has("MYSQL")) return Engine::MariaDb;
     if (has("POSTGRES")) return Engine::PostgreSql;
     if (has("SQLITE")) return Engine::Sqlite;
-    if (has("MICROSOFT SQL SERVER") || has("SQL SERVER")) return Engine::SqlServer;
+    if (has("SQL SERVER")) return Engine::SqlServer;
     if (has("ORACLE")) return Engine::Oracle;
     return Engine::OtherOdbc;
+}
+
+}  // namespace
+
+Engine SqlDialect::engineFromDbmsName(const QString &dbmsName)
+{
+    return engineNamedIn(dbmsName);
+}
+
+Engine SqlDialect::engineFromDriverName(const QString &driverName)
+{
+    return engineNamedIn(driverName);
+}
+
+OdbcEngineConnect OpenOdbcForEngine(const QString &driverName,
+                                    const std::function<bool(const QString &, QString *)> &open,
+                                    const std::function<QString()> &dbmsName)
+{
+    OdbcEngineConnect result;
+    const Engine guess = SqlDialect::engineFromDriverName(driverName);
+    result.engine = guess;
+    result.options = SqlDialect::create(guess)->extraConnectOptions();
+    result.ok = open(result.options, &result.error);
+    QString refused;
+    if (!result.ok && !result.options.isEmpty()) {
+        // Keep the first error: if the plain connect fails too, the options were not the
+        // reason, and the guessed engine's own attempt says best what went wrong.
+        refused = result.options;
+        result.options.clear();
+        QString plainError;
+        result.ok = open(result.options, &plainError);
+    }
+    if (!result.ok)
+        return result;
+
+    const QString reported = dbmsName();
+    if (!reported.isEmpty())
+        result.engine = SqlDialect::engineFromDbmsName(reported);
+    const QString needed = SqlDialect::create(result.engine)->extraConnectOptions();
+    if (needed == result.options) {
+        result.error.clear();
+        return result;
+    }
+    if (!refused.isEmpty() && needed == refused) {
+        result.ok = false;  // result.error holds the refusal
+        return result;
+    }
+    result.options = needed;
+    result.error.clear();
+    result.ok = open(needed, &result.error);
+    return result;
 }
 
 }  // namespace calvora

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "FieldType.h"
@@ -63,9 +64,37 @@ public:
     static bool isSafeIdentifier(const QString &name);
 
     static std::unique_ptr<SqlDialect> create(Engine engine);
-    // The engine behind an ODBC connection, from the DBMS name the driver reports
-    // (SQL_DBMS_NAME) or, failing that, from the driver name.
-    static Engine engineFromDbmsName(const QString &dbmsName, const QString &driverName);
+    // The engine named by the DBMS name an ODBC driver reports for its connection
+    // (SQL_DBMS_NAME, e.g. "MySQL", "MariaDB", "SQLite", "PostgreSQL"), without regard to
+    // case; OtherOdbc for a name that names none of the known engines, or an empty one.
+    static Engine engineFromDbmsName(const QString &dbmsName);
+    // A first guess from the ODBC driver's registered name, made before connecting (only
+    // to choose the connect options) and used when the driver reports no DBMS name.
+    // Driver names are chosen freely by whoever registers the driver, so the DBMS name
+    // decides once it is known.
+    static Engine engineFromDriverName(const QString &driverName);
 };
+
+// The outcome of opening an ODBC connection with the engine found on the way.
+struct OdbcEngineConnect {
+    bool ok = false;
+    Engine engine = Engine::OtherOdbc;
+    QString options;  // the extra connect options the open connection was made with
+    QString error;    // why it failed
+};
+
+// Opens an ODBC connection for the engine behind it. Some engines need options at
+// connect time, before they can be asked their name: the options of the engine guessed
+// from the driver name go first (and when they are refused the connect is tried without
+// them, since another engine may hide behind the name); then the DBMS name the driver
+// reports decides the engine, and the connection is made again when that engine needs
+// other options. Options the engine needs but refused make the connect fail with the
+// refusal. A driver that reports no DBMS name leaves the guess. After a failure the
+// caller closes whatever connection is left.
+//   open(options, &error) replaces any earlier connection with one made with options;
+//   dbmsName() asks the open connection for its DBMS name (empty when it cannot tell).
+OdbcEngineConnect OpenOdbcForEngine(const QString &driverName,
+                                    const std::function<bool(const QString &options, QString *error)> &open,
+                                    const std::function<QString()> &dbmsName);
 
 }  // namespace calvora

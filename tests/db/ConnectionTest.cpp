@@ -11,6 +11,7 @@
 #include "db/FileDsn.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
+#include "db/SqlDialect.h"
 #include "db/Transaction.h"
 
 using namespace calvora;
@@ -52,6 +53,121 @@ TEST(DatabaseKind, DriverNames)
     for (const auto &c : cases)
         EXPECT_EQ(DatabaseKindFromDriver(QString::fromUtf8(c.driver)), c.kind) << c.driver;
 }
+
+TEST(SqlDialect, EngineFromReportedDbmsName)
+{
+    const struct {
+        const char *dbms;
+        Engine engine;
+    } cases[] = {
+        {"MySQL", Engine::MariaDb},
+        {"MariaDB", Engine::MariaDb},
+        {"SQLite", Engine::Sqlite},
+        {"PostgreSQL", Engine::PostgreSql},
+        {"Microsoft SQL Server", Engine::SqlServer},
+        {"Oracle", Engine::Oracle},
+        {"sqlite", Engine::Sqlite},
+        {"Foo DB", Engine::OtherOdbc},
+        {"", Engine::OtherOdbc},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SqlDialect::engineFromDbmsName(QString::fromUtf8(c.dbms)), c.engine) << c.dbms;
+}
+
+TEST(SqlDialect, EngineGuessedFromDriverName)
+{
+    const struct {
+        const char *driver;
+        Engine engine;
+    } cases[] = {
+        {"MySQL ODBC 8.0 Driver", Engine::MariaDb},
+        {"MariaDB Unicode", Engine::MariaDb},
+        {"PostgreSQL Unicode", Engine::PostgreSql},
+        {"SQLite3", Engine::Sqlite},
+        {"ODBC Driver 17 for SQL Server", Engine::SqlServer},
+        {"Oracle in OraClient11g_home1", Engine::Oracle},
+        {"Foo Driver", Engine::OtherOdbc},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SqlDialect::engineFromDriverName(QString::fromUtf8(c.driver)), c.engine) << c.driver;
+}
+
+// A fake ODBC driver for OpenOdbcForEngine: it reports dbms once connected, may refuse
+// any extra connect options, or may not reach its server at all.
+struct EngineConnectCase {
+    const char *name;
+    const char *driver;
+    const char *dbms;
+    bool refusesOptions;
+    bool unreachable;
+    bool ok;
+    Engine engine;
+    bool connectedWithMariaDbOptions;
+    int attempts;
+    const char *error;  // the error reported on failure
+};
+
+std::ostream &operator<<(std::ostream &os, const EngineConnectCase &c)
+{
+    return os << c.name;
+}
+
+class OdbcEngineDetection : public ::testing::TestWithParam<EngineConnectCase> {};
+
+TEST_P(OdbcEngineDetection, ReportedDbmsDecidesTheEngineAndTheConnectOptions)
+{
+    const EngineConnectCase &p = GetParam();
+    QStringList attempts;
+    bool connected = false;
+    auto open = [&](const QString &options, QString *error) {
+        attempts << options;
+        connected = false;
+        if (p.unreachable) {
+            *error = options.isEmpty() ? QStringLiteral("no server (plain)") : QStringLiteral("no server (options)");
+            return false;
+        }
+        if (p.refusesOptions && !options.isEmpty()) {
+            *error = QStringLiteral("options refused");
+            return false;
+        }
+        connected = true;
+        return true;
+    };
+    auto dbmsName = [&] { return connected ? QString::fromUtf8(p.dbms) : QString(); };
+
+    const OdbcEngineConnect r = OpenOdbcForEngine(QString::fromUtf8(p.driver), open, dbmsName);
+    EXPECT_EQ(r.ok, p.ok);
+    EXPECT_EQ(attempts.size(), p.attempts) << attempts.join(QStringLiteral(" | ")).toStdString();
+    if (p.ok) {
+        EXPECT_TRUE(connected);
+        EXPECT_EQ(r.engine, p.engine);
+        const QString mariaDbOptions = SqlDialect::create(Engine::MariaDb)->extraConnectOptions();
+        EXPECT_EQ(attempts.last(), p.connectedWithMariaDbOptions ? mariaDbOptions : QString());
+        EXPECT_EQ(r.options, attempts.last());
+        EXPECT_TRUE(r.error.isEmpty());
+    } else {
+        EXPECT_EQ(r.error, QString::fromUtf8(p.error));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, OdbcEngineDetection,
+    ::testing::Values(
+        EngineConnectCase{"MariaDbUnderMySqlName", "MySQL ODBC 8.0 Driver", "MariaDB", false, false, true, Engine::MariaDb, true, 1, ""},
+        // The MariaDB options sent to SQLite would make it use MariaDB's SQL: reconnect without.
+        EngineConnectCase{"SqliteUnderMySqlName", "MySQL ODBC 5.1 Driver", "SQLite", false, false, true, Engine::Sqlite, false, 2, ""},
+        EngineConnectCase{"SqliteUnderMySqlNameRefusingOptions", "MySQL ODBC 5.1 Driver", "SQLite", true, false, true, Engine::Sqlite, false, 2, ""},
+        EngineConnectCase{"PostgresUnderMySqlName", "MySQL ODBC 5.1 Driver", "PostgreSQL", false, false, true, Engine::PostgreSql, false, 2, ""},
+        EngineConnectCase{"SqliteUnderOtherName", "Foo Driver", "SQLite", false, false, true, Engine::Sqlite, false, 1, ""},
+        // MariaDB behind a name of no database still gets its connect options.
+        EngineConnectCase{"MariaDbUnderOtherName", "Foo Driver", "MariaDB", false, false, true, Engine::MariaDb, true, 2, ""},
+        EngineConnectCase{"UnknownDbmsIsGenericOdbc", "MySQL ODBC 8.0 Driver", "Foo DB", false, false, true, Engine::OtherOdbc, false, 2, ""},
+        EngineConnectCase{"NoDbmsNameKeepsTheGuess", "MySQL ODBC 8.0 Driver", "", false, false, true, Engine::MariaDb, true, 1, ""},
+        // The engine needs the options it refused: fail with the refusal, not run without.
+        EngineConnectCase{"MariaDbRefusingItsOptionsFails", "MySQL ODBC 8.0 Driver", "MariaDB", true, false, false, Engine::MariaDb, false, 2, "options refused"},
+        EngineConnectCase{"UnreachableServerReportsTheFirstError", "MySQL ODBC 8.0 Driver", "MariaDB", false, true, false, Engine::MariaDb, false, 2, "no server (options)"},
+        EngineConnectCase{"UnreachableWithoutOptionsTriesOnce", "Foo Driver", "SQLite", false, true, false, Engine::Sqlite, false, 1, "no server (plain)"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ConnectionStrings, AccessStringIsBuiltExactly)
 {

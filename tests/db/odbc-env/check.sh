@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Connects through each file DSN that start.sh wrote into DIR with unixODBC's
 # isql (connection-string mode, as the program connects) and prints which
-# ones work. Exit status 0 only when all three work.
+# ones work. Exit status 0 only when all of them work.
 #   tests/db/odbc-env/check.sh DIR
 set -uo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -13,7 +13,7 @@ export ODBCSYSINI="$DIR"
 export ODBCINI="$DIR/odbc.ini"
 
 failed=0
-for name in mariadb postgres sqlite; do
+for name in mariadb postgres sqlite sqlite_as_mysql sqlite_as_foo mariadb_as_other; do
   dsn="$DIR/$name.dsn"
   if [ ! -f "$dsn" ]; then
     echo "$name: FAILED (no $dsn; run start.sh first)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts a throwaway MariaDB and PostgreSQL server on 127.0.0.1 and writes an
-# ODBC set-up (driver list and three file DSNs) into DIR, for the ODBC
+# ODBC set-up (driver list and file DSNs) into DIR, for the ODBC
 # integration tests. Nothing outside DIR is changed, except that as root a
 # system user "calvora-test" is created once to run PostgreSQL.
 #   tests/db/odbc-env/start.sh DIR
@@ -19,7 +19,7 @@ DB_PASSWORD=calvora
 # Servers of an earlier run in DIR go first; their data is thrown away.
 "$here/stop.sh" "$DIR" || die "cannot stop the servers of an earlier run in $DIR"
 mkdir -p "$DIR"
-rm -rf "$DIR/mariadb" "$DIR/postgres" "$DIR/odbc.sqlite"
+rm -rf "$DIR/mariadb" "$DIR/postgres" "$DIR/odbc.sqlite" "$DIR/odbc-as-mysql.sqlite" "$DIR/odbc-as-foo.sqlite"
 # A PostgreSQL folder outside DIR from an earlier run (see below).
 if [ -f "$DIR/postgres.location" ]; then
   old=$(cat "$DIR/postgres.location")
@@ -27,7 +27,7 @@ if [ -f "$DIR/postgres.location" ]; then
   rm -f "$DIR/postgres.location"
 fi
 
-for tool in mariadb-install-db mariadbd mariadb isql; do
+for tool in mariadb-install-db mariadbd mariadb isql odbcinst; do
   command -v "$tool" >/dev/null || die "$tool not found; run scripts/install-deps.sh"
 done
 [ -x "$PG_BIN/initdb" ] || die "$PG_BIN/initdb not found; run scripts/install-deps.sh"
@@ -239,6 +239,23 @@ Driver=$sqlite_driver
 INI
 : >"$DIR/odbc.ini"
 
+# Drivers once more under misleading names, as a site may have registered them: the
+# program must take the engine from what the driver reports, not from its name.
+# odbcinst writes into the odbcinst.ini of ODBCSYSINI, the one above.
+register_driver() {
+  local name=$1 library=$2 template
+  shift 2
+  template=$(mktemp "$DIR/driver.XXXXXX")
+  { printf '[%s]\n' "$name"; printf '%s\n' "Driver=$library" "$@"; } >"$template"
+  ODBCSYSINI="$DIR" odbcinst -i -d -f "$template" >/dev/null || { rm -f "$template"; die "odbcinst cannot register $name"; }
+  rm -f "$template"
+  ODBCSYSINI="$DIR" odbcinst -q -d -n "$name" | grep -qF "$library" || die "$name is not registered in $DIR/odbcinst.ini"
+}
+register_driver "MySQL ODBC 5.1 Driver" "$sqlite_driver" "Description=SQLite3 ODBC driver under a MySQL name"
+register_driver "Foo Driver" "$sqlite_driver" "Description=SQLite3 ODBC driver under a name of no database"
+register_driver "Gage Server Driver" "$mariadb_driver" "Description=MariaDB Connector/ODBC under a name of no database" \
+  "Threading=0"
+
 write_dsn() {
   local file=$1
   shift
@@ -249,6 +266,10 @@ write_dsn "$DIR/mariadb.dsn" "DRIVER=MySQL ODBC 8.0 Driver" "SERVER=127.0.0.1" "
 write_dsn "$DIR/postgres.dsn" "DRIVER=PostgreSQL Unicode" "SERVER=127.0.0.1" "PORT=$POSTGRES_PORT" \
   "DATABASE=$DB_NAME" "UID=$DB_USER" "PWD=$DB_PASSWORD"
 write_dsn "$DIR/sqlite.dsn" "DRIVER=SQLite3" "DATABASE=$DIR/odbc.sqlite"
+write_dsn "$DIR/sqlite_as_mysql.dsn" "DRIVER=MySQL ODBC 5.1 Driver" "DATABASE=$DIR/odbc-as-mysql.sqlite"
+write_dsn "$DIR/sqlite_as_foo.dsn" "DRIVER=Foo Driver" "DATABASE=$DIR/odbc-as-foo.sqlite"
+write_dsn "$DIR/mariadb_as_other.dsn" "DRIVER=Gage Server Driver" "SERVER=127.0.0.1" "PORT=$MARIADB_PORT" \
+  "DATABASE=$DB_NAME" "UID=$DB_USER" "PWD=$DB_PASSWORD"
 
 cat >"$DIR/env.sh" <<ENV
 # Source this file to use the ODBC set-up in this folder.
@@ -260,5 +281,5 @@ export CALVORA_POSTGRES_PORT=$POSTGRES_PORT
 ENV
 
 note "MariaDB on 127.0.0.1:$MARIADB_PORT, PostgreSQL on 127.0.0.1:$POSTGRES_PORT"
-note "file DSNs: $DIR/mariadb.dsn $DIR/postgres.dsn $DIR/sqlite.dsn"
+note "file DSNs: $DIR/mariadb.dsn $DIR/postgres.dsn $DIR/sqlite.dsn $DIR/sqlite_as_mysql.dsn $DIR/sqlite_as_foo.dsn $DIR/mariadb_as_other.dsn"
 note "export ODBCSYSINI=$DIR ODBCINI=$DIR/odbc.ini (or source $DIR/env.sh)"

@@ -1,7 +1,10 @@
 // The database layer against real servers through ODBC file DSNs: MariaDB through the
 // MariaDB driver registered under a MySQL name, PostgreSQL through psqlODBC and SQLite
-// through the SQLite ODBC driver. The CTest fixture starts the servers and writes the
-// DSN files into CALVORA_ODBC_ENV.
+// through the SQLite ODBC driver; then drivers registered under misleading names (the
+// SQLite driver as "MySQL ODBC 5.1 Driver" and as "Foo Driver", the MariaDB driver under
+// a name of no database), where the engine must come from what the driver reports while
+// DatabaseKind still follows the driver name. The CTest fixture starts the servers and
+// writes the DSN files into CALVORA_ODBC_ENV.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -161,12 +164,20 @@ TEST_P(OdbcDatabase, SerialNumberExpressionRunsOnTheEngine)
     QSqlQuery q = c.select(QStringLiteral("SELECT Max(%1) FROM gagemaster").arg(c.dialect().rightExpression(QStringLiteral("gagesn"), 4)));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(c.dialect().fromDatabase(q.value(0), FieldType::Text).toString(), QStringLiteral("0107"));
+    // A bound text finds text the engine stored itself, as the login's user lookup needs.
+    q = c.select(QStringLiteral("SELECT count(*) FROM gagemaster WHERE gagesn = ?"), {QStringLiteral("CAL-0107")});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, OdbcDatabase,
+// (The "odbc" prefix lets `ctest -R odbc` pick these up together with the fixture.)
+INSTANTIATE_TEST_SUITE_P(odbc, OdbcDatabase,
                          ::testing::Values(Target{"mariadb.dsn", 2, Engine::MariaDb},
                                            Target{"postgres.dsn", 0, Engine::PostgreSql},
-                                           Target{"sqlite.dsn", 0, Engine::Sqlite}),
+                                           Target{"sqlite.dsn", 0, Engine::Sqlite},
+                                           Target{"sqlite_as_mysql.dsn", 2, Engine::Sqlite},
+                                           Target{"sqlite_as_foo.dsn", 0, Engine::Sqlite},
+                                           Target{"mariadb_as_other.dsn", 0, Engine::MariaDb}),
                          [](const auto &info) {
                              return QString::fromUtf8(info.param.dsn).section(QLatin1Char('.'), 0, 0).toStdString();
                          });
