@@ -4,9 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/DatabaseLock.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -26,21 +30,27 @@ extern char** environ;
 namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::StartsWith;
 
 namespace {
 
+constexpr uid_t kNobody = 65534;
+
 struct RunResult {
     std::vector<std::string> lines;
-    int exitCode = -1;
+    int exitCode = -1;    // -1 when a signal ended the run
+    int killedBy = 0;     // that signal
 };
 
 // Starts Shrinkwell with exactly these arguments (no shell, so blanks stay
 // inside one argument) in folder `cwd` and collects its standard output.
 // With `asUser` set (the caller must be root) the tool runs under that user
-// id, which owns neither the database nor the folder.
+// id, which owns neither the database nor the folder. `extraEnvironment`
+// ("NAME=value" entries) is added to this process's environment.
 RunResult runShrinkwell(const std::vector<std::string>& args, const fs::path& cwd,
-                        std::optional<uid_t> asUser = std::nullopt)
+                        std::optional<uid_t> asUser = std::nullopt,
+                        const std::vector<std::string>& extraEnvironment = {})
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -60,6 +70,14 @@ RunResult runShrinkwell(const std::vector<std::string>& args, const fs::path& cw
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    std::vector<std::string> envStrings(extraEnvironment);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    for (auto& e : envStrings)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
     pid_t pid = 0;
     int spawned = 0;
     if (asUser) {
@@ -70,12 +88,12 @@ RunResult runShrinkwell(const std::vector<std::string>& args, const fs::path& cw
             ::close(pipeFds[1]);
             if (::chdir(cwd.c_str()) != 0 || ::setgid(*asUser) != 0 || ::setuid(*asUser) != 0)
                 ::_exit(127);
-            ::execv(SHRINKWELL_PATH, argv.data());
+            ::execve(SHRINKWELL_PATH, argv.data(), envp.data());
             ::_exit(127);
         }
         spawned = pid < 0 ? errno : 0;
     } else {
-        spawned = posix_spawn(&pid, SHRINKWELL_PATH, &actions, nullptr, argv.data(), environ);
+        spawned = posix_spawn(&pid, SHRINKWELL_PATH, &actions, nullptr, argv.data(), envp.data());
     }
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
@@ -95,6 +113,7 @@ RunResult runShrinkwell(const std::vector<std::string>& args, const fs::path& cw
 
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.killedBy = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);)
         result.lines.push_back(line);
@@ -215,10 +234,12 @@ private:
 // connection (and any transaction) open until finish(). It has to be a
 // process of its own: closing any descriptor of a file drops all of a
 // process's POSIX locks on it, so reading the file in this process would
-// silently release locks held here.
+// silently release locks held here. With `sharedLock` it first takes the
+// shared database lock, as the programs of the system do while connected.
 class Holder {
 public:
-    Holder(const fs::path& path, const std::string& sql, bool dropFileLocks = false)
+    Holder(const fs::path& path, const std::string& sql, bool dropFileLocks = false,
+           bool sharedLock = false)
     {
         int ready[2], release[2];
         if (::pipe(ready) != 0 || ::pipe(release) != 0)
@@ -229,6 +250,9 @@ public:
             ::close(release[1]);
             int code = 0;
             try {
+                calvora::DatabaseLock lock;
+                if (sharedLock && !lock.acquire(path.string(), calvora::DatabaseLock::Mode::Shared))
+                    throw std::runtime_error(lock.error());
                 Db db(path);
                 db.exec(sql);
                 if (dropFileLocks)
@@ -323,6 +347,40 @@ void createDatabase(const fs::path& path, const std::string& journalMode = "dele
     fillDatabase(db);
 }
 
+// A WAL database whose writer ended without checkpointing, as after a
+// crash: the last committed rows exist only in the -wal file. Returns the
+// committed content.
+std::vector<std::string> createDatabaseWithRowsOnlyInTheWal(const fs::path& path)
+{
+    Db db(path);
+    db.exec("PRAGMA journal_mode=WAL");
+    db.exec("PRAGMA wal_autocheckpoint=0");
+    fillDatabase(db);
+    db.exec("UPDATE gagemaster SET gagememo = 'changed after the last checkpoint' WHERE gage_id < 100");
+    int on = 1;
+    sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    return db.dump();
+}
+
+std::vector<std::string> dumpOf(const fs::path& path)
+{
+    Db db(path);
+    return db.dump();
+}
+
+// Every file in a folder with its content. The database lock file is left
+// out: it appears beside the database at the first run and stays there.
+std::map<std::string, std::string> folderContent(const fs::path& dir)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() != ".lock")
+            files[entry.path().filename().string()] =
+                entry.is_regular_file() ? readBytes(entry.path()) : std::string("<not a file>");
+    return files;
+}
+
 class ShrinkwellTest : public testing::Test {
 protected:
     void SetUp() override
@@ -337,12 +395,13 @@ protected:
         fs::remove_all(dir, ec);
     }
 
-    // Files in the scratch folder other than the database itself.
+    // Files in the scratch folder other than the database itself and its
+    // lock file, which stays for good once created.
     std::vector<std::string> otherFiles(const std::string& keep)
     {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(dir))
-            if (entry.path().filename() != keep)
+            if (entry.path().filename() != keep && entry.path().filename() != keep + ".lock")
                 names.push_back(entry.path().filename().string());
         return names;
     }
@@ -357,8 +416,10 @@ struct MessageCase {
     std::function<void(const fs::path& dir)> prepare;
     std::vector<std::string> args;
     std::vector<std::string> expected; // exact lines; a line ending in '*' is a prefix
-    bool fileMustStayUnchanged;
+    bool folderMustStayUnchanged;      // every file as it was, and nothing new but the lock file
 };
+
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << c.name; }
 
 void writeTextFile(const fs::path& dir) { writeBytes(dir / "gages.db", "gage list\nnot a database\n"); }
 void writeJetFile(const fs::path& dir)
@@ -387,15 +448,29 @@ void writeHealthyDatabaseAndLeftover(const fs::path& dir)
     createDatabase(dir / "gages.db");
     writeBytes(dir / "tmp_gages.db", "half-written copy of an earlier run");
 }
+// What an interrupted replacement could leave behind when the database was
+// deleted before the copy took its name: the copy alone. It may be the only
+// copy of the data, so it must not be deleted as a leftover.
+void writeOnlyTheTempFile(const fs::path& dir) { createDatabase(dir / "tmp_gages.db"); }
+void writeTextFileAndLeftover(const fs::path& dir)
+{
+    writeTextFile(dir);
+    writeBytes(dir / "tmp_gages.db", "half-written copy of an earlier run");
+}
 
 const MessageCase kMessageCases[] = {
     {"NoParameter", nullptr, {}, {"Filename= ", "Filename parameter is blank"}, false},
     {"EmptyParameter", nullptr, {""}, {"Filename= ", "Filename parameter is blank"}, false},
-    {"MissingFile", nullptr, {"gages.db"}, {"Filename= gages.db", "Filename: gages.db does not exist"}, false},
+    {"MissingFile", nullptr, {"gages.db"}, {"Filename= gages.db", "Filename: gages.db does not exist"}, true},
+    {"MissingFileBesideATempFile", writeOnlyTheTempFile, {"gages.db"},
+     {"Filename= gages.db", "Filename: gages.db does not exist"}, true},
     {"Folder", [](const fs::path& d) { fs::create_directory(d / "gages.db"); }, {"gages.db"},
      {"Filename= gages.db", "Filename: gages.db does not exist"}, false},
     {"TextFile", writeTextFile, {"gages.db"},
      {"Filename= gages.db", "EDatabaseError: gages.db: file is not a database"}, true},
+    {"TextFileAndLeftoverTempFile", writeTextFileAndLeftover, {"gages.db"},
+     {"Filename= gages.db", "Deleting previous temp file", "EDatabaseError: gages.db: file is not a database"},
+     false},
     {"EmptyFile", writeEmptyFile, {"gages.db"},
      {"Filename= gages.db", "EDatabaseError: gages.db: file is not a database"}, true},
     {"AccessJetFile", writeJetFile, {"gages.db"},
@@ -418,7 +493,8 @@ TEST_P(ShrinkwellMessages, PrintsTheLinesAndExitsWithZero)
     if (c.prepare)
         c.prepare(dir);
     const fs::path p = dir / "gages.db";
-    const std::string before = fs::is_regular_file(p) ? readBytes(p) : std::string();
+    const bool databaseThere = fs::is_regular_file(p);
+    const auto before = folderContent(dir);
 
     const RunResult result = runShrinkwell(c.args, dir);
 
@@ -431,9 +507,11 @@ TEST_P(ShrinkwellMessages, PrintsTheLinesAndExitsWithZero)
         else
             EXPECT_EQ(result.lines[i], want);
     }
-    if (c.fileMustStayUnchanged) {
-        EXPECT_EQ(readBytes(p), before);
-        EXPECT_THAT(otherFiles("gages.db"), testing::IsEmpty()) << "temporary or journal files left";
+    if (c.folderMustStayUnchanged) {
+        EXPECT_EQ(folderContent(dir), before) << "files changed, or temporary or journal files left";
+    }
+    if (!databaseThere) {
+        EXPECT_FALSE(fs::exists(dir / "gages.db.lock")) << "no lock file without a database";
     }
 }
 
@@ -472,20 +550,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, ShrinkwellJournalModes, testing::Values("delete"
 TEST_F(ShrinkwellTest, TakesCommittedRowsStillInTheWalAndLeavesNoStaleWal)
 {
     const fs::path p = dir / "gages.db";
-    std::vector<std::string> committed;
-    {
-        // A writer that ends without checkpointing, as after a crash: the
-        // last rows exist only in gages.db-wal.
-        Db db(p);
-        db.exec("PRAGMA journal_mode=WAL");
-        db.exec("PRAGMA wal_autocheckpoint=0");
-        fillDatabase(db);
-        db.exec("UPDATE gagemaster SET gagememo = 'changed after the last checkpoint' WHERE gage_id < 100");
-        committed = db.dump();
-        int on = 1;
-        sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &on);
-    }
+    const std::vector<std::string> committed = createDatabaseWithRowsOnlyInTheWal(p);
     ASSERT_GT(fs::file_size(dir / "gages.db-wal"), 0u);
 
     const RunResult result = runShrinkwell({"gages.db"}, dir);
@@ -591,6 +656,8 @@ struct HolderCase {
     bool holderDropsFileLocks = false;
 };
 
+void PrintTo(const HolderCase& c, std::ostream* os) { *os << c.name; }
+
 const HolderCase kHolderCases[] = {
     {"IdleConnection", "delete", "SELECT count(*) FROM gagemaster"},
     {"ExclusiveLock", "delete", "BEGIN EXCLUSIVE"},
@@ -672,7 +739,6 @@ TEST_P(ShrinkwellLockedForAnotherUser, RefusesAndLeavesTheDatabaseAsItWas)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run the tool as another user";
-    constexpr uid_t kNobody = 65534;
     const HolderCase& c = GetParam();
     const fs::path p = dir / "gages.db";
     createDatabase(p, c.journalMode);
@@ -695,5 +761,209 @@ TEST_P(ShrinkwellLockedForAnotherUser, RefusesAndLeavesTheDatabaseAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Holders, ShrinkwellLockedForAnotherUser, testing::ValuesIn(kLockedHolderCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the database lock of the connected programs ---------------------------
+
+struct LockHolderCase {
+    const char* name;
+    const char* journalMode;
+    // Another process holds the shared lock and an idle connection; the tool
+    // runs as another user, so the kernel cannot tell it that the file is
+    // open elsewhere and (in rollback-journal mode) SQLite holds no lock
+    // either: only the database lock stands in the way. Otherwise this
+    // process holds nothing but the shared lock.
+    bool idleConnectionOfAnotherUser;
+};
+
+void PrintTo(const LockHolderCase& c, std::ostream* os) { *os << c.name; }
+
+const LockHolderCase kLockHolderCases[] = {
+    {"SharedLock", "delete", false},
+    {"WalSharedLock", "wal", false},
+    {"IdleConnectionOfAnotherUser", "delete", true},
+    {"WalIdleConnectionOfAnotherUser", "wal", true},
+};
+
+class ShrinkwellDatabaseLock : public ShrinkwellTest, public testing::WithParamInterface<LockHolderCase> {};
+
+TEST_P(ShrinkwellDatabaseLock, RefusesWhileAProgramHoldsTheLockAndCompactsAfterwards)
+{
+    const LockHolderCase& c = GetParam();
+    if (c.idleConnectionOfAnotherUser && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the tool as another user";
+    const fs::path p = dir / "gages.db";
+    createDatabase(p, c.journalMode);
+    writeBytes(dir / "tmp_gages.db", "half-written copy of an earlier run");
+
+    calvora::DatabaseLock lock;
+    std::optional<Holder> holder;
+    std::optional<uid_t> runAs;
+    if (c.idleConnectionOfAnotherUser) {
+        fs::permissions(dir, fs::perms::all);
+        holder.emplace(p, "SELECT count(*) FROM gagemaster", false, true);
+        // A folder shared by several users: everyone may use every file.
+        for (const auto& entry : fs::directory_iterator(dir))
+            fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::others_read | fs::perms::others_write);
+        runAs = kNobody;
+    } else {
+        ASSERT_TRUE(lock.acquire(p.string(), calvora::DatabaseLock::Mode::Shared)) << lock.error();
+    }
+    const auto before = folderContent(dir);
+
+    const RunResult refused = runShrinkwell({"gages.db"}, dir, runAs);
+
+    EXPECT_EQ(refused.exitCode, 0);
+    EXPECT_THAT(refused.lines,
+                ElementsAre("Filename= gages.db", "EDatabaseError: gages.db is in use by another program"));
+    EXPECT_EQ(folderContent(dir), before) << "the database or the temporary file was touched";
+
+    if (holder) {
+        EXPECT_TRUE(holder->finish()) << "the other program's connection stopped working";
+    }
+    lock.release();
+    const auto content = dumpOf(p);
+
+    const RunResult compacted = runShrinkwell({"gages.db"}, dir, runAs);
+
+    EXPECT_THAT(compacted.lines, ElementsAre("Filename= gages.db", "Deleting previous temp file",
+                                             "Deleting original file", "Renameing temp file"));
+    EXPECT_THAT(otherFiles("gages.db"), IsEmpty());
+    Db db(p);
+    EXPECT_EQ(db.text("PRAGMA freelist_count"), "0");
+    EXPECT_EQ(db.dump(), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, ShrinkwellDatabaseLock, testing::ValuesIn(kLockHolderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShrinkwellTest, RefusesWhenTheLockFileCannotBeCreated)
+{
+    // A read-only folder: the tool could not put the compacted file there
+    // either. Root may write anywhere, so it runs the tool as another user.
+    const fs::path p = dir / "gages.db";
+    createDatabase(p);
+    fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read |
+                           fs::perms::others_write);
+    const bool root = ::geteuid() == 0;
+    fs::permissions(dir, root ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
+                              : fs::perms::owner_read | fs::perms::owner_exec);
+    const auto before = folderContent(dir);
+
+    const RunResult result = runShrinkwell({"gages.db"}, dir, root ? std::optional<uid_t>(kNobody) : std::nullopt);
+
+    fs::permissions(dir, fs::perms::owner_all);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.lines.size(), 2u) << testing::PrintToString(result.lines);
+    EXPECT_THAT(result.lines[1], StartsWith("EInOutError: cannot open the lock file gages.db.lock: "));
+    EXPECT_THAT(result.lines[1], HasSubstr("gages.db cannot be compacted"));
+    EXPECT_EQ(folderContent(dir), before);
+    EXPECT_FALSE(fs::exists(dir / "gages.db.lock"));
+}
+
+// ---- an interrupted run never loses the database ---------------------------
+
+// What is at the temporary file's place after the tool was killed.
+enum class TempAfterKill { Leftover, None, Copy };
+
+struct KillStep {
+    const char* step; // SHRINKWELL_TEST_STOP_AT
+    TempAfterKill temp;
+};
+
+// Every step boundary of a run, in order. Each run starts with a leftover
+// temporary file from an earlier run.
+const KillStep kKillSteps[] = {
+    {"locked", TempAfterKill::Leftover},
+    {"temp-deleted", TempAfterKill::None},
+    {"checkpointed", TempAfterKill::None},
+    {"copying", TempAfterKill::Copy},
+    {"copied", TempAfterKill::Copy},
+    {"verified", TempAfterKill::Copy},
+    {"sidecars-deleted", TempAfterKill::Copy},
+    {"renamed", TempAfterKill::None},
+};
+
+void PrintTo(const KillStep& k, std::ostream* os) { *os << k.step; }
+
+using KillCase = std::tuple<KillStep, const char*>; // step, journal mode
+
+class ShrinkwellKilled : public ShrinkwellTest, public testing::WithParamInterface<KillCase> {
+protected:
+    // Opens a copy of what a program would find now (the database with its
+    // WAL or journal, which it would replay), so that the files themselves
+    // stay as the killed run left them.
+    std::vector<std::string> expectSoundDatabase(const std::string& journalMode)
+    {
+        const fs::path look = fs::path(dir.string() + "-look");
+        fs::create_directory(look);
+        for (const char* suffix : {"", "-wal", "-journal"})
+            if (fs::exists(dir / ("gages.db" + std::string(suffix))))
+                fs::copy_file(dir / ("gages.db" + std::string(suffix)), look / ("gages.db" + std::string(suffix)));
+        std::vector<std::string> content;
+        {
+            Db db(look / "gages.db");
+            EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(db.text("PRAGMA journal_mode"), journalMode);
+            content = db.dump();
+        }
+        fs::remove_all(look);
+        return content;
+    }
+};
+
+TEST_P(ShrinkwellKilled, LeavesASoundDatabaseWithEveryRowAndTheNextRunCompactsIt)
+{
+    const auto& [kill, journalMode] = GetParam();
+    const fs::path p = dir / "gages.db";
+    const fs::path t = dir / "tmp_gages.db";
+    const std::string leftover = "half-written copy of an earlier run";
+    std::vector<std::string> committed;
+    if (std::string(journalMode) == "wal") {
+        committed = createDatabaseWithRowsOnlyInTheWal(p);
+    } else {
+        createDatabase(p, journalMode);
+        committed = dumpOf(p);
+    }
+    writeBytes(t, leftover);
+
+    const RunResult killed = runShrinkwell({"gages.db"}, dir, std::nullopt,
+                                           {std::string("SHRINKWELL_TEST_STOP_AT=") + kill.step});
+
+    ASSERT_EQ(killed.killedBy, SIGKILL) << "the run did not reach " << kill.step << ": "
+                                        << testing::PrintToString(killed.lines);
+    ASSERT_TRUE(fs::is_regular_file(p)) << "no database file after a kill at " << kill.step;
+    EXPECT_EQ(expectSoundDatabase(journalMode), committed);
+    switch (kill.temp) {
+    case TempAfterKill::Leftover: EXPECT_EQ(readBytes(t), leftover); break;
+    case TempAfterKill::None: EXPECT_FALSE(fs::exists(t)); break;
+    case TempAfterKill::Copy: EXPECT_TRUE(fs::is_regular_file(t)); break;
+    }
+
+    const RunResult rerun = runShrinkwell({"gages.db"}, dir);
+
+    std::vector<std::string> expected{"Filename= gages.db"};
+    if (kill.temp != TempAfterKill::None)
+        expected.push_back("Deleting previous temp file");
+    expected.insert(expected.end(), {"Deleting original file", "Renameing temp file"});
+    EXPECT_EQ(rerun.lines, expected);
+    EXPECT_THAT(otherFiles("gages.db"), IsEmpty());
+    Db db(p);
+    EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db.text("PRAGMA journal_mode"), journalMode);
+    EXPECT_EQ(db.text("PRAGMA freelist_count"), "0");
+    EXPECT_EQ(db.dump(), committed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ShrinkwellKilled,
+                         testing::Combine(testing::ValuesIn(kKillSteps), testing::Values("delete", "wal")),
+                         [](const auto& info) {
+                             std::string name = std::string(std::get<0>(info.param).step) + "_" +
+                                                std::get<1>(info.param);
+                             for (char& ch : name)
+                                 if (ch == '-')
+                                     ch = '_';
+                             return name;
+                         });
 
 } // namespace

@@ -2,15 +2,19 @@
 
 #include "Errors.h"
 
+#include "common/DatabaseLock.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +34,24 @@ constexpr std::array<const char*, 3> kSidecarSuffixes{"-wal", "-shm", "-journal"
 std::string systemMessage(int error)
 {
     return std::strerror(error);
+}
+
+// Test hook: with SHRINKWELL_TEST_STOP_AT set to a step name the tool kills
+// itself with SIGKILL on reaching that step, as a power cut or "kill -9"
+// would. The crash tests use it to check that the database survives an
+// interruption at every step. The steps, in order: "locked", "temp-deleted",
+// "checkpointed", "copying" (inside VACUUM INTO, once the copy exists),
+// "copied", "verified", "sidecars-deleted", "renamed".
+bool stopRequestedAt(const char* step)
+{
+    static const char* const wanted = std::getenv("SHRINKWELL_TEST_STOP_AT");
+    return wanted && std::strcmp(wanted, step) == 0;
+}
+
+void stopPoint(const char* step)
+{
+    if (stopRequestedAt(step))
+        ::kill(::getpid(), SIGKILL);
 }
 
 // Absolute form of a path: SQLite then never takes it for a "file:" URI.
@@ -214,6 +236,8 @@ public:
 
     void exec(const std::string& sql) { query(sql); }
 
+    sqlite3* handle() const noexcept { return db_; }
+
     void keepWalOnClose()
     {
         int on = 1;
@@ -320,9 +344,8 @@ void compact(const std::string& p, const std::string& t, std::ostream& out)
     // first access already does). From here to the end no other connection
     // can read or write P, so P, its -wal and its -shm are ours alone.
     // Closing this connection must never write to P or delete files by name:
-    // on failure P stays as it was, and after the rename the names belong to
-    // the new file. (Without these, the close would checkpoint the WAL into P
-    // and delete "P-wal".)
+    // after the rename the names belong to the new file. (Without these, the
+    // close would checkpoint the WAL into the old P and delete "P-wal".)
     original.keepWalOnClose();
     original.exec("PRAGMA locking_mode=EXCLUSIVE");
     original.exec("BEGIN EXCLUSIVE");
@@ -330,13 +353,34 @@ void compact(const std::string& p, const std::string& t, std::ostream& out)
     checkNoWalConnections(source);
     const std::string journalMode = original.scalar("PRAGMA journal_mode");
 
+    // Everything committed goes into P itself and the WAL is emptied, so that
+    // P alone holds the whole database from here on: whatever happens later,
+    // no write-ahead log of the old file is needed, and none that could be
+    // replayed into the new file is left.
+    if (journalMode == "wal") {
+        const auto result = original.query("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (result.empty() || result.front().size() < 3 || result.front()[0] != "0" ||
+            result.front()[1] != result.front()[2])
+            throw EDatabaseError("cannot write the write-ahead log of " + p +
+                                 " into the database: " + p + " is in use by another process");
+    }
+    stopPoint("checkpointed");
+
     // A stale journal or WAL of an earlier temporary file must not be
     // replayed into the new one.
     removeSidecarsQuietly(target);
+    if (stopRequestedAt("copying"))
+        sqlite3_progress_handler(
+            original.handle(), 100,
+            [](void* path) {
+                if (isRegularFile(*static_cast<const std::string*>(path)))
+                    ::kill(::getpid(), SIGKILL);
+                return 0;
+            },
+            const_cast<std::string*>(&target));
     try {
-        // Reads through the WAL, so committed data not yet checkpointed is
-        // part of the copy.
         original.query("VACUUM INTO ?", {target});
+        stopPoint("copied");
         if (isRegularFile(target)) {
             verifyCopy(original, target, journalMode);
             copyFileAttributes(source, target);
@@ -346,17 +390,21 @@ void compact(const std::string& p, const std::string& t, std::ostream& out)
         removeSidecarsQuietly(target);
         throw;
     }
+    stopPoint("verified");
 
     if (!isRegularFile(target)) {
         out << "Temp file does not exist after call to CompactDatabase\n";
         return;
     }
 
+    // P is never deleted on its own: the rename below replaces it in one
+    // step, so there is no moment without a database file at P. What goes
+    // now are the old file's emptied WAL and its shared-memory index, while
+    // this connection still keeps every other connection out, so nothing of
+    // the old file stays beside the new one.
     out << "Deleting original file\n";
-    removeFileQuietly(source);
-    // The old WAL and shared-memory index describe the deleted file; left
-    // behind they would be replayed into the new one.
     removeSidecarsQuietly(source);
+    stopPoint("sidecars-deleted");
 
     out << "Renameing temp file\n";
     if (std::rename(target.c_str(), source.c_str()) != 0) {
@@ -364,8 +412,20 @@ void compact(const std::string& p, const std::string& t, std::ostream& out)
         throw EInOutError("cannot rename " + t + " to " + p + ": " + systemMessage(error) +
                           "; the compacted database is kept as " + t);
     }
+    stopPoint("renamed");
     syncPath(folderOf(source), O_RDONLY | O_DIRECTORY);
     original.close();
+}
+
+// Takes the exclusive database lock on `database` for the rest of the run, so
+// that no program of the system is connected while the file is replaced.
+void lockExclusively(calvora::DatabaseLock& lock, const std::string& database, const std::string& p)
+{
+    if (lock.acquire(database, calvora::DatabaseLock::Mode::Exclusive))
+        return;
+    if (lock.inUse())
+        throw EDatabaseError(p + " is in use by another program");
+    throw EInOutError(lock.error() + "; " + p + " cannot be compacted without its lock file");
 }
 
 } // namespace
@@ -393,12 +453,23 @@ int run(const std::vector<std::string>& parameters, std::ostream& out)
             std::error_code linkError;
             const bool isLink = fs::is_symlink(fs::path(p), linkError);
             const std::string database = isLink ? fs::canonical(fs::path(p)).string() : p;
+            // Held until the tool ends, released by the destructors. Programs
+            // may name the database by the link or by the file itself, so a
+            // linked database is locked under both names.
+            calvora::DatabaseLock lock;
+            calvora::DatabaseLock linkLock;
+            lockExclusively(lock, database, p);
+            if (database != p)
+                lockExclusively(linkLock, p, p);
+            stopPoint("locked");
+
             const std::string t = tempPathFor(database);
             std::error_code ec;
             if (entryExists(t) && !fs::is_directory(fs::path(t), ec)) {
                 removeFile(t);
                 out << "Deleting previous temp file\n";
             }
+            stopPoint("temp-deleted");
             compact(database, t, out);
         }
     } catch (const EShrinkwellError& e) {
