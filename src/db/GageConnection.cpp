@@ -67,14 +67,16 @@ bool GageConnection::isOpen() const
 
 void GageConnection::close()
 {
-    if (!QSqlDatabase::contains(connectionName_))
-        return;
-    {
-        QSqlDatabase db = database();
-        if (db.isOpen())
-            db.close();
+    if (QSqlDatabase::contains(connectionName_)) {
+        {
+            QSqlDatabase db = database();
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(connectionName_);
     }
-    QSqlDatabase::removeDatabase(connectionName_);
+    // Released only once SQLite has closed the file.
+    fileLock_.release();
     transactionDepth_ = 0;
     rollbackOnly_ = false;
 }
@@ -165,6 +167,11 @@ ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMis
             return failReadOnly(path, problem);
     }
 
+    if (!fileLock_.acquire(QFile::encodeName(path).toStdString(), DatabaseLock::Mode::Shared) && fileLock_.inUse())
+        return failEmbedded(path, QStringLiteral("Shrinkwell is compacting the database. Start again when it has "
+                                                 "finished."));
+    // Without a lock file (a folder this user may not write to) the database is still
+    // used; the lock only keeps Shrinkwell away.
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
         db.setDatabaseName(path);

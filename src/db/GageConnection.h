@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FieldType.h"
+#include "common/DatabaseLock.h"
 #include "SqlDialect.h"
 
 namespace calvora {
@@ -104,6 +105,9 @@ private:
     QString connectionString_;
     QString databaseFile_;
     std::function<void()> cursorRestorer_;
+    // Held shared while an embedded database is connected, so that Shrinkwell does not
+    // replace the file under this program.
+    DatabaseLock fileLock_;
     int transactionDepth_ = 0;
     bool rollbackOnly_ = false;
 };
