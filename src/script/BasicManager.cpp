@@ -16,6 +16,17 @@ constexpr int kMaxDepth = 200;
 std::u16string Num(double v) { return FormatGeneral(v, 15, u'.'); }
 std::u16string Int(long long v) { return FromAscii(std::to_string(v)); }
 
+// Line labels and jump targets are numbers, whole or not (10.4 is label 10).
+bool IsLabelNumber(TBasToken t) { return t == btkNumber || t == btkFloat; }
+
+// A label as the assembly text carries it: the number rounded to the nearest
+// integer, halves to the even neighbour. A value too large for any label stays
+// a number, which the linker then reports as an unknown label.
+double LabelValue(double v) { return std::nearbyint(v); }
+std::u16string LabelText(double rounded) {
+  return std::fabs(rounded) < 1e15 ? Int(static_cast<long long>(rounded)) : Num(rounded);
+}
+
 bool IsNumericEnd(TBasToken t) {
   switch (t) {
     case btkNull: case btkAnd: case btkColon: case btkComma: case btkCRLF: case btkEqual:
@@ -166,8 +177,8 @@ void TBasicManager::NextInstruction() {
   depth_ = 0;
   if (pars.CurrTok() == btkCRLF) Writeline(u",    ");
   pars.Advance();
-  if (pars.CurrTok() == btkNumber && pars.PrevTok() == btkCRLF) {
-    Writeline(Int(static_cast<long long>(std::nearbyint(pars.Currn()))));
+  if (IsLabelNumber(pars.CurrTok()) && pars.PrevTok() == btkCRLF) {
+    Writeline(LabelText(LabelValue(pars.Currn())));
     pars.Advance();
   }
   try {
@@ -178,7 +189,7 @@ void TBasicManager::NextInstruction() {
   }
   if (!Errore() && status != BasTerminated) {
     const TBasToken t = pars.CurrTok();
-    if (t != btkNull && t != btkColon && t != btkCRLF && t != btkNumber && t != btkThen) SetErrore(u"Syntax");
+    if (t != btkNull && t != btkColon && t != btkCRLF && !IsLabelNumber(t) && t != btkThen) SetErrore(u"Syntax");
   }
 }
 
@@ -303,10 +314,10 @@ void TBasicManager::Statement() {
     case btkGosub: {
       if (infunc) Fail(t == btkGoto ? u"GOTO inside a function" : u"GOSUB inside a function");
       pars.Advance();
-      if (pars.CurrTok() != btkNumber) Fail(u"Label expected");
-      const long long v = static_cast<long long>(std::nearbyint(pars.Currn()));
+      if (!IsLabelNumber(pars.CurrTok())) Fail(u"Label expected");
+      const double v = LabelValue(pars.Currn());
       if (v == 0) Fail(u"Unknown Label");
-      Writeline((t == btkGoto ? u"JUMP " : u"CALL ") + Int(v));
+      Writeline((t == btkGoto ? u"JUMP " : u"CALL ") + LabelText(v));
       pars.Advance();
       return;
     }
@@ -346,14 +357,15 @@ void TBasicManager::Statement() {
       Writeline(u"END");
       pars.Advance();
       return;
-    case btkNumber: {
-      const long long v = static_cast<long long>(std::nearbyint(pars.Currn()));
+    case btkNumber:
+    case btkFloat: {
+      const double v = LabelValue(pars.Currn());
       if (pars.PrevTok() == btkThen) {
         if (v == 0) Fail(u"Unknown Label");
-        Writeline(u"JUMP " + Int(v));
+        Writeline(u"JUMP " + LabelText(v));
         pars.Advance();
       } else {
-        Writeline(Int(v));  // a label; the next statement starts behind it
+        Writeline(LabelText(v));  // a label; the next statement starts behind it
       }
       return;
     }

@@ -23,11 +23,23 @@ int TDBasic::CompilePchar(std::u16string_view source, const THostFunctionList* f
 void TDBasic::Execute(TStringList* os) {
   output = os;
   bm.exec.tagobject = This;
-  TScriptHost& host = bm.exec.Host();
-  auto print = [this, &host](const std::u16string* text) {
+  TExecutive& exec = bm.exec;
+  TScriptHost& host = exec.Host();
+  // The lines this run adds to the output list stay in memory for the rest of
+  // the run, so they count against its string memory (a line object each).
+  std::size_t retained = 0;
+  auto print = [this, &host, &exec, &retained](const std::u16string* text) {
     if (output) {
-      if (text) output->push_back(*text);
-      else output->clear();
+      if (text) {
+        const std::size_t units = text->size() + sizeof(std::u16string) / sizeof(char16_t);
+        exec.Retain(units);
+        retained += units;
+        output->push_back(*text);
+      } else {
+        output->clear();
+        exec.Release(retained);
+        retained = 0;
+      }
     }
     host.Print(text);
   };

@@ -90,7 +90,8 @@ void TExecutive::LoadSource(const TStringList& ls, const THostFunctionList& func
     };
     switch (t1) {
       case atkComma: in.op = Op::Mark; if (!haveInt) in.i = 0; break;
-      case atkNumber: case atkEndif: case atkEndfunc: case atkRepeat: in.op = Op::Nop; break;
+      // A bare number is a label line; one too large to be a label is no target either.
+      case atkNumber: case atkFloat: case atkEndif: case atkEndfunc: case atkRepeat: in.op = Op::Nop; break;
       case atkpushc: in.op = Op::PushC; break;
       case atkpushcs:
         in.op = Op::PushCS;
@@ -272,11 +273,70 @@ void TExecutive::Fuse() {
   }
 }
 
+void TExecutive::StartAccounting() {
+  limitUnits_ = maxRunMemory / sizeof(char16_t);
+  // The stack starts empty, so what its entries still hold is dead.
+  ReleaseStrings(false);
+  std::size_t held = 0;
+  for (const auto& s : gstr_) held += s.capacity();
+  for (const auto& s : sstr_) held += s.capacity();
+  heldUnits_ = held;
+}
+
+void TExecutive::ReleaseStrings(bool variablesToo) {
+  for (auto& s : sstr_) std::u16string().swap(s);
+  if (variablesToo)
+    for (auto& s : gstr_) std::u16string().swap(s);
+}
+
+void TExecutive::MakeRoom(std::u16string& s, std::size_t size) {
+  const std::size_t old = s.capacity();
+  if (size <= old) return;
+  if (size > maxStringLength) RaiseOutOfMemory();
+  // Growing may take up to twice the old buffer (amortised appending).
+  const std::size_t worst = size > 2 * old ? size : 2 * old;
+  if (heldUnits_ + worst > limitUnits_ + old) RaiseOutOfMemory();
+  s.reserve(size);
+  heldUnits_ = heldUnits_ - old + s.capacity();
+}
+
+void TExecutive::CopyString(std::u16string& to, const std::u16string& from) {
+  if (from.size() > to.capacity()) MakeRoom(to, from.size());
+  to.assign(from);
+}
+
+void TExecutive::Adopt(std::u16string& slot, std::u16string& fresh) {
+  if (fresh.size() > maxStringLength) RaiseOutOfMemory();
+  const std::size_t old = slot.capacity();
+  const std::size_t cap = fresh.capacity();
+  if (heldUnits_ + cap > limitUnits_ + old) RaiseOutOfMemory();
+  slot.swap(fresh);
+  heldUnits_ = heldUnits_ - old + cap;
+}
+
+void TExecutive::Retain(std::size_t units) {
+  if (heldUnits_ + units > limitUnits_) RaiseOutOfMemory();
+  heldUnits_ += units;
+}
+
 void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress) {
   Clear();
   stoppedByError_ = false;
   if (!loaded_ || prog_.empty()) return;
+  StartAccounting();
+  try {
+    Run(pproc, progress);
+  } catch (const EScriptOutOfMemory&) {
+    // Give the memory back: the next run starts with room, not with what
+    // this one piled up.
+    ReleaseStrings(true);
+    heldUnits_ = 0;
+    throw;
+  }
+  ReleaseStrings(false);
+}
 
+void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   const Instr* const code = prog_.data();
   const Instr* const orig = orig_.data();
   const int lines = static_cast<int>(prog_.size()) - 1;
@@ -293,7 +353,6 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
   int bp = basep_;
   const bool hasProgress = static_cast<bool>(progress);
   int tick = hasProgress ? 16 : 1 << 30;
-  std::u16string scratch;
 
   // Keep the machine's fields current before anything outside the loop runs.
   auto sync = [&] {
@@ -313,7 +372,7 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
     goto done;        \
   } while (0)
 #define NEED_PUSH(k) \
-  if (sp + (k) >= kStackLimit) FAULT(u"Script Stack overflow")
+  if (sp + (k) > kStackLimit) FAULT(u"Script Stack overflow")
 #define NEED(k) \
   if (sp < (k)) FAULT(u"Stack overflow")
 #define TYPE_MESSAGE(text) \
@@ -373,7 +432,7 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 2;
-        str[sp] = pool_[static_cast<std::size_t>(in->i)];
+        CopyString(str[sp], pool_[static_cast<std::size_t>(in->i)]);
         break;
       case Op::PushG:
         NEED_PUSH(1);
@@ -393,14 +452,14 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 2;
-        str[sp] = gstr[in->i];
+        CopyString(str[sp], gstr[in->i]);
         break;
       case Op::PushSL: {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 2;
-        str[sp] = str[v];
+        CopyString(str[sp], str[v]);
         break;
       }
       case Op::PushIG:
@@ -489,21 +548,25 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
       case Op::GeS: STRCMP(>=); break;
       case Op::LtS: STRCMP(<); break;
       case Op::LeS: STRCMP(<=); break;
-      case Op::AddS:
+      case Op::AddS: {
         NEED(2);
-        if (str[sp - 1].size() + str[sp].size() > maxStringLength) RaiseOutOfMemory();
+        const std::size_t size = str[sp - 1].size() + str[sp].size();
+        if (size > str[sp - 1].capacity()) MakeRoom(str[sp - 1], size);
         str[sp - 1] += str[sp];
         --sp;
         typ[sp] = 2;
         break;
-      case Op::AddCrlfS:
+      }
+      case Op::AddCrlfS: {
         NEED(2);
-        if (str[sp - 1].size() + str[sp].size() + 2 > maxStringLength) RaiseOutOfMemory();
+        const std::size_t size = str[sp - 1].size() + str[sp].size() + 2;
+        if (size > str[sp - 1].capacity()) MakeRoom(str[sp - 1], size);
         str[sp - 1] += u"\r\n";
         str[sp - 1] += str[sp];
         --sp;
         typ[sp] = 2;
         break;
+      }
       case Op::SubS: {
         NEED(2);
         const double c = std::nearbyint(num[sp]);
@@ -542,15 +605,15 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         typ[sp] = 1;
         ptr[sp] = bp;
         bp = sp;
-        if (sp + in->i >= kStackLimit) FAULT(u"Script Stack overflow");
+        if (sp + in->i > kStackLimit) FAULT(u"Script Stack overflow");
         sp += in->i;
         break;
       case Op::RetFunc: {
         NEED(1);
+        const int result = sp;  // its string is moved down below, not copied
         const std::uint8_t rt = typ[sp];
         const double rn = num[sp];
         const std::intptr_t rp = ptr[sp];
-        scratch = str[sp];
         sp = bp;
         if (sp < 1) FAULT(u"Script Stack overflow");
         if (typ[sp] != 1) FAULT(u"Script stack wrong type");
@@ -570,7 +633,7 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         typ[sp] = rt;
         num[sp] = rn;
         ptr[sp] = rp;
-        str[sp].swap(scratch);
+        if (result != sp) str[sp].swap(str[result]);
         bp = static_cast<int>(savedBp);
         pc = static_cast<int>(ret) - 1;
         break;
@@ -620,9 +683,8 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
           typ[sp] = 0;
           num[sp] = call.n;
         } else if (in->op == Op::CallExS) {
-          if (call.s.size() > maxStringLength) RaiseOutOfMemory();
+          Adopt(str[sp], call.s);
           typ[sp] = 2;
-          str[sp].swap(call.s);
         } else {
           typ[sp] = 1;
           ptr[sp] = call.p;
@@ -641,30 +703,46 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
           if (!(cr > 0 && cr <= sp)) FAULT(u"Script Print Stack overflow");
           const int c = static_cast<int>(cr);
           const int base = sp - c;  // entries base+1 .. sp, read from the deepest
-          const char16_t sep = host_->DecimalSeparator();
-          for (int k = 1; k <= c; k += 2) {
-            const int e = base + k;
-            std::u16string item;
-            if (typ[e] == 2) {
-              item = str[e];
-            } else {
-              item = u" " + FormatGeneral(num[e], 13, sep) + u" ";
-            }
-            if (k < c) {
-              const int s = e + 1;
-              const bool comma = typ[s] == 2 && str[s] == u",";
-              const bool semicolon = typ[s] == 2 && str[s] == u";";
-              if (!comma && !semicolon) FAULT(u"Script Print syntax");
-              if (comma) {
-                long long pad = 14 - static_cast<long long>(item.size());
-                while (pad < 0) pad += 14;
-                item.append(static_cast<std::size_t>(pad), u' ');
+          {  // the layout's scratch ends here
+            const char16_t sep = host_->DecimalSeparator();
+            // The layout first (separators checked, numbers formatted, blanks
+            // counted), so the line's length is known before any text is copied.
+            std::vector<std::u16string> numbers;
+            std::array<std::size_t, kStackEntries / 2 + 1> pads{};
+            std::size_t total = 0;
+            for (int k = 1; k <= c; k += 2) {
+              const auto e = static_cast<std::size_t>(base + k);
+              std::size_t len;
+              if (typ[e] == 2) {
+                len = str[e].size();
+              } else {
+                numbers.push_back(u" " + FormatGeneral(num[e], 13, sep) + u" ");
+                len = numbers.back().size();
               }
+              std::size_t pad = 0;
+              if (k < c) {
+                const bool comma = typ[e + 1] == 2 && str[e + 1] == u",";
+                const bool semicolon = typ[e + 1] == 2 && str[e + 1] == u";";
+                if (!comma && !semicolon) FAULT(u"Script Print syntax");
+                // Blanks up to the next multiple of 14 (a whole 14 after an empty item).
+                if (comma) pad = len <= 14 ? 14 - len : (14 - len % 14) % 14;
+              }
+              pads[static_cast<std::size_t>(k / 2)] = pad;
+              total += len + pad;
             }
-            if (text.size() + item.size() > maxStringLength) RaiseOutOfMemory();
-            text += item;
+            if (total > maxStringLength || heldUnits_ + total > limitUnits_) RaiseOutOfMemory();
+            text.reserve(total);
+            std::size_t nextNumber = 0;
+            for (int k = 1; k <= c; k += 2) {
+              const auto e = static_cast<std::size_t>(base + k);
+              text += typ[e] == 2 ? str[e] : numbers[nextNumber++];
+              text.append(pads[static_cast<std::size_t>(k / 2)], u' ');
+            }
           }
           sp = base;
+          // The print procedure takes a NUL-terminated text: it ends at the first NUL.
+          const std::size_t nul = text.find(u'\0');
+          if (nul != std::u16string::npos) text.resize(nul);
         }
         sync();
         if (pproc) pproc(&text);
@@ -681,9 +759,8 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         if (ended_) goto done;
         ++sp;  // the prompt's entry
         if (in->op == Op::InputS) {
-          if (value.size() > maxStringLength) RaiseOutOfMemory();
+          Adopt(str[sp], value);
           typ[sp] = 2;
-          str[sp] = std::move(value);
         } else {
           std::size_t a = 0, b = value.size();
           while (a < b && IsTrimmed(value[a])) ++a;
@@ -721,7 +798,7 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         break;
       case Op::FAssign1: {
         const bool toLocal = (in->z & 0x80) != 0;
-        if (sp + 1 >= kStackLimit || !LOCAL_OK(in->x, in->j) ||
+        if (sp + 1 > kStackLimit || !LOCAL_OK(in->x, in->j) ||
             (toLocal && !LOCAL_OK(kLocal, in->i))) {
           in = &orig[pc];
           goto dispatch;
@@ -735,7 +812,7 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
       }
       case Op::FAssign: {
         const bool toLocal = (in->z & 0x80) != 0;
-        if (sp + 2 >= kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k) ||
+        if (sp + 2 > kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k) ||
             (toLocal && !LOCAL_OK(kLocal, in->i))) {
           in = &orig[pc];
           goto dispatch;
@@ -756,7 +833,7 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         break;
       }
       case Op::FCmpJump: {
-        if (sp + 2 >= kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k)) {
+        if (sp + 2 > kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k)) {
           in = &orig[pc];
           goto dispatch;
         }
@@ -777,7 +854,7 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         break;
       }
       case Op::FForLoop: {
-        if (sp + 2 >= kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k)) {
+        if (sp + 2 > kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k)) {
           in = &orig[pc];
           goto dispatch;
         }
@@ -792,14 +869,15 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
         break;
       }
       case Op::FAppendS: {
-        if (sp + 2 >= kStackLimit) {
+        if (sp + 2 > kStackLimit) {
           in = &orig[pc];
           goto dispatch;
         }
         if (in->mark >= 0) lastline_ = in->mark;
         std::u16string& dst = gstr[in->i];
         const std::u16string& add = in->x == kConst ? pool_[static_cast<std::size_t>(in->j)] : gstr[in->j];
-        if (dst.size() + add.size() > maxStringLength) RaiseOutOfMemory();
+        const std::size_t size = dst.size() + add.size();
+        if (size > dst.capacity()) MakeRoom(dst, size);
         dst += add;
         pc += in->len - 1;
         break;

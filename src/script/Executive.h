@@ -17,7 +17,7 @@ namespace calvora::script {
 class TExecutive {
  public:
   static constexpr int kStackEntries = 201;  // entries 0..200; entry 0 is never used
-  static constexpr int kStackLimit = 200;    // filling entry 200 is a stack overflow
+  static constexpr int kStackLimit = 200;    // last usable entry; a push beyond it is a stack overflow
   static constexpr int kDataEntries = 501;   // global variables 0..500
 
   using TPrintProc = std::function<void(const std::u16string* text)>;  // nullptr: CLS
@@ -35,7 +35,9 @@ class TExecutive {
   void LoadSource(const TStringList& ls, const THostFunctionList& funcs);
   // Runs the loaded program from its first instruction. Does nothing when no
   // program was ever loaded. Floating-point faults and failing host functions
-  // throw (EScriptError or the callback's exception) and end the run.
+  // throw (EScriptError or the callback's exception) and end the run. A run
+  // that needs more string memory than maxRunMemory throws
+  // EScriptOutOfMemory and gives back its strings, variables included.
   void Execute(const TPrintProc& pproc, const TProgressProc& progress = {});
   // Ends the run after the instruction being run.
   void Stop() { ended_ = true; }
@@ -53,9 +55,21 @@ class TExecutive {
   const std::u16string& StrVar(int index) const { return gstr_[static_cast<std::size_t>(index)]; }
   std::intptr_t PtrVar(int index) const { return gptr_[static_cast<std::size_t>(index)]; }
 
+  // Text kept outside the machine for the rest of the run (the PRINT lines
+  // TDBasic collects) counts against the run's string memory; raises
+  // "Out of memory" when it does not fit. Release gives it back (CLS).
+  void Retain(std::size_t units);
+  void Release(std::size_t units) { heldUnits_ -= units < heldUnits_ ? units : heldUnits_; }
+
   std::intptr_t tagobject = 0;
   // Longest string a run may build; longer results raise "Out of memory".
   std::size_t maxStringLength = std::size_t{1} << 27;
+  // String memory one run may hold in all, in bytes: variables, stack entries,
+  // temporaries and retained PRINT lines (500 variables at the longest string
+  // each would ask for over 100 GiB). A run that would go beyond it raises
+  // "Out of memory" and gives its strings back.
+  static constexpr std::size_t kMaxRunMemory = std::size_t{512} << 20;
+  std::size_t maxRunMemory = kMaxRunMemory;
 
  private:
   enum class Op : std::uint8_t {
@@ -80,7 +94,19 @@ class TExecutive {
     double n = 0, m = 0;
   };
 
+  void Run(const TPrintProc& pproc, const TProgressProc& progress);
   void Fuse();
+  // String memory accounting, in code units of buffer capacity. Only string
+  // operations touch it; the numeric instructions never do.
+  void StartAccounting();
+  void ReleaseStrings(bool variablesToo);
+  // Gives `s` (a variable or stack entry) room for `size` code units.
+  void MakeRoom(std::u16string& s, std::size_t size);
+  // to := from, counting a larger buffer.
+  void CopyString(std::u16string& to, const std::u16string& from);
+  // Moves a string built outside the machine into `slot`.
+  void Adopt(std::u16string& slot, std::u16string& fresh);
+
   void Fault(const std::u16string& text);
   void Message(const std::u16string& text);
   std::int32_t Pool(const std::u16string& s);
@@ -98,6 +124,8 @@ class TExecutive {
   int prgc_ = 0;
   int basep_ = 0;
   int lastline_ = 0;
+  std::size_t heldUnits_ = 0;   // capacity of all variable and stack strings, plus retained text
+  std::size_t limitUnits_ = 0;  // maxRunMemory in code units
 
   std::array<double, kDataEntries> gnum_{};
   std::array<std::intptr_t, kDataEntries> gptr_{};

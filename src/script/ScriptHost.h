@@ -57,6 +57,12 @@ class EScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A run that needed more string memory than it may hold.
+class EScriptOutOfMemory : public EScriptError {
+ public:
+  EScriptOutOfMemory() : EScriptError("Out of memory") {}
+};
+
 [[noreturn]] void RaiseZeroDivide();   // "Floating point division by zero"
 [[noreturn]] void RaiseInvalidOp();    // "Invalid floating point operation"
 [[noreturn]] void RaiseOverflow();     // "Floating point overflow"

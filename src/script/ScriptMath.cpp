@@ -7,7 +7,7 @@ namespace calvora::script {
 void RaiseZeroDivide() { throw EScriptError("Floating point division by zero"); }
 void RaiseInvalidOp() { throw EScriptError("Invalid floating point operation"); }
 void RaiseOverflow() { throw EScriptError("Floating point overflow"); }
-void RaiseOutOfMemory() { throw EScriptError("Out of memory"); }
+void RaiseOutOfMemory() { throw EScriptOutOfMemory(); }
 
 double CheckSlow(double r, double a, double b) {
   if (std::isnan(r)) {

@@ -13,15 +13,19 @@ namespace calvora::script {
 // Result of a binary operation; called only for a result that is not finite.
 [[gnu::cold]] double CheckSlow(double r, double a, double b);
 
-inline double Checked(double r, double a, double b) {
+// The checks below sit in the machine's hottest paths; they stay inline
+// however large the interpreter loop grows.
+#define CALVORA_HOT_INLINE [[gnu::always_inline]] inline
+
+CALVORA_HOT_INLINE double Checked(double r, double a, double b) {
   return std::isfinite(r) ? r : CheckSlow(r, a, b);
 }
-inline double Checked1(double r, double a) { return std::isfinite(r) ? r : CheckSlow(r, a, 0); }
+CALVORA_HOT_INLINE double Checked1(double r, double a) { return std::isfinite(r) ? r : CheckSlow(r, a, 0); }
 
-inline double ScriptAdd(double a, double b) { return Checked(a + b, a, b); }
-inline double ScriptSub(double a, double b) { return Checked(a - b, a, b); }
-inline double ScriptMul(double a, double b) { return Checked(a * b, a, b); }
-inline double ScriptDiv(double a, double b) {
+CALVORA_HOT_INLINE double ScriptAdd(double a, double b) { return Checked(a + b, a, b); }
+CALVORA_HOT_INLINE double ScriptSub(double a, double b) { return Checked(a - b, a, b); }
+CALVORA_HOT_INLINE double ScriptMul(double a, double b) { return Checked(a * b, a, b); }
+CALVORA_HOT_INLINE double ScriptDiv(double a, double b) {
   if (b == 0) {
     if (a == 0) RaiseInvalidOp();
     if (std::isfinite(a)) RaiseZeroDivide();

@@ -96,6 +96,56 @@ TEST_F(CalvoraBasic, AssemblyListings) {
   EXPECT_EQ(RunScript("PRINT y", "--linked").err, "ERROR Line 1: Unknown variable\n");
 }
 
+TEST_F(CalvoraBasic, TimeoutStopsALongRun) {
+  struct Case {
+    const char* source;
+    const char* seconds;
+    int status;
+    const char* out;
+    const char* err;
+  };
+  const std::vector<Case> cases = {
+      {"PRINT \"start\"\nWHILE 1 = 1\nENDWHILE\nPRINT \"end\"", "1", 3, "start\n", "Script stopped after 1 s\n"},
+      // A pause is cut short and nothing behind it runs.
+      {"PRINT \"a\"\nx = pause(60)\nPRINT \"b\"", "0.25", 3, "a\n", "Script stopped after 0.25 s\n"},
+      // A run that ends in time is not touched, its errors stay its own.
+      {"PRINT 1", "30", 0, " 1 \n", ""},
+      {"x = 1 / 0", "30", 3, "", "Floating point division by zero\n"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = RunScript(c.source, std::string("--timeout ") + c.seconds);
+    EXPECT_EQ(r.status, c.status) << c.source;
+    EXPECT_EQ(r.out, c.out) << c.source;
+    EXPECT_EQ(r.err, c.err) << c.source;
+  }
+}
+
+TEST_F(CalvoraBasic, TimeoutEndsARunWaitingForInput) {
+  // Standard input stays open without a line: INPUT blocks, the timeout ends the process.
+  const auto script = dir / "script.bas";
+  std::ofstream(script, std::ios::binary) << "PRINT \"asking\"\nINPUT v\nPRINT \"got\"";
+  const std::string cmd = "(sleep 2; echo 5) | LC_ALL=C '" + std::string(CALVORA_BASIC_EXE) + "' --timeout 0.2 '" +
+                          script.string() + "' > '" + (dir / "out.txt").string() + "' 2> '" +
+                          (dir / "err.txt").string() + "'";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 3);
+  EXPECT_EQ(ReadFile(dir / "out.txt"), "asking\n");
+  EXPECT_EQ(ReadFile(dir / "err.txt"), "Script stopped after 0.2 s\n");
+}
+
+TEST_F(CalvoraBasic, BadTimeoutIsAUsageError) {
+  for (const char* option : {"--timeout abc", "--timeout 0", "--timeout -1", "--timeout ''", "--timeout 1.5s",
+                             "--timeout nan", "--timeout inf", "--timeout 1e99", "--timeout 1 --timeout 2"}) {
+    const CliResult r = RunScript("PRINT 1", option);
+    EXPECT_EQ(r.status, 2) << option;
+    EXPECT_EQ(r.out, "") << option;
+    EXPECT_NE(r.err.find("usage: calvora-basic"), std::string::npos) << option;
+  }
+  // --timeout without SECONDS before the file name.
+  const std::string base = std::string("'") + CALVORA_BASIC_EXE + "'";
+  EXPECT_EQ(WEXITSTATUS(std::system((base + " --timeout > /dev/null 2>&1").c_str())), 2);
+}
+
 TEST_F(CalvoraBasic, UsageAndUnreadableFile) {
   const std::string base = std::string("'") + CALVORA_BASIC_EXE + "'";
   EXPECT_EQ(WEXITSTATUS(std::system((base + " > /dev/null 2>&1").c_str())), 2);

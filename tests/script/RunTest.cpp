@@ -153,10 +153,171 @@ TEST(Run, StackFaultsStopTheRunWithTheirMessage) {
 }
 
 TEST(Run, DeepRecursionWorksUntilTheStackIsFull) {
-  // Every call takes arguments + 3 + locals entries of the 199 usable ones.
+  // Every call takes arguments + 3 + locals entries of the 200 usable ones.
   const RunResult ok = RunScript("FUNCTION d(n)\nIF n = 0 THEN RETURN 0\nRETURN 1 + d(n - 1)\nENDFUNC\nPRINT d(35)");
   EXPECT_EQ(ok.output, std::vector<std::string>{" 35 "});
   EXPECT_FALSE(ok.stopped);
+}
+
+// The stack's last entry, decimal labels and NUL characters in printed text.
+struct EdgeCase {
+  const char* name;
+  std::string source;
+  std::vector<std::string> output;
+  const char* message;  // run-time message that stops the run, or nullptr
+};
+
+// PRINT 1; 2; ...; n: n items and n - 1 separators, then the count.
+std::string PrintItems(int n, const char* tail = "") {
+  std::string s = "PRINT 1";
+  for (int i = 2; i <= n; ++i) s += "; " + std::to_string(i);
+  return s + tail;
+}
+
+std::string PrintedItems(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += " " + std::to_string(i) + " ";
+  return s;
+}
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
+class RunEdges : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(RunEdges, RunsAsSpecified) {
+  const EdgeCase& c = GetParam();
+  const RunResult r = RunScript(c.source);
+  ASSERT_EQ(r.compile, 0) << (r.messages.empty() ? "" : r.messages[0]);
+  EXPECT_EQ(r.output, c.output);
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.stopped, c.message != nullptr);
+  EXPECT_EQ(r.messages, c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, RunEdges,
+    ::testing::Values(
+        // 100 items, 99 separators and the count fill all 200 entries.
+        EdgeCase{"PrintOfHundredItemsFillsTheStack", PrintItems(100), {PrintedItems(100)}, nullptr},
+        EdgeCase{"LastItemUsesTheLastEntryForItsOperand", PrintItems(99, "; 100 + 0"), {PrintedItems(100)}, nullptr},
+        // One push more: the closing empty string, or an operand of the last item.
+        EdgeCase{"TrailingSeparatorPushesBeyondTheLastEntry", "PRINT \"x\"\n" + PrintItems(100, ";"), {"x"},
+                 "Script Stack overflow"},
+        EdgeCase{"OperandBeyondTheLastEntry", PrintItems(99, "; 100 + (0 + 0)"), {}, "Script Stack overflow"},
+        // Label numbers are taken rounded, halves to the even neighbour.
+        EdgeCase{"GotoDecimalLabel", "GOTO 10.4\nPRINT \"no\"\n10 PRINT \"yes\"", {"yes"}, nullptr},
+        EdgeCase{"GosubDecimalLabel", "GOSUB 20.2\nEND\n20 PRINT \"sub\"\nRETURN", {"sub"}, nullptr},
+        EdgeCase{"DecimalLineLabel", "GOTO 11\nPRINT \"no\"\n10.6 PRINT \"yes\"", {"yes"}, nullptr},
+        EdgeCase{"ThenDecimalLabel", "IF 1 = 1 THEN 10.4\nPRINT \"no\"\n10 PRINT \"yes\"", {"yes"}, nullptr},
+        EdgeCase{"HalfGoesToEvenBelow", "GOTO 2.5\n3 PRINT \"three\"\nEND\n2 PRINT \"two\"", {"two"}, nullptr},
+        EdgeCase{"HalfGoesToEvenAbove", "GOTO 3.5\n3 PRINT \"three\"\nEND\n4 PRINT \"four\"", {"four"}, nullptr},
+        // The printed text ends at its first NUL; the string itself keeps it.
+        EdgeCase{"PrintEndsAtNul", "PRINT \"a\" + chr$(0) + \"b\"; \"c\"", {"a"}, nullptr},
+        EdgeCase{"PrintStartingWithNulIsEmpty", "PRINT chr$(0), 5", {""}, nullptr},
+        EdgeCase{"NulStaysInTheString",
+                 "a$ = \"x\" + chr$(0)\nIF a$ + \"y\" <> a$ + \"z\" THEN PRINT \"kept\"", {"kept"}, nullptr}),
+    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+// The string memory one run may hold. The fixture lowers the limit to 2 MiB
+// (1 Mi code units) so every way of holding text can be driven past it
+// quickly; s$ holds 64 Ki code units.
+class RunMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    basic.SetHost(&host);
+    basic.Exec().maxRunMemory = std::size_t{2} << 20;
+  }
+
+  RunResult Run(const std::string& body) {
+    RunResult r;
+    r.compile = basic.CompilePchar(U("PRINT \"before\"\ns$ = \"x\"\nFOR i = 1 TO 16\ns$ = s$ + s$\nNEXT\n" +
+                                     body + "\nPRINT \"after\""),
+                                   nullptr);
+    if (r.compile != 0) return r;
+    TStringList out;
+    try {
+      basic.Execute(&out);
+    } catch (const std::exception& e) {
+      r.error = e.what();
+    }
+    r.output = Narrow(out);
+    r.messages = host.messages;
+    return r;
+  }
+
+  static std::string Repeat(const std::string& item, int n, const std::string& sep) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += (i > 1 ? sep : "") + item;
+    return s;
+  }
+
+  RecordingHost host;
+  TDBasic basic;
+};
+
+TEST_F(RunMemory, EveryWayOfHoldingTextIsBounded) {
+  std::string variables;
+  for (int i = 1; i <= 20; ++i) variables += "v" + std::to_string(i) + "$ = s$\n";
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"variables", variables},
+      {"stack entries", "FUNCTION f(" + Repeat("a$", 20, ", ") + ")\nENDFUNC\nx = f(" + Repeat("s$", 20, ", ") + ")"},
+      {"one growing temporary", "x = len(" + Repeat("s$", 20, " + ") + ")"},
+      {"appending in place", "FOR i = 1 TO 5\ns$ = s$ + s$\nNEXT"},
+      {"lines joined with CR LF", "t$ = s$\nFOR i = 1 TO 5\nt$ = t$ / t$\nNEXT"},
+      {"a host function's result", "a$ = ltab$(\"x\", 1200000)"},
+      {"recursion", "FUNCTION r(a$, n)\nIF n = 0 THEN RETURN 0\nRETURN r(a$ + \"\", n - 1)\nENDFUNC\nx = r(s$, 30)"},
+      {"printed lines kept in the output list", "FOR i = 1 TO 20\nPRINT s$\nNEXT"},
+  };
+  for (const auto& [what, body] : cases) {
+    host.messages.clear();
+    const RunResult r = Run(body);
+    ASSERT_EQ(r.compile, 0) << what;
+    EXPECT_EQ(r.error, "Out of memory") << what;
+    EXPECT_EQ(r.output.front(), "before") << what;
+    EXPECT_NE(r.output.back(), "after") << what;
+    EXPECT_TRUE(r.messages.empty()) << what;
+    // The strings of the failed run are given back: the next run has room.
+    const RunResult next = Run("PRINT len(s$ + s$)");
+    EXPECT_EQ(next.error, "") << what;
+    EXPECT_EQ(next.output, (std::vector<std::string>{"before", " 131072 ", "after"})) << what;
+  }
+}
+
+TEST_F(RunMemory, RepeatedWorkWithinTheLimitDoesNotAddUp) {
+  // Each pass copies, joins, returns and prints strings of 64 and 128 Ki code
+  // units; only what is held at one time counts.
+  const RunResult r = Run(
+      "FUNCTION same$(a$)\nRETURN a$\nENDFUNC\n"
+      "FOR k = 1 TO 300\nt$ = s$ + s$\nu$ = same$(t$)\nPRINT u$\nCLS\nINPUT w$\nNEXT\n"
+      "PRINT len(u$); len(s$ + s$ + s$ + s$)");
+  EXPECT_EQ(r.error, "");
+  EXPECT_EQ(r.output, (std::vector<std::string>{" 131072  262144 ", "after"}));
+}
+
+TEST(Run, ManyLargeStringsInManyVariablesEndWithOutOfMemory) {
+  // 32 MiB strings into 30 variables would take almost 1 GiB without the limit.
+  std::string src = "PRINT \"before\"\ns$ = \"x\"\nFOR i = 1 TO 24\ns$ = s$ + s$\nNEXT\n";
+  for (int i = 1; i <= 30; ++i) src += "v" + std::to_string(i) + "$ = s$\n";
+  src += "PRINT \"after\"";
+  RecordingHost host;
+  TDBasic basic;
+  basic.SetHost(&host);
+  ASSERT_EQ(basic.CompilePchar(U(src), nullptr), 0);
+  TStringList out;
+  std::string error;
+  try {
+    basic.Execute(&out);
+  } catch (const EScriptError& e) {
+    error = e.what();
+  }
+  EXPECT_EQ(error, "Out of memory");
+  EXPECT_EQ(Narrow(out), std::vector<std::string>{"before"});
+
+  // A normal script in the same engine is unaffected.
+  ASSERT_EQ(basic.CompilePchar(u"a$ = ltab$(\"x\", 1000000)\nb$ = a$ + a$\nPRINT len(b$); count(a$ / a$)", nullptr), 0);
+  out.clear();
+  basic.Execute(&out);
+  EXPECT_EQ(Narrow(out), std::vector<std::string>{" 2000000  2 "});
 }
 
 TEST(Run, VariablesAcrossRunsAndPrograms) {

@@ -3,19 +3,30 @@
 //   calvora-basic FILE           compile FILE against the built-ins and run it
 //   calvora-basic --asm FILE     print the unlinked assembly text
 //   calvora-basic --linked FILE  print the linked assembly text
+//   calvora-basic --timeout SECONDS FILE
+//                                run FILE, but stop a run that takes longer
+//                                than SECONDS (a number above 0) with the
+//                                message "Script stopped after SECONDS s"
 //
 // PRINT lines go to standard output; message boxes (run-time messages,
 // message@$, compiler errors) go to standard error, one line each. INPUT reads
 // one line of standard input (end of input cancels). Exit status: 0 done,
-// 1 compile failure, 2 usage or unreadable file, 3 run ended by an error.
+// 1 compile failure, 2 usage or unreadable file, 3 run ended by an error or
+// stopped by the timeout.
 #include <unistd.h>
 
+#include <atomic>
+#include <charconv>
 #include <chrono>
 #include <clocale>
+#include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -56,9 +67,84 @@ std::string ConsoleText(const std::u16string& text) {
   return ToUtf8(t);
 }
 
+// Ends a run that takes longer than its limit. A thread raises `expired` at
+// the deadline; the run's progress handler sees it and stops the machine
+// within 16 instructions, and pause@n wakes early. A run stuck in something
+// that cannot be stopped (INPUT waiting for a line, a long host function)
+// gets a short grace and then the process ends from the watchdog thread.
+class Watchdog {
+ public:
+  Watchdog(double seconds, const std::string& text) : message_("Script stopped after " + text + " s\n") {
+    const auto limit = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds));
+    thread_ = std::thread([this, deadline = std::chrono::steady_clock::now() + limit] { Watch(deadline); });
+  }
+  ~Watchdog() { Stop(); }
+
+  bool Expired() const { return expired_.load(std::memory_order_relaxed); }
+
+  // The run is over. True when the timeout ended it; the message is then
+  // written (once).
+  bool Finish() {
+    Stop();
+    if (!Expired() || !Claim()) return false;
+    std::fflush(stdout);
+    WriteMessage();
+    return true;
+  }
+
+  // Waits up to `ms` milliseconds, less when the deadline comes first.
+  void Sleep(int ms) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return Expired() || finished_; });
+  }
+
+ private:
+  static constexpr auto kGrace = std::chrono::milliseconds(500);
+
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Watch(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (wake_.wait_until(lock, deadline, [this] { return finished_; })) return;
+    expired_.store(true, std::memory_order_relaxed);
+    wake_.notify_all();
+    if (wake_.wait_for(lock, kGrace, [this] { return finished_; })) return;
+    if (!Claim()) return;
+    // The run did not stop. Keep what it printed when standard output is not
+    // held by the blocked thread, then end the process from here.
+    if (ftrylockfile(stdout) == 0) {
+      fflush_unlocked(stdout);
+      funlockfile(stdout);
+    }
+    WriteMessage();
+    _exit(3);
+  }
+
+  bool Claim() { return !reported_.exchange(true); }
+  void WriteMessage() const { (void)!write(STDERR_FILENO, message_.data(), message_.size()); }
+
+  const std::string message_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool finished_ = false;
+  std::atomic<bool> expired_{false};
+  std::atomic<bool> reported_{false};
+  std::thread thread_;
+};
+
 class ConsoleHost : public TScriptHost {
  public:
   explicit ConsoleHost(char16_t decimalSep) : decimalSep_(decimalSep) {}
+  Watchdog* watchdog = nullptr;
+  TDBasic* basic = nullptr;  // stopped when pause@n is cut short by the timeout
 
   void ShowMessage(const std::u16string& text) override {
     std::fflush(stdout);
@@ -92,7 +178,12 @@ class ConsoleHost : public TScriptHost {
   void Beep() override {}
   void Sleep(int ms) override {
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (!watchdog) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return;
+    }
+    watchdog->Sleep(ms);
+    if (watchdog->Expired() && basic) basic->Stop();
   }
   char16_t DecimalSeparator() const override { return decimalSep_; }
 
@@ -102,8 +193,20 @@ class ConsoleHost : public TScriptHost {
 };
 
 int Usage() {
-  std::fputs("usage: calvora-basic [--asm | --linked] FILE\n", stderr);
+  std::fputs("usage: calvora-basic [--asm | --linked | --timeout SECONDS] FILE\n", stderr);
   return 2;
+}
+
+// Longest timeout accepted, in seconds (about 31 years).
+constexpr double kMaxTimeout = 1e9;
+
+// SECONDS of --timeout: a plain decimal number above 0, read the same in
+// every locale.
+bool ParseSeconds(const std::string& text, double& seconds) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  const auto [end, ec] = std::from_chars(first, last, seconds, std::chars_format::fixed);
+  return ec == std::errc() && end == last && std::isfinite(seconds) && seconds > 0 && seconds <= kMaxTimeout;
 }
 
 }  // namespace
@@ -115,12 +218,28 @@ int main(int argc, char** argv) {
                                                   !lc->decimal_point[1])
     decimalSep = static_cast<unsigned char>(lc->decimal_point[0]);
 
-  std::string mode, file;
+  std::string mode, file, timeoutText;
+  double timeout = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--asm" || a == "--linked") && mode.empty() && file.empty()) mode = a;
-    else if (file.empty()) file = a;
-    else return Usage();
+    if ((a == "--asm" || a == "--linked") && mode.empty() && file.empty()) {
+      mode = a;
+    } else if (a == "--timeout" && timeoutText.empty() && file.empty()) {
+      if (i + 1 >= argc) {
+        std::fputs("calvora-basic: --timeout needs SECONDS\n", stderr);
+        return Usage();
+      }
+      timeoutText = argv[++i];
+      if (!ParseSeconds(timeoutText, timeout)) {
+        std::fprintf(stderr, "calvora-basic: bad --timeout value '%s': seconds above 0, at most %.0f\n",
+                     timeoutText.c_str(), kMaxTimeout);
+        return Usage();
+      }
+    } else if (file.empty()) {
+      file = a;
+    } else {
+      return Usage();
+    }
   }
   if (file.empty()) return Usage();
 
@@ -149,13 +268,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  std::unique_ptr<Watchdog> watchdog;
+  if (!timeoutText.empty()) {
+    watchdog = std::make_unique<Watchdog>(timeout, timeoutText);
+    host.watchdog = watchdog.get();
+    host.basic = &basic;
+    basic.OnProgress = [&watchdog](TDBasic& b) {
+      if (watchdog->Expired()) b.Stop();
+    };
+  }
+
   try {
     basic.Execute(nullptr);
   } catch (const std::exception& e) {
+    if (watchdog && watchdog->Finish()) return 3;
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", e.what());
     return 3;
   }
+  if (watchdog && watchdog->Finish()) return 3;
   std::fflush(stdout);
   return basic.Exec().StoppedByError() ? 3 : 0;
 }
