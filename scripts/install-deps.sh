@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   # build
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libqt6sql6-sqlite libqt6sql6-odbc
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6sql6-sqlite libqt6sql6-odbc
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -16,6 +16,8 @@ packages=(
   postgresql postgresql-client
   # real-window smoke test and screenshots
   xvfb xauth x11-utils xdotool wmctrl openbox imagemagick
+  # desktop integration: entry validation and menu database
+  desktop-file-utils
   # fonts so that the program renders text under Xvfb
   fonts-dejavu-core
 )

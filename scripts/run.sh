@@ -7,4 +7,5 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/Norvane/Calvora"
 mkdir -p "$data"
+"$here/scripts/install-desktop.sh" "$here/build/bin/Calvora64"
 exec "$here/build/bin/Calvora64"

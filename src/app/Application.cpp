@@ -13,6 +13,8 @@ Application::Application(int &argc, char **argv) : QApplication(argc, argv)
     // No display name: Qt would append it to every window title, and each window's
     // caption must be exactly its own text.
     setApplicationName(QStringLiteral("Calvora64"));
+    // Lets the desktop match the windows to the installed calvora.desktop entry.
+    setDesktopFileName(QStringLiteral("calvora"));
     setOrganizationName(QStringLiteral("Norvane Software"));
 }
 

@@ -49,6 +49,13 @@
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
 
+// The program's icon lives in the resources of this static library, which must be
+// registered by hand before the first use.
+static void initResources()
+{
+    Q_INIT_RESOURCE(calvora);
+}
+
 namespace calvora {
 
 namespace {
@@ -92,6 +99,11 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
 {
     pages_ = std::make_unique<PageController>(data_, *this);
     setWindowTitle(QStringLiteral("Calvora"));
+    initResources();
+    // Every window of the program carries the icon the desktop entry names.
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/calvora.svg")));
+    setWindowIcon(QApplication::windowIcon());
     buildRibbon();
     buildPages();
     buildPopups();

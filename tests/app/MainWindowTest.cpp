@@ -310,3 +310,10 @@ TEST_F(MainWindowTest, CalibrationNavigationLabelNamesTheListItCameFrom)
     w->pages().ShowPage(PageCalibration);
     EXPECT_EQ(w->calibrationNavigationLabel()->text(), QStringLiteral("Gages"));
 }
+
+TEST_F(MainWindowTest, WindowsCarryTheProgramIcon)
+{
+    auto w = makeWindow();
+    EXPECT_FALSE(w->windowIcon().isNull());
+    EXPECT_FALSE(QApplication::windowIcon().pixmap(32, 32).isNull());
+}

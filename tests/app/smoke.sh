@@ -60,7 +60,11 @@ run_once() {
     echo "the main window did not appear"; cat "$out/app.log"; kill "$pid" 2>/dev/null || true; exit 1
   fi
   sleep 1
-  [ -n "$shot" ] && import -window root "$shot"
+  if [ -n "$shot" ]; then
+    import -window root "$shot"
+    # The window carries the program's icon.
+    xprop -name Calvora _NET_WM_ICON | grep -q 'Icon (' || { echo "the main window has no icon"; exit 1; }
+  fi
   wmctrl -c Calvora
   rc=0
   for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
