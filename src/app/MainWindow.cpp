@@ -75,6 +75,16 @@ QString errorMessage(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
+QString LoginFailureMessage(const QString &error)
+{
+    const bool busy = error.contains(QLatin1String("locked"), Qt::CaseInsensitive)
+        || error.contains(QLatin1String("busy"), Qt::CaseInsensitive);
+    QString text = busy ? QStringLiteral("The database is locked: another program has been writing to it for longer "
+                                         "than Calvora waits, so the login could not be recorded.")
+                        : QStringLiteral("The login could not be recorded in the database.");
+    return text + QStringLiteral("\nCalvora ends now; start it again in a moment.\n\n") + error;
+}
+
 QString IncompleteSchemaMessage(GageConnection &connection, const SchemaCheck &check)
 {
     const QString where = connection.databaseType() == 0 ? connection.databaseFile() : connection.connectionString();
@@ -559,7 +569,7 @@ bool MainWindow::create()
         if (!setUpSecurityAndLogin())
             return false;
     } catch (const std::exception &e) {
-        prompter_.showMessage(errorMessage(e) + QStringLiteral("\n\nNobody can log in, so Calvora ends."));
+        prompter_.showMessage(LoginFailureMessage(errorMessage(e)));
         data_.closeAll();
         return false;
     }
