@@ -7,20 +7,16 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTableView>
 #include <QToolButton>
 #include <QTimer>
 #include <QUrl>
@@ -32,6 +28,9 @@
 #include "Theme.h"
 #include "ScriptEngine.h"
 #include "SplitterPosition.h"
+#include "pages/CalibrationPage.h"
+#include "pages/EditGagePage.h"
+#include "pages/ListPage.h"
 #include "SplitterRules.h"
 #include "db/DatabaseError.h"
 #include "db/DatasetModel.h"
@@ -287,77 +286,23 @@ void MainWindow::buildRibbon()
     filterGroup(PageCheckIn);
 }
 
-QWidget *MainWindow::buildListPage(int page, const QString &caption, Dataset &dataset, bool multiSelect, bool editable)
-{
-    auto *box = new QGroupBox(caption);
-    auto *layout = new QVBoxLayout(box);
-    auto *grid = new DataGrid(box);
-    grid->setObjectName(QStringLiteral("Grid%1").arg(page));
-    grid->setPageIndex(page);
-    grid->setDataset(&dataset);
-    grid->setMultiSelect(multiSelect);
-    grid->setEditable(editable);
-    grid->setFilterRowVisible(true);
-    layout->addWidget(grid);
-    switch (page) {
-    case PageOverdue: overdueGrid_ = grid; break;
-    case PageFindGage: findGrid_ = grid; break;
-    case PageCheckIn: checkInGrid_ = grid; break;
-    default: break;
-    }
-    return box;
-}
-
 void MainWindow::buildPages()
 {
     content_ = new QStackedWidget(this);
-    content_->addWidget(buildListPage(PageOverdue, QStringLiteral("Overdue for Calibration"), data_.OverdueTable(), false, false));
-    content_->addWidget(buildListPage(PageFindGage, QStringLiteral("Gages - Click Column Heading to Sort"), data_.MasterTable(), true, true));
-
-    // Edit Gage: the gage data editor, the picture and the test points side by side.
-    editGageSplitter_ = new QSplitter(Qt::Horizontal);
-    auto *editor = new QGroupBox(QStringLiteral("Edit Gage Data"));
-    new QVBoxLayout(editor);
-    auto *right = new QWidget;
-    auto *rightLayout = new QVBoxLayout(right);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    auto *picture = new QGroupBox(QStringLiteral("Picture"));
-    picture->setMinimumHeight(166);
-    picture->setMaximumHeight(300);
-    auto *points = new QGroupBox(QStringLiteral("Test Points"));
-    auto *pointsLayout = new QVBoxLayout(points);
-    testPointView_ = new QTableView(points);
-    testPointView_->setModel(new DatasetModel(&data_.TestPointsTable(), testPointView_));
-    testPointView_->horizontalHeader()->setStretchLastSection(true);
-    testPointView_->verticalHeader()->hide();
-    pointsLayout->addWidget(testPointView_);
-    rightLayout->addWidget(picture);
-    rightLayout->addWidget(points, 1);
-    editGageSplitter_->addWidget(editor);
-    editGageSplitter_->addWidget(right);
-    content_->addWidget(editGageSplitter_);
-    // A dragged splitter stops at its bounds.
-    editGagePosition_ = new SplitterPosition(editGageSplitter_, ClampEditGageSplitter);
-
-    // Calibration: calibration data and gage data above the history.
-    calHistorySplitter_ = new QSplitter(Qt::Vertical);
-    calDataSplitter_ = new QSplitter(Qt::Horizontal);
-    calDataSplitter_->addWidget(new QGroupBox(QStringLiteral("Calibration Data")));
-    calDataSplitter_->addWidget(new QGroupBox(QStringLiteral("Gage Data")));
-    calHistorySplitter_->addWidget(calDataSplitter_);
-    auto *history = new QGroupBox(QStringLiteral("Calibration History"));
-    auto *historyLayout = new QVBoxLayout(history);
-    historyGrid_ = new DataGrid(history);
-    historyGrid_->setObjectName(QStringLiteral("Grid3"));
-    historyGrid_->setPageIndex(PageCalibration);
-    historyGrid_->setDataset(&data_.CalibrationHeaderQuery());
-    historyLayout->addWidget(historyGrid_);
-    calHistorySplitter_->addWidget(history);
-    content_->addWidget(calHistorySplitter_);
-    calDataPosition_ = new SplitterPosition(calDataSplitter_, ClampCalibrationSplitter);
-    calHistoryPosition_ = new SplitterPosition(calHistorySplitter_, ClampCalibrationHistorySplitter);
-
-    content_->addWidget(buildListPage(PageCheckIn, QStringLiteral("Gages Checked Out"), data_.GageLogTable(), true, false));
+    overduePage_ = new ListPage(PageOverdue, QStringLiteral("Overdue for Calibration"), data_.OverdueTable(), false, false);
+    findGagePage_ = new ListPage(PageFindGage, QStringLiteral("Gages - Click Column Heading to Sort"), data_.MasterTable(),
+                                 true, true);
+    editGagePage_ = new EditGagePage(data_.TestPointsTable());
+    calibrationPage_ = new CalibrationPage(data_.CalibrationHeaderQuery());
+    checkInPage_ = new ListPage(PageCheckIn, QStringLiteral("Gages Checked Out"), data_.GageLogTable(), true, false);
+    for (QWidget *page : {static_cast<QWidget *>(overduePage_), static_cast<QWidget *>(findGagePage_),
+                          static_cast<QWidget *>(editGagePage_), static_cast<QWidget *>(calibrationPage_),
+                          static_cast<QWidget *>(checkInPage_)})
+        content_->addWidget(page);
+    overdueGrid_ = overduePage_->grid();
+    findGrid_ = findGagePage_->grid();
+    historyGrid_ = calibrationPage_->historyGrid();
+    checkInGrid_ = checkInPage_->grid();
 
     // Errors of edits typed into a grid go to the error reporter; the edit stays pending.
     for (DataGrid *g : {overdueGrid_, findGrid_, historyGrid_, checkInGrid_})
@@ -973,9 +918,9 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::applyLayoutValues(const SplitterPositions &p)
 {
-    editGagePosition_->setPosition(p.editGageSplitter);
-    calDataPosition_->setPosition(p.calDataSplitter);
-    calHistoryPosition_->setPosition(p.calHistorySplitter);
+    editGagePage_->position()->setPosition(p.editGageSplitter);
+    calibrationPage_->dataPosition()->setPosition(p.calDataSplitter);
+    calibrationPage_->historyPosition()->setPosition(p.calHistorySplitter);
     // The editors that use the caption widths keep them here until they exist.
     editGageCaptionWidth_ = p.editGageCaptionWidth;
     calDataCaptionWidth_ = p.calDataCaptionWidth;
@@ -992,9 +937,9 @@ void MainWindow::SaveWindowLayout()
     layout.windowMax = isMaximized();
     layout.windowWidth = frameGeometry().width();
     layout.windowHeight = frameGeometry().height();
-    layout.editGageSplitter = editGagePosition_->position();
-    layout.calDataSplitter = calDataPosition_->position();
-    layout.calHistorySplitter = calHistoryPosition_->position();
+    layout.editGageSplitter = editGagePage_->position()->position();
+    layout.calDataSplitter = calibrationPage_->dataPosition()->position();
+    layout.calHistorySplitter = calibrationPage_->historyPosition()->position();
     layout.editGageCaptionWidth = editGageCaptionWidth_;
     layout.calDataCaptionWidth = calDataCaptionWidth_;
     const QString error = calvora::SaveWindowLayout(env_.folders.userDataFolder, loggedInUser_, layout);

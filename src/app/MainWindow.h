@@ -14,9 +14,7 @@
 
 class QLabel;
 class QMenu;
-class QSplitter;
 class QStackedWidget;
-class QTableView;
 class QToolButton;
 class QAction;
 
@@ -31,7 +29,9 @@ class LoginView;
 class PermissionPolicy;
 class SecurityPage;
 class SecurityService;
-class SplitterPosition;
+class CalibrationPage;
+class EditGagePage;
+class ListPage;
 class ScriptEngine;
 class Prompter;
 class Ribbon;
@@ -138,7 +138,6 @@ private:
     void buildPages();
     void buildFileMenu();
     void buildPopups();
-    QWidget *buildListPage(int page, const QString &caption, Dataset &dataset, bool multiSelect, bool editable);
     QMenu *filterMenu(int page);
     QMenu *groupMenu(int page);
     QToolButton *addButton(RibbonGroup *group, const QString &name, const QString &text, int icon, QMenu *menu = nullptr);
@@ -194,13 +193,11 @@ private:
     DataGrid *findGrid_ = nullptr;
     DataGrid *historyGrid_ = nullptr;
     DataGrid *checkInGrid_ = nullptr;
-    QTableView *testPointView_ = nullptr;
-    QSplitter *editGageSplitter_ = nullptr;
-    QSplitter *calDataSplitter_ = nullptr;
-    QSplitter *calHistorySplitter_ = nullptr;
-    SplitterPosition *editGagePosition_ = nullptr;
-    SplitterPosition *calDataPosition_ = nullptr;
-    SplitterPosition *calHistoryPosition_ = nullptr;
+    ListPage *overduePage_ = nullptr;
+    ListPage *findGagePage_ = nullptr;
+    EditGagePage *editGagePage_ = nullptr;
+    CalibrationPage *calibrationPage_ = nullptr;
+    ListPage *checkInPage_ = nullptr;
     int editGageCaptionWidth_ = 60;
     int calDataCaptionWidth_ = 60;
     RibbonGroup *calibrationSave_ = nullptr;

@@ -1,0 +1,52 @@
+#include "EditGagePage.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "app/SplitterPosition.h"
+#include "app/SplitterRules.h"
+#include "db/DatasetModel.h"
+
+namespace calvora {
+
+namespace {
+// The picture box keeps to these heights whatever the window's size.
+constexpr int kPictureMinHeight = 166;
+constexpr int kPictureMaxHeight = 300;
+}  // namespace
+
+EditGagePage::EditGagePage(Dataset &testPoints, QWidget *parent) : QSplitter(Qt::Horizontal, parent)
+{
+    editorBox_ = new QGroupBox(QStringLiteral("Edit Gage Data"));
+    editorBox_->setAccessibleName(editorBox_->title());
+    new QVBoxLayout(editorBox_);
+
+    auto *right = new QWidget;
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    pictureBox_ = new QGroupBox(QStringLiteral("Picture"));
+    pictureBox_->setAccessibleName(pictureBox_->title());
+    pictureBox_->setMinimumHeight(kPictureMinHeight);
+    pictureBox_->setMaximumHeight(kPictureMaxHeight);
+    new QVBoxLayout(pictureBox_);
+    auto *points = new QGroupBox(QStringLiteral("Test Points"));
+    points->setAccessibleName(points->title());
+    auto *pointsLayout = new QVBoxLayout(points);
+    testPointView_ = new QTableView(points);
+    testPointView_->setAccessibleName(QStringLiteral("Test Points"));
+    testPointView_->setModel(new DatasetModel(&testPoints, testPointView_));
+    testPointView_->horizontalHeader()->setStretchLastSection(true);
+    testPointView_->verticalHeader()->hide();
+    pointsLayout->addWidget(testPointView_);
+    rightLayout->addWidget(pictureBox_);
+    rightLayout->addWidget(points, 1);
+
+    addWidget(editorBox_);
+    addWidget(right);
+    // A dragged splitter stops at its bounds.
+    position_ = new SplitterPosition(this, ClampEditGageSplitter);
+}
+
+}  // namespace calvora

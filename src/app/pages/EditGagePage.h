@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QSplitter>
+
+class QGroupBox;
+class QTableView;
+class QVBoxLayout;
+
+namespace calvora {
+
+class Dataset;
+class SplitterPosition;
+
+// The Edit Gage page: the gage data editor on the left; the picture and the test
+// points on the right, beyond a splitter whose position the layout file keeps.
+class EditGagePage : public QSplitter {
+    Q_OBJECT
+public:
+    explicit EditGagePage(Dataset &testPoints, QWidget *parent = nullptr);
+
+    SplitterPosition *position() const { return position_; }
+    // Where the gage editor goes.
+    QGroupBox *editorBox() const { return editorBox_; }
+    QGroupBox *pictureBox() const { return pictureBox_; }
+    QTableView *testPointView() const { return testPointView_; }
+
+private:
+    QGroupBox *editorBox_;
+    QGroupBox *pictureBox_;
+    QTableView *testPointView_;
+    SplitterPosition *position_;
+};
+
+}  // namespace calvora

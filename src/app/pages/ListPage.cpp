@@ -1,0 +1,25 @@
+#include "ListPage.h"
+
+#include <QVBoxLayout>
+
+#include "ui/grid/DataGrid.h"
+
+namespace calvora {
+
+ListPage::ListPage(int page, const QString &caption, Dataset &dataset, bool multiSelect, bool editable, QWidget *parent)
+    : QGroupBox(caption, parent)
+{
+    setAccessibleName(caption);
+    auto *layout = new QVBoxLayout(this);
+    grid_ = new DataGrid(this);
+    grid_->setObjectName(QStringLiteral("Grid%1").arg(page));
+    grid_->setAccessibleName(caption);
+    grid_->setPageIndex(page);
+    grid_->setDataset(&dataset);
+    grid_->setMultiSelect(multiSelect);
+    grid_->setEditable(editable);
+    grid_->setFilterRowVisible(true);
+    layout->addWidget(grid_);
+}
+
+}  // namespace calvora

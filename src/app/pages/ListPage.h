@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QGroupBox>
+
+namespace calvora {
+
+class Dataset;
+class DataGrid;
+
+// A page that shows one list of gages in a grid under a caption: Overdue, Find Gage
+// and Check-In.
+class ListPage : public QGroupBox {
+    Q_OBJECT
+public:
+    ListPage(int page, const QString &caption, Dataset &dataset, bool multiSelect, bool editable,
+             QWidget *parent = nullptr);
+
+    DataGrid *grid() const { return grid_; }
+
+private:
+    DataGrid *grid_;
+};
+
+}  // namespace calvora
