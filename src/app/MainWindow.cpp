@@ -215,6 +215,7 @@ void MainWindow::buildRibbon()
     ribbon_->setCaption(QStringLiteral("Calvora by Norvane Software"));
     ribbon_->quickAccessButton()->setIcon(standardIcon(QStyle::SP_FileDialogContentsView));
     ribbon_->quickAccessButton()->setToolTip(QStringLiteral("Scan"));
+    ribbon_->quickAccessButton()->setAccessibleName(QStringLiteral("Scan"));
     for (const char *caption : {"Overdue", "Find Gage", "Edit Gage", "Calibration", "Check-In"})
         ribbon_->addPage(QString::fromUtf8(caption));
     connect(ribbon_, &Ribbon::currentPageChanged, this, [this] { pages_->pageChanged(); });

@@ -1,6 +1,7 @@
 #include "CalibrationPage.h"
 
 #include <QGroupBox>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "app/PageController.h"
@@ -28,6 +29,7 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
     historyGrid_ = new DataGrid(historyBox);
     historyGrid_->setObjectName(QStringLiteral("Grid3"));
     historyGrid_->setAccessibleName(QStringLiteral("Calibration History"));
+    historyGrid_->view()->setAccessibleName(QStringLiteral("Calibration History"));
     historyGrid_->setPageIndex(PageCalibration);
     historyGrid_->setDataset(&history);
     historyLayout->addWidget(historyGrid_);

@@ -1,5 +1,6 @@
 #include "ListPage.h"
 
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "ui/grid/DataGrid.h"
@@ -14,6 +15,7 @@ ListPage::ListPage(int page, const QString &caption, Dataset &dataset, bool mult
     grid_ = new DataGrid(this);
     grid_->setObjectName(QStringLiteral("Grid%1").arg(page));
     grid_->setAccessibleName(caption);
+    grid_->view()->setAccessibleName(caption);
     grid_->setPageIndex(page);
     grid_->setDataset(&dataset);
     grid_->setMultiSelect(multiSelect);
