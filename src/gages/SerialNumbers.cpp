@@ -1,0 +1,96 @@
+#include "SerialNumbers.h"
+
+#include <QSqlQuery>
+#include <limits>
+
+#include "db/DatabaseError.h"
+#include "db/Dataset.h"
+#include "db/GageConnection.h"
+#include "ui/Prompter.h"
+
+namespace calvora {
+
+bool IsDecimalNumber(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString ZeroPadded(qint64 number, int digits)
+{
+    const QString n = QString::number(number);
+    return n.size() >= digits ? n : QString(digits - n.size(), QLatin1Char('0')) + n;
+}
+
+QString NextNumberText(const QString &highest, int digits)
+{
+    if (highest.isEmpty())
+        return ZeroPadded(1, digits);
+    bool ok = false;
+    const qint64 value = highest.toLongLong(&ok);
+    if (!ok || value > std::numeric_limits<qint32>::max())
+        throw DatabaseError(QStringLiteral("'%1' is not a valid integer value").arg(highest));
+    return ZeroPadded(value + 1, digits);
+}
+
+std::optional<QString> NextSerialNumber(GageConnection &connection, const QString &prefix, int digits,
+                                        Prompter &prompter)
+{
+    // The prefix is bound as a value; only the digit count, a number, goes into the text.
+    const QString right = connection.dialect().rightExpression(QStringLiteral("gagesn"), digits);
+    const QString pattern = prefix + QLatin1Char('%');
+    QString highest;
+    {
+        QSqlQuery q = connection.select(
+            QStringLiteral("SELECT MAX(%1) AS max_num FROM gagemaster WHERE gagesn LIKE ?").arg(right), {pattern});
+        if (q.next() && !q.value(0).isNull())
+            highest = q.value(0).toString();
+    }
+    if (!highest.isEmpty() && !IsDecimalNumber(highest)) {
+        // Name the gage whose serial number ends in something other than digits.
+        QSqlQuery q = connection.select(
+            QStringLiteral("SELECT gage_id, %1 AS max_num FROM gagemaster WHERE gagesn LIKE ?").arg(right), {pattern});
+        while (q.next()) {
+            const QString number = q.value(1).toString();
+            if (!number.isEmpty() && !IsDecimalNumber(number)) {
+                prompter.ShowMessageDialog(QStringLiteral("Bad Serial Number in ") + number,
+                                           QStringLiteral("Gage_id=") + q.value(0).toString(), 0);
+                return std::nullopt;
+            }
+        }
+        prompter.ShowMessageDialog(QStringLiteral("Bad Serial Number in ") + highest, QString(), 0);
+        return std::nullopt;
+    }
+    return prefix + NextNumberText(highest, digits);
+}
+
+bool GenerateSerialNumber(Dataset &gages, GageConnection &connection, const QString &prefix, int digits,
+                          bool editorHasSerialNumberRow, Prompter &prompter)
+{
+    if (!gages.isOpen() || gages.isEmpty())
+        return false;
+    const std::optional<QString> serial = NextSerialNumber(connection, prefix, digits, prompter);
+    if (!serial)
+        return false;
+    if (!gages.text(QStringLiteral("gagesn")).isEmpty()
+        && prompter.ShowMessageDialog(QStringLiteral("Replace Existing Serial Number With:\r\n") + *serial
+                                          + QLatin1Char('?'),
+                                      QString(), 2)
+               != DialogButton::Yes)
+        return false;
+    if (!editorHasSerialNumberRow) {
+        prompter.ShowMessageDialog(QStringLiteral("Field \"Gagesn\" not found in grid"),
+                                   QStringLiteral("Need Row in data editor for field \"gagesn\""), 0);
+        return false;
+    }
+    gages.edit();
+    gages.setValue(QStringLiteral("gagesn"), *serial);
+    gages.post();
+    return true;
+}
+
+}  // namespace calvora
