@@ -8,6 +8,10 @@ namespace calvora {
 // The button a message dialog was closed with.
 enum class DialogButton { Ok, Yes, No, Cancel };
 
+// The answers of the "Active Gage" dialog (saving a calibration of an inactive gage).
+// Closing the dialog any other way counts as Yes.
+enum class ActiveGageAnswer { ActivateAndSave, Yes, No };
+
 // Every question and message the program puts to the user goes through this interface,
 // so commands can be driven by tests without a screen. The GUI implements it with Qt
 // dialogs (QtPrompter); tests use a scripted fake that records every text.
@@ -31,6 +35,10 @@ public:
     // "Description (*.ext)|*.ext" form that settings and captions store.
     virtual QString chooseOpenFile(const QString &caption, const QString &initialPath, const QString &filter) = 0;
     virtual QString chooseSaveFile(const QString &caption, const QString &initialPath, const QString &filter) = 0;
+
+    // The "Active Gage" dialog: "This Gage is not active" / "Do you want to save
+    // calibration anyway?" with "Activate and Save", "Yes" and "No".
+    virtual ActiveGageAnswer askActiveGage() = 0;
 };
 
 }  // namespace calvora

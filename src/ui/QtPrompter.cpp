@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "FileFilter.h"
 #include "TitleRoom.h"
@@ -71,6 +72,28 @@ QString QtPrompter::chooseOpenFile(const QString &caption, const QString &initia
 QString QtPrompter::chooseSaveFile(const QString &caption, const QString &initialPath, const QString &filter)
 {
     return QFileDialog::getSaveFileName(parent_, caption, initialPath, QtFileFilter(filter));
+}
+
+ActiveGageAnswer QtPrompter::askActiveGage()
+{
+    QMessageBox box(parent_);
+    box.setWindowTitle(QStringLiteral("Active Gage"));
+    box.setIcon(QMessageBox::Question);
+    box.setText(QStringLiteral("This Gage is not active\nDo you want to save calibration anyway?"));
+    QPushButton *activate = box.addButton(QStringLiteral("Activate and Save"), QMessageBox::AcceptRole);
+    QPushButton *yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    for (QPushButton *b : {activate, yes, no})
+        b->setAccessibleName(b->text());
+    box.setDefaultButton(yes);
+    box.setEscapeButton(yes);  // closing the dialog otherwise goes on like Yes
+    MakeRoomForTitle(box);
+    box.exec();
+    if (box.clickedButton() == activate)
+        return ActiveGageAnswer::ActivateAndSave;
+    if (box.clickedButton() == no)
+        return ActiveGageAnswer::No;
+    return ActiveGageAnswer::Yes;
 }
 
 }  // namespace calvora

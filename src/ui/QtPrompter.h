@@ -18,6 +18,7 @@ public:
     std::optional<QString> inputText(const QString &caption, const QString &prompt, const QString &initial) override;
     QString chooseOpenFile(const QString &caption, const QString &initialPath, const QString &filter) override;
     QString chooseSaveFile(const QString &caption, const QString &initialPath, const QString &filter) override;
+    ActiveGageAnswer askActiveGage() override;
 
 private:
     QPointer<QWidget> parent_;

@@ -27,6 +27,8 @@ public:
     std::vector<Shown> dialogs;
     QStringList messages;
     QStringList inputPrompts;
+    std::deque<ActiveGageAnswer> activeAnswers;
+    int activeQuestions = 0;
 
     DialogButton ShowMessageDialog(const QString &instruction, const QString &content, int kind) override
     {
@@ -53,6 +55,16 @@ public:
     }
     QString chooseOpenFile(const QString &, const QString &, const QString &) override { return nextFile(); }
     QString chooseSaveFile(const QString &, const QString &, const QString &) override { return nextFile(); }
+    // Unplanned, the "Active Gage" dialog gets "No", which writes nothing.
+    ActiveGageAnswer askActiveGage() override
+    {
+        ++activeQuestions;
+        if (activeAnswers.empty())
+            return ActiveGageAnswer::No;
+        const ActiveGageAnswer a = activeAnswers.front();
+        activeAnswers.pop_front();
+        return a;
+    }
 
 private:
     QString nextFile()

@@ -1,0 +1,221 @@
+#include "CalibrationSave.h"
+
+#include <QLocale>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "db/DatabaseError.h"
+#include "db/DateNumber.h"
+#include "db/Dataset.h"
+#include "db/GageConnection.h"
+#include "db/Transaction.h"
+#include "ui/Prompter.h"
+
+namespace calvora {
+
+namespace {
+
+const FieldInfo *findField(const std::vector<FieldInfo> &fields, const QString &name)
+{
+    for (const FieldInfo &f : fields)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+[[noreturn]] void notValid(const QString &text, const char *what, const QString &column)
+{
+    throw DatabaseError(QStringLiteral("'%1' is not a valid %2 value for %3").arg(text, QLatin1String(what), column));
+}
+
+// The value a text takes in its column, converted as the database layer would: numbers
+// in the user's or the C notation, dates in the short date format, Booleans as words or
+// digits. A text the column cannot take is an error.
+QVariant convertText(const QString &text, const FieldInfo &field)
+{
+    if (text.isEmpty())
+        return QVariant();
+    bool ok = false;
+    switch (field.type) {
+    case FieldType::Key:
+    case FieldType::Integer: {
+        const qlonglong v = text.trimmed().toLongLong(&ok);
+        if (!ok)
+            notValid(text, "integer", field.name);
+        return v;
+    }
+    case FieldType::Float: {
+        double v = QLocale::system().toDouble(text.trimmed(), &ok);
+        if (!ok)
+            v = text.trimmed().toDouble(&ok);
+        if (!ok)
+            notValid(text, "floating point", field.name);
+        return v;
+    }
+    case FieldType::Boolean: {
+        const QString t = text.trimmed().toLower();
+        if (t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("1") || t == QLatin1String("-1"))
+            return true;
+        if (t == QLatin1String("false") || t == QLatin1String("no") || t == QLatin1String("0"))
+            return false;
+        notValid(text, "Boolean", field.name);
+    }
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Time: {
+        const QDate d = ParseDate(text.trimmed());
+        if (!d.isValid())
+            notValid(text, "date", field.name);
+        return d;
+    }
+    default:
+        return text;
+    }
+}
+
+QString scriptOf(const Dataset &gages, const char *column)
+{
+    return gages.hasField(QLatin1String(column)) ? gages.text(QLatin1String(column)) : QString();
+}
+
+void runCalibrationScript(const Dataset &gages, CalibrationScriptRunner &scripts, DefaultCalibrationScript &defaultScript)
+{
+    for (const char *column : {"calscriptmemo", "calscript"}) {
+        const QString own = scriptOf(gages, column);
+        if (!own.isEmpty()) {
+            defaultScript.displaced = true;
+            if (scripts.compile(own) == 0)
+                scripts.execute();
+            return;
+        }
+    }
+    if (defaultScript.text.isEmpty())
+        return;
+    // The engine holds the default script unless another one was compiled since.
+    if (!defaultScript.displaced || scripts.compile(defaultScript.text) == 0)
+        scripts.execute();
+    defaultScript.displaced = false;
+}
+
+}  // namespace
+
+QDate NextDueDate(const QDate &base, int months)
+{
+    return base.addMonths(months);  // QDate clamps the day to the target month's length
+}
+
+void SaveTestPointResults(GageConnection &connection, const QVariant &calibrationId,
+                          const std::vector<TestPointEntry> &testPoints)
+{
+    connection.execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id = ?"), {calibrationId});
+    for (const TestPointEntry &point : testPoints) {
+        if (point.name.isEmpty())
+            continue;
+        connection.execute(
+            QStringLiteral("INSERT INTO testpointresults (result, calibration_id, testpoint_id) VALUES (?, ?, ?)"),
+            // A result not typed is stored as empty text, not as a missing value.
+            {point.result.isNull() ? QStringLiteral("") : point.result, calibrationId, point.testPointId.toLongLong()});
+    }
+}
+
+CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection, std::vector<CalibrationItem> &items,
+                                      const std::vector<TestPointEntry> &testPoints, const QDate &today,
+                                      CalibrationScriptRunner &scripts, DefaultCalibrationScript &defaultScript,
+                                      Prompter &prompter, QVariant *newCalibrationId)
+{
+    if (!gages.isOpen() || gages.isEmpty())
+        return CalibrationSaveResult::Declined;
+    // 1. An inactive gage.
+    if (!gages.value(QStringLiteral("active")).toBool()) {
+        switch (prompter.askActiveGage()) {
+        case ActiveGageAnswer::No:
+            return CalibrationSaveResult::Declined;
+        case ActiveGageAnswer::ActivateAndSave:
+            gages.edit();
+            gages.setValue(QStringLiteral("active"), true);
+            gages.post();
+            break;
+        case ActiveGageAnswer::Yes:
+            break;
+        }
+    }
+    // 2. Only the first item must hold something.
+    if (!items.empty() && items.front().text.isEmpty()) {
+        prompter.ShowMessageDialog(QStringLiteral("No data entered"), QString(), 1);
+        return CalibrationSaveResult::NoDataEntered;
+    }
+
+    // 4-7. The new calibration row.
+    const std::vector<FieldInfo> columns = connection.columnInfos(QStringLiteral("calibrationheader"));
+    const QVariant gageId = gages.value(QStringLiteral("gage_id"));
+    QStringList names{QStringLiteral("gage_id")};
+    QVariantList values{gageId};
+    QDate base = today;
+    bool hasDateItem = false;
+    for (const CalibrationItem &item : items) {
+        if (item.tag.compare(QLatin1String("CALIBRATIONDATE"), Qt::CaseInsensitive) == 0) {
+            hasDateItem = true;
+            if (item.date.isValid())
+                base = item.date;
+        }
+    }
+    if (!hasDateItem) {
+        names << QStringLiteral("calibrationdate");
+        values << today;
+    }
+    for (const CalibrationItem &item : items) {
+        const FieldInfo *field = findField(columns, item.tag);
+        if (!field || names.contains(field->name, Qt::CaseInsensitive))
+            continue;
+        if (field->type == FieldType::Text && field->size > 0 && item.text.size() > field->size) {
+            prompter.ShowMessageDialog(QStringLiteral("Error: String to big for field"),
+                                       QLatin1Char('"') + item.text + QLatin1Char('"'), 0);
+            continue;
+        }
+        const QVariant value = convertText(item.text, *field);
+        if (value.isNull())
+            continue;
+        names << field->name;
+        values << value;
+    }
+
+    // 8-10. The row, the due date and the results as one unit.
+    // The interval in whole months; empty counts as 0.
+    const int months = int(gages.value(QStringLiteral("frequency")).toDouble());
+    const QDate due = NextDueDate(base, months);
+    QVariant calibrationId;
+    try {
+        Transaction transaction(connection);
+        QStringList quoted, marks;
+        for (const QString &n : names) {
+            quoted << connection.dialect().quoteIdentifier(n);
+            marks << QStringLiteral("?");
+        }
+        const QSqlQuery insert = connection.execute(
+            QStringLiteral("INSERT INTO calibrationheader (%1) VALUES (%2)")
+                .arg(quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
+        calibrationId = connection.lastInsertId(QStringLiteral("calibrationheader"), insert);
+        gages.edit();
+        gages.setValue(QStringLiteral("duedate"), due);
+        gages.post();
+        SaveTestPointResults(connection, calibrationId, testPoints);
+        transaction.commit();
+    } catch (...) {
+        // Nothing was stored: the gage table must not keep showing the new due date.
+        if (gages.state() != Dataset::State::Browse)
+            gages.cancel();
+        gages.reopen();
+        throw;
+    }
+    if (newCalibrationId)
+        *newCalibrationId = calibrationId;
+
+    // 11. The editor is emptied; 12. the calibration script runs.
+    for (CalibrationItem &item : items)
+        item.text.clear();
+    runCalibrationScript(gages, scripts, defaultScript);
+    return CalibrationSaveResult::Saved;
+}
+
+}  // namespace calvora
