@@ -43,6 +43,64 @@ QString SettingsFile(const QString &userDataFolder)
     return userDataFolder + QString::fromLatin1(kSettingsFileName);
 }
 
+namespace {
+
+// Blanks and control characters (C0, DEL, C1) are cut from the ends of a piece.
+bool isTrimmed(QChar c)
+{
+    return c.unicode() <= 0x20 || c.isSpace() || c.category() == QChar::Other_Control;
+}
+
+QString trimPiece(const QString &piece)
+{
+    qsizetype begin = 0, end = piece.size();
+    while (begin < end && isTrimmed(piece[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(piece[end - 1]))
+        --end;
+    return piece.mid(begin, end - begin);
+}
+
+} // namespace
+
+QStringList SplitStatusText(const QString &text)
+{
+    QStringList pieces = text.split(u',');
+    if (pieces.size() > kStatusTextPieces)
+        pieces.resize(kStatusTextPieces);
+    for (QString &piece : pieces)
+        piece = trimPiece(piece);
+    return pieces;
+}
+
+QString StatusTextPiece(const QString &text, int index)
+{
+    const QStringList pieces = SplitStatusText(text);
+    return index >= 0 && index < pieces.size() ? pieces[index] : QString();
+}
+
+StatusIconKey ParseStatusIconKey(const QString &text)
+{
+    StatusIconKey key;
+    if (!IsDefinedStatusText(text))
+        return key;
+    const QStringList pieces = SplitStatusText(text);
+    key.defined = true;
+    key.description = pieces.value(1);
+    key.iconFile = pieces.value(2);
+    return key;
+}
+
+QString StatusIconKeyText(int number, const StatusIconKey &key)
+{
+    if (!key.defined)
+        return QString();
+    QString text = QString::number(number) + QStringLiteral(", ") + key.description;
+    if (!key.iconFile.isEmpty())
+        text += QStringLiteral(", ") + key.iconFile;
+    return text;
+}
+
 OverdueOption OverdueOptionFromValue(int overDueTime)
 {
     switch (overDueTime) {
@@ -188,7 +246,7 @@ Settings ReadSettings(const IniFile &f, const QString &userDataFolder, const QSt
 
     const QString icons = QString::fromLatin1(kIconsSection);
     for (int i = 0; i < kIconCount; ++i)
-        s.icons[i] = f.readString(icons, QStringLiteral("ICON_%1").arg(i));
+        s.icons[i] = ParseStatusIconKey(f.readString(icons, QStringLiteral("ICON_%1").arg(i)));
     return s;
 }
 
@@ -286,9 +344,7 @@ SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &contex
     if (writeIcons) {
         const QString icons = QString::fromLatin1(kIconsSection);
         for (int i = 0; i < kIconCount; ++i) {
-            const QString &caption = settings.icons[i];
-            file.writeString(icons, QStringLiteral("ICON_%1").arg(i),
-                             caption.contains(u',') ? caption : QString());
+            file.writeString(icons, QStringLiteral("ICON_%1").arg(i), StatusIconKeyText(i, settings.icons[i]));
         }
     }
 

@@ -45,6 +45,31 @@ struct PathSubstitution {
 // off, the path is empty or no pair matches.
 QString SubstitutePath(const PathSubstitution &table, const QString &path);
 
+// The status texts ("Icons" section, status list captions) are comma-separated pieces:
+// "<number>, <description>[, <icon file>]". Splitting trims blanks and control
+// characters from both ends of each piece and keeps at most kStatusTextPieces pieces
+// (anything after the tenth is dropped). A text without a comma is one piece.
+inline constexpr int kStatusTextPieces = 10;
+QStringList SplitStatusText(const QString &text);
+// Piece `index` of a status text, empty when the text has fewer pieces.
+QString StatusTextPiece(const QString &text, int index);
+// A status text names a defined entry only when it holds a comma.
+inline bool IsDefinedStatusText(const QString &text) { return text.contains(u','); }
+
+// One "ICON_<n>" key of the "Icons" section: the description and icon file of status n.
+// A stored text without a comma leaves the entry undefined and is written back empty.
+struct StatusIconKey {
+    bool defined = false;
+    QString description;  // piece 1
+    QString iconFile;     // piece 2: a file name in the icons folder, empty for none
+
+    bool operator==(const StatusIconKey &) const = default;
+};
+StatusIconKey ParseStatusIconKey(const QString &text);
+// The stored text of status `number`: "n, description" plus ", icon file" when there is
+// one; empty for an undefined entry.
+QString StatusIconKeyText(int number, const StatusIconKey &key);
+
 // Key suffixes of the label lines, in file order: 1, 2, 3, 4, 11, 22, 33, 44.
 const std::array<QString, kLabelLineCount> &LabelLineSuffixes();
 
@@ -85,9 +110,9 @@ struct Settings {
     QString languageFile;
     bool autoSave = false;
 
-    // Section "Icons": ICON_0..ICON_9 as stored (captions of the status icon list).
-    std::array<QString, kIconCount> icons;
-    bool iconListChanged = false; // set by the status icon page, cleared by a save
+    // Section "Icons": ICON_0..ICON_9, one per status code 0 to 9.
+    std::array<StatusIconKey, kIconCount> icons;
+    bool iconListChanged = false; // set when the status icon list changed, cleared by a save
 
     // The text of the selected label printer entry ("Default Windows Printer" for 0).
     QString labelPrinter() const;

@@ -212,9 +212,9 @@ TEST_F(SettingsFolder, ColoursStartYearFlagsAndIcons)
     EXPECT_EQ(s.tapeYOffset, -3);
     EXPECT_EQ(s.labelText[4], "Cal:");
     EXPECT_EQ(s.languageFile, "Deutsch.lang");
-    EXPECT_EQ(s.icons[0], "0, In, in.png");
-    EXPECT_EQ(s.icons[9], "9");
-    EXPECT_EQ(s.icons[5], "");
+    EXPECT_EQ(s.icons[0], (StatusIconKey{true, "In", "in.png"}));
+    EXPECT_FALSE(s.icons[9].defined);  // "9" holds no comma
+    EXPECT_FALSE(s.icons[5].defined);
     // Label fields are read later, on their own.
     EXPECT_EQ(s.labelField[4], "");
     EXPECT_EQ(ReadLabelFields(udf)[4], "duedate");
@@ -249,7 +249,7 @@ TEST(SettingsFixture, HandEditedFileFromWindows)
     EXPECT_EQ(s.databaseType, DatabaseType::Odbc);
     EXPECT_FALSE(s.usePictures);
     EXPECT_EQ(SubstitutePath(s.substitution, "c:\\pics\\a.jpg"), "\\\\files\\pics\\a.jpg");
-    EXPECT_EQ(s.icons[2], "2, Repair");
+    EXPECT_EQ(s.icons[2], (StatusIconKey{true, "Repair", ""}));
 }
 
 // ---------------------------------------------------------------- SubstitutePath
@@ -411,8 +411,8 @@ TEST_F(SettingsFolder, RestartNoticeOnlyWhenTypeDiffersFromStartup)
 TEST_F(SettingsFolder, IconsWrittenOnlyWhenChanged)
 {
     Settings s = ReadSettings(udf);
-    s.icons[5] = "5, Lost, lost.png";
-    s.icons[6] = "no comma";
+    s.icons[5] = ParseStatusIconKey("5, Lost, lost.png");
+    s.icons[6] = ParseStatusIconKey("no comma");
     SaveOutcome out = Save_Database_Settings(s, {udf, "", 0, "", false, {}});
     EXPECT_FALSE(out.iconsWritten);
     EXPECT_FALSE(IniFile(SettingsFile(udf)).hasSection("Icons"));

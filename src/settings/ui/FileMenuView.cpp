@@ -4,6 +4,7 @@
 #include "ColorButton.h"
 #include "FileFilter.h"
 #include "Settings.h"
+#include "StatusSettingsPage.h"
 #include "Theme.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
@@ -31,7 +32,6 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <QMetaMethod>
@@ -559,43 +559,9 @@ QWidget *FileMenuView::buildTablesPage()
 
 QWidget *FileMenuView::buildStatusPage()
 {
-    auto *content = new QWidget;
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(QStringLiteral("Status Settings for field <checkedout>")));
-
-    // The entries as the settings file stores them (ICON_0..ICON_9); the icon chooser
-    // replaces this plain editing later.
-    statusList_ = new QTableWidget(kIconCount, 2, content);
-    statusList_->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Status")});
-    statusList_->verticalHeader()->setVisible(false);
-    statusList_->horizontalHeader()->setStretchLastSection(true);
-    statusList_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
-    statusList_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    statusList_->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (int i = 0; i < kIconCount; ++i) {
-        auto *number = new QTableWidgetItem(QString::number(i));
-        number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        number->setTextAlignment(Qt::AlignCenter);
-        statusList_->setItem(i, 0, number);
-        statusList_->setItem(i, 1, new QTableWidgetItem);
-    }
-    // All ten entries show without scrolling, whatever row height the theme gives.
-    statusList_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
-    statusList_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    statusList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    statusList_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    statusList_->setMaximumWidth(520);
-    layout->addWidget(statusList_);
-
-    auto *buttons = new QHBoxLayout;
-    auto *help = new QPushButton(QStringLiteral("Help"));
-    connect(help, &QPushButton::clicked, this, &FileMenuView::statusHelpRequested);
-    buttons->addWidget(help);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    layout->addStretch(1);
-    return content;
+    statusPage_ = new StatusSettingsPage;
+    connect(statusPage_, &StatusSettingsPage::helpRequested, this, &FileMenuView::statusHelpRequested);
+    return statusPage_;
 }
 
 QWidget *FileMenuView::buildLabelsPage()
@@ -758,9 +724,8 @@ void FileMenuView::load(const Settings &s, const QString &userDataFolder)
         reportEdits_[r]->setCursorPosition(0);
     }
 
-    // Status
-    for (int i = 0; i < kIconCount; ++i)
-        statusList_->item(i, 1)->setText(s.icons[size_t(i)]);
+    // Status: the list shows the status icon list itself (LoadStatusIcons fills it).
+    statusPage_->load(s);
 
     // Labels
     useLabelPrinterCheck_->setChecked(s.useLabelPrinter);
@@ -822,14 +787,8 @@ void FileMenuView::store(Settings &s) const
     for (int r = 0; r < ReportFileCount; ++r)
         *reports[r] = reportEdits_[r]->text();
 
-    // Status: an entry that differs from the model marks the list as changed.
-    for (int i = 0; i < kIconCount; ++i) {
-        const QString text = statusList_->item(i, 1)->text();
-        if (text != s.icons[size_t(i)]) {
-            s.icons[size_t(i)] = text;
-            s.iconListChanged = true;
-        }
-    }
+    // Status: the icon keys when the list changed.
+    statusPage_->store(s);
 
     // Labels
     s.useLabelPrinter = useLabelPrinterCheck_->isChecked();

@@ -21,7 +21,6 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QStackedWidget;
-class QTableWidget;
 class QTableView;
 
 namespace calvora {
@@ -31,6 +30,7 @@ class ColorButton;
 class Dataset;
 class DatasetModel;
 class Prompter;
+class StatusSettingsPage;
 struct Settings;
 
 class FileMenuView : public QWidget {
@@ -145,6 +145,8 @@ public:
     QPushButton *addFieldButton() const;
     QPushButton *deleteFieldButton() const;
     QPushButton *cleanDatabaseButton() const;
+    // "Settings - Status"; the caller gives it the status icon list (setStatusList).
+    StatusSettingsPage *statusPage() const { return statusPage_; }
     // The list entry of an item (hide the seven settings items, etc.).
     QListWidgetItem *listItem(Item item) const;
     QListWidget *itemList() const;
@@ -241,7 +243,7 @@ private:
     QPushButton *cleanDatabaseButton_ = nullptr;
 
     // Settings - Status
-    QTableWidget *statusList_ = nullptr;
+    StatusSettingsPage *statusPage_ = nullptr;
 
     // Settings - Labels
     QCheckBox *useLabelPrinterCheck_ = nullptr;

@@ -1,4 +1,6 @@
 #include "FileMenuView.h"
+#include "StatusSettingsPage.h"
+#include "presentation/StatusIcons.h"
 
 #include "FakePrompter.h"
 #include "FileFilter.h"
@@ -90,7 +92,9 @@ Settings everyKeySet()
     s.startYearColor = "2019";
     s.languageFile = "francais.lang";
     s.autoSave = true;
-    s.icons = {"0, In", "1, Out", "", "3, Other, other.png", "", "5, Lost, lost.png", "", "", "", "9, Scrap"};
+    const char *icons[] = {"0, In", "1, Out", "", "3, Other, other.png", "", "5, Lost, lost.png", "", "", "", "9, Scrap"};
+    for (size_t i = 0; i < s.icons.size(); ++i)
+        s.icons[i] = ParseStatusIconKey(icons[i]);
     return s;
 }
 
@@ -271,14 +275,17 @@ TEST_F(FileMenu, EditsMarkTheStatusListAndTheYearEdit)
     Settings s = everyKeySet();
     s.startYearColor = "20x1";  // what the four-digit mask cannot show is kept until retyped
     view.load(s, "/d/");
-    auto *status = view.findChild<QTableWidget *>();
-    ASSERT_NE(status, nullptr);
-    status->item(4, 1)->setText("4, Repair, repair.png");
+    StatusIconList icons;
+    LoadStatusIcons(icons, s.icons, "/d/icons/");
+    view.statusPage()->setStatusList(&icons, nullptr);
+    view.statusPage()->statusListWidget()->setCurrentRow(1);
+    view.statusPage()->removeSelected();
 
     Settings stored = s;
     view.store(stored);
     EXPECT_TRUE(stored.iconListChanged);
-    EXPECT_EQ(stored.icons[4], "4, Repair, repair.png");
+    EXPECT_FALSE(stored.icons[1].defined);
+    EXPECT_EQ(stored.icons[0], (StatusIconKey{true, "In", ""}));
     EXPECT_EQ(stored.startYearColor, "20x1");
 
     QLineEdit *year = nullptr;

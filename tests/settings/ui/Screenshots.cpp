@@ -3,10 +3,13 @@
 #include "FileMenuView.h"
 #include "Settings.h"
 #include "Theme.h"
+#include "StatusSettingsPage.h"
+#include "presentation/StatusIcons.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QMainWindow>
@@ -28,7 +31,6 @@ int main(int argc, char **argv)
     s.printerEntries = {"Default Windows Printer", "Brother QL-700"};
     s.labelText = {"S/N ", "Due ", "", "", "", " by ", "", ""};
     s.yearColor = {0x0000FF, 0x00CC99, 0xFF6633, 0x808000, 0xC0C0C0};
-    s.icons = {"0, In", "1, Out", "2, Calibration", "3, Other", "", "", "", "", "", ""};
 
     QMainWindow window;
     auto *ribbon = new QToolBar(&window);
@@ -53,6 +55,24 @@ int main(int argc, char **argv)
     calibrationColumns.setOrder("Order");
     calibrationColumns.open();
     view->setFieldListDatasets(&gageColumns, &calibrationColumns);
+    // The status list with the defaults and one icon of the icons folder.
+    const QString icons = dir.filePath("icons/");
+    QDir().mkpath(icons);
+    QImage lost(32, 32, QImage::Format_ARGB32);
+    lost.fill(Qt::transparent);
+    {
+        QPainter p(&lost);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xc0, 0x39, 0x2b));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(2, 2, 28, 28, 6, 6);
+    }
+    lost.save(icons + "lost.png");
+    std::array<calvora::StatusIconKey, calvora::kIconCount> keys;
+    keys[5] = calvora::ParseStatusIconKey("5, Lost, lost.png");
+    calvora::StatusIconList statusList;
+    calvora::LoadStatusIcons(statusList, keys, icons);
+    view->statusPage()->setStatusList(&statusList, nullptr);
     view->setDriverLine("Microsoft.ACE.OLEDB.12.0");
     view->setDefaultScriptText("' default calibration script\nif getfield$(\"owner\") = \"\" then\n  setfield(\"owner\", \"QA\")\nendif\n");
     window.resize(1100, 700);
