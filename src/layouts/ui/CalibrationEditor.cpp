@@ -125,8 +125,6 @@ public:
                 return isTrueText(item.text) ? Qt::Checked : Qt::Unchecked;
             return {};
         case Qt::TextAlignmentRole:
-            if (item.kind == CalibrationItemKind::Integer || item.kind == CalibrationItemKind::Float)
-                return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};

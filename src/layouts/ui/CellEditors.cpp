@@ -43,7 +43,6 @@ QLineEdit *CreateNumberEditor(QWidget *parent, bool integer)
     auto *editor = new QLineEdit(parent);
     const QString pattern = integer ? QStringLiteral("^-?\\d*$") : QStringLiteral("^-?\\d*(\\.\\d*)?([eE][-+]?\\d*)?$");
     editor->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), editor));
-    editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return editor;
 }
 

@@ -217,8 +217,7 @@ public:
         case Qt::AccessibleDescriptionRole:
             return row->caption;
         case Qt::TextAlignmentRole:
-            if (row->kind == GageEditorKind::Number)
-                return int(Qt::AlignRight | Qt::AlignVCenter);
+            // Values line up under each other at the left, numbers included.
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};
