@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -587,4 +588,30 @@ TEST_F(DataGridFixture, RowSignalsCarryTheDatasetRowAndField)
     EXPECT_EQ(doubleClicks[0][1].toString(), QStringLiteral("gagememo"));
     grid.setPageIndex(4);
     EXPECT_EQ(grid.pageIndex(), 4);
+}
+
+TEST_F(DataGridFixture, ColumnDelegatesStayWithTheirFieldAcrossReopensAndCanBeRemoved)
+{
+    auto *memo = new QStyledItemDelegate;
+    QPointer<QStyledItemDelegate> replaced = new QStyledItemDelegate;
+    grid.setColumnDelegate(QStringLiteral("GAGEMEMO"), replaced);
+    grid.setColumnDelegate(QStringLiteral("gagememo"), memo);  // the earlier one goes
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(replaced.isNull());
+    EXPECT_EQ(memo->parent(), &grid);
+    EXPECT_EQ(grid.columnDelegate(QStringLiteral("GageMemo")), memo);
+    EXPECT_EQ(grid.caption(QStringLiteral("gagelocation")), QStringLiteral("Location"));
+    EXPECT_EQ(grid.caption(QStringLiteral("gagesn")), QStringLiteral("gagesn"));
+
+    const int before = dataset.fieldIndex(QStringLiteral("gagememo"));
+    connection.execute(QStringLiteral("ALTER TABLE gagemaster DROP COLUMN suffix"));
+    dataset.reopen();
+    const int after = dataset.fieldIndex(QStringLiteral("gagememo"));
+    ASSERT_EQ(after, before - 1);
+    EXPECT_EQ(grid.view()->itemDelegateForColumn(after), memo);
+    EXPECT_EQ(grid.view()->itemDelegateForColumn(before), nullptr);
+
+    grid.setColumnDelegate(QStringLiteral("gagememo"), nullptr);
+    EXPECT_EQ(grid.view()->itemDelegateForColumn(after), nullptr);
+    EXPECT_EQ(grid.columnDelegate(QStringLiteral("gagememo")), nullptr);
 }

@@ -512,6 +512,34 @@ void DataGrid::setCaption(const QString &field, const QString &caption)
     updateFilterBox();
 }
 
+void DataGrid::setColumnDelegate(const QString &field, QAbstractItemDelegate *delegate)
+{
+    const QString key = field.toLower();
+    QPointer<QAbstractItemDelegate> old = columnDelegates_.take(key);
+    if (delegate) {
+        delegate->setParent(this);
+        columnDelegates_.insert(key, delegate);
+    }
+    applyColumnDelegates();
+    if (old && old != delegate)
+        old->deleteLater();
+}
+
+QAbstractItemDelegate *DataGrid::columnDelegate(const QString &field) const
+{
+    return columnDelegates_.value(field.toLower());
+}
+
+void DataGrid::applyColumnDelegates()
+{
+    const int columns = model_->columnCount();
+    for (int c = 0; c < columns; ++c) {
+        QAbstractItemDelegate *d = columnDelegates_.value(model_->fieldOf(c).toLower());
+        if (view_->itemDelegateForColumn(c) != d)
+            view_->setItemDelegateForColumn(c, d);
+    }
+}
+
 QString DataGrid::captionOf(const QString &field) const
 {
     const int column = model_->columnOf(field);
@@ -542,6 +570,8 @@ void DataGrid::onModelAboutToBeReset()
 
 void DataGrid::onModelReset()
 {
+    if (!columnDelegates_.isEmpty())
+        applyColumnDelegates();
     header_->syncEditors();
     header_->syncSortIndicator();
     Dataset *ds = dataset();

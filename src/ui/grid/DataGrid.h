@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include "db/DatasetModel.h"
 #include "GridModel.h"
 
+class QAbstractItemDelegate;
 class QFrame;
 class QLabel;
 class QTreeView;
@@ -51,6 +53,14 @@ public:
 
     // Column captions (shown in headings, group rows and the filter box).
     void setCaption(const QString &field, const QString &caption);
+    // The caption shown for a field (the field name when it has none).
+    QString caption(const QString &field) const { return captionOf(field); }
+
+    // Column editors: a delegate that paints and edits one field's cells, kept by field
+    // name so it follows the field when a reopen adds or drops columns. The grid takes
+    // ownership; a null delegate gives the field back the grid's own editor.
+    void setColumnDelegate(const QString &field, QAbstractItemDelegate *delegate);
+    QAbstractItemDelegate *columnDelegate(const QString &field) const;
 
     // The page that holds the grid.
     void setPageIndex(int page) { pageIndex_ = page; }
@@ -168,6 +178,8 @@ private:
     void afterModelRebuilt(bool moveDataset);
     QString captionOf(const QString &field) const;
     int logicalOf(const QString &field) const;
+    // Puts the column delegates on the view's columns of their fields.
+    void applyColumnDelegates();
 
     QPointer<DatasetModel> source_;
     DatasetModel *ownedSource_ = nullptr;
@@ -196,6 +208,8 @@ private:
     QStringList expandedBeforeReset_;
     // A layout restored before the data set had columns; applied when they come.
     QJsonObject pendingLayout_;
+    // Column delegates by lower-case field name.
+    QHash<QString, QPointer<QAbstractItemDelegate>> columnDelegates_;
 };
 
 }  // namespace calvora
