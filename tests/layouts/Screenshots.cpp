@@ -45,6 +45,7 @@ public:
     std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
     QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
     QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
+    ActiveGageAnswer askActiveGage() override { return ActiveGageAnswer::No; }
 };
 
 bool save(QWidget &w, const QString &path)
