@@ -67,7 +67,12 @@ if [ "$build" = 1 ]; then
   cmake --build "$build_dir" --target bench_db bench_ui bench_startup calvora-basic Shrinkwell calvora-admin \
     >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; echo "the build failed; whole log: $work/build.log" >&2; exit 1; }
 fi
-for program in bench_ui bench_startup calvora-basic Shrinkwell calvora-admin; do
+programs=calvora-admin
+{ wanted startup || wanted memory; } && programs="$programs bench_startup"
+{ wanted grid || wanted post; } && programs="$programs bench_ui"
+wanted script && programs="$programs calvora-basic"
+wanted shrinkwell && programs="$programs Shrinkwell"
+for program in $programs; do
   [ -x "$bin/$program" ] || { echo "$bin/$program is missing: build it, or run without --no-build" >&2; exit 1; }
 done
 
