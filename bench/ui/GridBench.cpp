@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <cstdio>
 #include <QDate>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -120,15 +118,31 @@ void BM_ReopenWithGrid(benchmark::State &state)
     if (state.range(0) != Plain)
         list.grid.setColumnFilter(QStringLiteral("gagedescription"), QStringLiteral("a"));
     for (auto _ : state) {
-        QElapsedTimer t; t.start();
         list.dataset.reopen();
-        fprintf(stderr, "reopen total %.1f\n", t.nsecsElapsed()/1e6);
         list.repaint();
-        fprintf(stderr, "with repaint %.1f\n", t.nsecsElapsed()/1e6);
     }
     state.counters["rows"] = list.grid.visibleRowCount();
 }
 BENCHMARK(BM_ReopenWithGrid)->Arg(Plain)->Arg(Sorted)->Arg(SortedGrouped)->Unit(benchmark::kMillisecond);
+
+// Saving an edited gage while the grid shows the whole table: the post writes
+// the row and the grid takes the changed row in and repaints. The value
+// alternates, so every post writes a change.
+void BM_PostWithGrid(benchmark::State &state)
+{
+    GageList list;
+    prepare(list, int(state.range(0)));
+    state.SetLabel(setupName(int(state.range(0))));
+    const QString field = QStringLiteral("gagelocation");
+    int n = 0;
+    for (auto _ : state) {
+        list.dataset.edit();
+        list.dataset.setValue(field, n++ % 2 ? QStringLiteral("QC Lab") : QStringLiteral("Tool Crib"));
+        list.dataset.post();
+        list.repaint();
+    }
+}
+BENCHMARK(BM_PostWithGrid)->Arg(Plain)->Arg(Sorted)->Unit(benchmark::kMillisecond);
 
 // The data set's reopen alone, for comparison.
 void BM_ReopenDatasetOnly(benchmark::State &state)

@@ -48,9 +48,13 @@ struct RunResult {
 // With `asUser` set (the caller must be root) the tool runs under that user
 // id, which owns neither the database nor the folder. `extraEnvironment`
 // ("NAME=value" entries) is added to this process's environment.
+// With `whilePaused` set the tool runs with SHRINKWELL_TEST_PAUSE_AT (one
+// of the extra environment entries) and the function is called while it
+// stands still at that step; it then goes on.
 RunResult runShrinkwell(const std::vector<std::string>& args, const fs::path& cwd,
                         std::optional<uid_t> asUser = std::nullopt,
-                        const std::vector<std::string>& extraEnvironment = {})
+                        const std::vector<std::string>& extraEnvironment = {},
+                        const std::function<void()>& whilePaused = nullptr)
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0)
@@ -102,14 +106,28 @@ RunResult runShrinkwell(const std::vector<std::string>& args, const fs::path& cw
         throw std::runtime_error(std::string("cannot start Shrinkwell: ") + std::strerror(spawned));
     }
 
+    // The tool writes its few lines at the end, so the pipe never fills
+    // while it is paused.
+    int status = 0;
+    bool ended = false;
+    if (whilePaused) {
+        ::waitpid(pid, &status, WUNTRACED);
+        if (WIFSTOPPED(status)) {
+            whilePaused();
+            ::kill(pid, SIGCONT);
+        } else {
+            ended = true;
+        }
+    }
+
     std::string output;
     char buffer[4096];
     for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
         output.append(buffer, static_cast<std::size_t>(n));
     ::close(pipeFds[0]);
 
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (!ended)
+        ::waitpid(pid, &status, 0);
 
     RunResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -646,6 +664,92 @@ TEST_F(ShrinkwellTest, CompactsTheSameFileTwiceInARow)
     EXPECT_EQ(db.text("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(db.dump(), before);
 }
+
+// ---- a faulty copy never replaces the database -----------------------------
+
+// Faults that a compacted copy may come out with; each is put into the copy
+// while the tool stands still right after writing it.
+struct CopyFault {
+    const char* name;
+    std::function<void(const fs::path& copy)> damage;
+};
+
+void PrintTo(const CopyFault& c, std::ostream* os) { *os << c.name; }
+
+void loseLastRow(const fs::path& copy)
+{
+    Db db(copy);
+    db.exec("DELETE FROM testpoints WHERE testpoint_id = (SELECT max(testpoint_id) FROM testpoints)");
+}
+
+void loseTable(const fs::path& copy)
+{
+    Db db(copy);
+    db.exec("DROP TABLE testpoints");
+}
+
+// The index keeps its definition but its b-tree holds a handful of entries:
+// the table and the schema look as before, only the index lost rows.
+void loseIndexEntries(const fs::path& copy)
+{
+    Db db(copy);
+    db.exec("CREATE INDEX few ON gagemaster(gagesn) WHERE gage_id < 10");
+    const std::string fewRoot = db.text("SELECT rootpage FROM sqlite_schema WHERE name = 'few'");
+    db.exec("PRAGMA writable_schema = ON");
+    db.exec("UPDATE sqlite_schema SET rootpage = " + fewRoot + " WHERE name = 'gagemaster_sn'");
+    db.exec("DELETE FROM sqlite_schema WHERE name = 'few'");
+    db.exec("PRAGMA writable_schema = OFF");
+}
+
+// One page in the middle of the file, inside some table or index, becomes
+// noise, as a bad sector or a lost write would leave it.
+void wreckAPage(const fs::path& copy)
+{
+    std::string bytes = readBytes(copy);
+    const std::size_t pageSize = 4096;
+    const std::size_t page = bytes.size() / pageSize / 2;
+    for (std::size_t i = page * pageSize; i < (page + 1) * pageSize; ++i)
+        bytes[i] = static_cast<char>(0xA5 ^ (i & 0x3f));
+    writeBytes(copy, bytes);
+}
+
+const CopyFault kCopyFaults[] = {
+    {"RowMissing", loseLastRow},
+    {"TableMissing", loseTable},
+    {"IndexEntriesMissing", loseIndexEntries},
+    {"PageDamaged", wreckAPage},
+};
+
+class ShrinkwellFaultyCopy : public ShrinkwellTest, public testing::WithParamInterface<CopyFault> {};
+
+TEST_P(ShrinkwellFaultyCopy, RefusesTheCopyAndLeavesTheDatabaseAsItWas)
+{
+    const fs::path p = dir / "gages.db";
+    createDatabase(p);
+    const std::string before = readBytes(p);
+    bool damaged = false;
+
+    const RunResult result =
+        runShrinkwell({"gages.db"}, dir, std::nullopt, {"SHRINKWELL_TEST_PAUSE_AT=copied"}, [&] {
+            ASSERT_TRUE(fs::is_regular_file(dir / "tmp_gages.db"));
+            GetParam().damage(dir / "tmp_gages.db");
+            damaged = true;
+        });
+
+    ASSERT_TRUE(damaged) << "the run did not pause after the copy: " << testing::PrintToString(result.lines);
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_EQ(result.lines.size(), 2u) << testing::PrintToString(result.lines);
+    EXPECT_EQ(result.lines[0], "Filename= gages.db");
+    EXPECT_THAT(result.lines[1], StartsWith("ECompactError: the compacted copy "));
+    EXPECT_EQ(readBytes(p), before);
+    EXPECT_THAT(otherFiles("gages.db"), IsEmpty()) << "the faulty copy must be deleted";
+
+    const RunResult rerun = runShrinkwell({"gages.db"}, dir);
+    EXPECT_THAT(rerun.lines, ElementsAre("Filename= gages.db", "Deleting original file", "Renameing temp file"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ShrinkwellFaultyCopy, testing::ValuesIn(kCopyFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- another process has the database open --------------------------------
 

@@ -61,13 +61,52 @@ QSqlQuery prepare(GageConnection &c, const QString &sql)
     return q;
 }
 
-void run(QSqlQuery &q, const QVariantList &values)
+// Binds the values to the statement's placeholders in order and runs it.
+template <typename... Values>
+void run(QSqlQuery &q, const Values &...values)
 {
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
+    int i = 0;
+    (q.bindValue(i++, QVariant(values)), ...);
     if (!q.exec())
         throw DatabaseError(q.lastError().text());
 }
+
+// Reads the key of the row an insert statement has just added, with one
+// prepared statement per table where the engine needs a query for it.
+class KeyReader {
+public:
+    KeyReader(GageConnection &connection, const char *table)
+    {
+        const QString sql = connection.dialect().lastInsertIdQuery(QLatin1String(table));
+        if (!sql.isEmpty()) {
+            query_ = prepare(connection, sql);
+            useQuery_ = true;
+        }
+    }
+
+    qlonglong lastKey(const QSqlQuery &insert)
+    {
+        QVariant key;
+        if (useQuery_) {
+            if (!query_.exec())
+                throw DatabaseError(query_.lastError().text());
+            if (query_.next())
+                key = query_.value(0);
+            query_.finish();
+        } else {
+            key = insert.lastInsertId();
+        }
+        bool ok = false;
+        const qlonglong value = key.toLongLong(&ok);
+        if (!ok)
+            throw DatabaseError(QStringLiteral("The database did not report the key of the new row."));
+        return value;
+    }
+
+private:
+    QSqlQuery query_;
+    bool useQuery_ = false;
+};
 
 }  // namespace
 
@@ -91,12 +130,13 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
     QSqlQuery insertResult = prepare(connection, QStringLiteral(
         "INSERT INTO testpointresults (testpoint_id, calibration_id, result) VALUES (?,?,?)"));
 
-    // Keys: read back through the connection so every engine works.
-    auto lastKey = [&](const char *table, const QSqlQuery &q) {
-        return connection.lastInsertId(QLatin1String(table), q).toLongLong();
-    };
+    // Keys: read back as the engine reports them, so every engine works.
+    KeyReader gageKeys(connection, "gagemaster");
+    KeyReader pointKeys(connection, "testpoints");
+    KeyReader calibrationKeys(connection, "calibrationheader");
 
     const int digits = qMax(4, int(QString::number(options.gages).size()));
+    const int progressStep = qMax(1, options.gages / 100);
     const int frequencies[] = {3, 6, 6, 12, 12, 12, 12, 24, 36, 0};
     for (int g = 1; g <= options.gages; ++g) {
         const GageKind &kind = kKinds[std::uniform_int_distribution<size_t>(0, std::size(kKinds) - 1)(rng)];
@@ -113,13 +153,17 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
         else if (r < 0.21) status = 28;
         const QString sn = QStringLiteral("%1-%2").arg(QLatin1String(kind.prefix)).arg(g, digits, 10, QLatin1Char('0'));
         const QString memo = chance(0.2) ? QStringLiteral("Handle with care.\r\nStored in its case after use.") : QString();
-        run(insertGage, {text(sn), text(QStringLiteral("00")), active ? 1 : 0, status, date(due), double(frequency),
-                         text(QLatin1String(kind.name)), text(QLatin1String(pick(kLocations, rng))), text(memo),
-                         text(QString::fromUtf8(kind.name).section(QLatin1Char(' '), 0, 0)),
-                         text(QString::fromUtf8(pick(kManufacturers, rng))),
-                         text(QStringLiteral("M-%1").arg(std::uniform_int_distribution<int>(100, 999)(rng))),
-                         text(QLatin1String(pick(kOwners, rng)))});
-        const qlonglong gageId = lastKey("gagemaster", insertGage);
+        // Drawn one after the other: the order of function arguments is not fixed.
+        const char *location = pick(kLocations, rng);
+        const char *manufacturer = pick(kManufacturers, rng);
+        const int model = std::uniform_int_distribution<int>(100, 999)(rng);
+        const char *owner = pick(kOwners, rng);
+        run(insertGage, text(sn), text(QStringLiteral("00")), active ? 1 : 0, status, date(due), double(frequency),
+            text(QLatin1String(kind.name)), text(QLatin1String(location)), text(memo),
+            text(QString::fromUtf8(kind.name).section(QLatin1Char(' '), 0, 0)),
+            text(QString::fromUtf8(manufacturer)), text(QStringLiteral("M-%1").arg(model)),
+            text(QLatin1String(owner)));
+        const qlonglong gageId = gageKeys.lastKey(insertGage);
         ++counts.gages;
 
         std::vector<std::pair<qlonglong, double>> points;
@@ -127,8 +171,8 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
             const double nominal = kind.points[p % 5];
             const QString name = kind.tolerance == 0 ? (p % 2 ? QStringLiteral("NO GO") : QStringLiteral("GO"))
                                                      : QStringLiteral("%1 %2").arg(nominal).arg(QLatin1String(kind.unit));
-            run(insertPoint, {gageId, text(name)});
-            points.emplace_back(lastKey("testpoints", insertPoint), nominal);
+            run(insertPoint, gageId, text(name));
+            points.emplace_back(pointKeys.lastKey(insertPoint), nominal);
             ++counts.testPoints;
         }
 
@@ -139,9 +183,9 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
         for (int c = history; c >= 1; --c) {
             const QDate calDate = due.addMonths(-step * c).addDays(std::uniform_int_distribution<int>(-5, 5)(rng));
             const bool fail = chance(0.03);
-            run(insertCal, {gageId, date(calDate), text(QLatin1String(pick(kTechnicians, rng))),
-                            text(fail ? QStringLiteral("Adjusted") : QStringLiteral("Pass"))});
-            const qlonglong calId = lastKey("calibrationheader", insertCal);
+            run(insertCal, gageId, date(calDate), text(QLatin1String(pick(kTechnicians, rng))),
+                text(fail ? QStringLiteral("Adjusted") : QStringLiteral("Pass")));
+            const qlonglong calId = calibrationKeys.lastKey(insertCal);
             ++counts.calibrations;
             for (const auto &[pointId, nominal] : points) {
                 QString result;
@@ -152,10 +196,12 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
                     const double value = nominal + std::uniform_real_distribution<double>(-spread, spread)(rng);
                     result = QString::number(value, 'f', kind.tolerance < 0.01 ? 4 : 3);
                 }
-                run(insertResult, {pointId, calId, text(result)});
+                run(insertResult, pointId, calId, text(result));
                 ++counts.results;
             }
         }
+        if (options.progress && (g % progressStep == 0 || g == options.gages))
+            options.progress(g, options.gages);
     }
     transaction.commit();
     return counts;

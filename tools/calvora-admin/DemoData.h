@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace calvora {
 
@@ -18,6 +19,9 @@ struct DemoOptions {
     std::uint32_t seed = 1;
     // The day the data is generated for: due dates spread around it.
     QDate today;
+    // Called with the number of gages done and the number asked for, at every
+    // whole percent of the gages and at the end; may be empty.
+    std::function<void(int done, int total)> progress;
 };
 
 struct DemoCounts {
@@ -30,7 +34,8 @@ struct DemoCounts {
 // Fills a gage database with realistic, deterministic data for a seed: gages of many
 // kinds with serial numbers, intervals, due dates in the past and the future, statuses,
 // test points and calibration histories with a result per test point. Runs in one
-// transaction; throws DatabaseError on failure (nothing is stored then).
+// transaction with each statement prepared once; throws DatabaseError on failure
+// (nothing is stored then).
 DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &options);
 
 }  // namespace calvora

@@ -163,6 +163,22 @@ int demo(const QString &path, const QStringList &options)
         err(QStringLiteral("%1 is not a complete Calvora database; run init first.").arg(path));
         return 1;
     }
+    // Progress goes to standard error, so standard output keeps the one summary
+    // line. A terminal sees one line counting up; a log gets a line per tenth.
+    const bool terminal = ::isatty(STDERR_FILENO);
+    int lastTenth = -1;
+    o.progress = [&](int done, int total) {
+        const int percent = total > 0 ? int(qint64(done) * 100 / total) : 100;
+        if (terminal) {
+            std::fprintf(stderr, "\rGenerating demo data: %d of %d gages (%d %%)", done, total, percent);
+            if (done == total)
+                std::fputs("\n", stderr);
+        } else if (percent / 10 != lastTenth) {
+            lastTenth = percent / 10;
+            std::fprintf(stderr, "Generating demo data: %d of %d gages (%d %%)\n", done, total, percent);
+        }
+        std::fflush(stderr);
+    };
     const DemoCounts n = GenerateDemoData(c, o);
     out(QStringLiteral("Added %1 gages, %2 test points, %3 calibrations, %4 results")
             .arg(n.gages).arg(n.testPoints).arg(n.calibrations).arg(n.results));

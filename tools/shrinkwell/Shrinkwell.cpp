@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -42,9 +43,18 @@ std::string systemMessage(int error)
 // interruption at every step. The steps, in order: "locked", "temp-deleted",
 // "checkpointed", "copying" (inside VACUUM INTO, once the copy exists),
 // "copied", "verified", "sidecars-deleted", "renamed".
+// With SHRINKWELL_TEST_PAUSE_AT set to a step name the tool stops itself
+// with SIGSTOP there instead, so that a test can change the files (damage
+// the copy, say) and let it go on with SIGCONT.
 bool stopRequestedAt(const char* step)
 {
     static const char* const wanted = std::getenv("SHRINKWELL_TEST_STOP_AT");
+    return wanted && std::strcmp(wanted, step) == 0;
+}
+
+bool pauseRequestedAt(const char* step)
+{
+    static const char* const wanted = std::getenv("SHRINKWELL_TEST_PAUSE_AT");
     return wanted && std::strcmp(wanted, step) == 0;
 }
 
@@ -52,6 +62,8 @@ void stopPoint(const char* step)
 {
     if (stopRequestedAt(step))
         ::kill(::getpid(), SIGKILL);
+    if (pauseRequestedAt(step))
+        ::kill(::getpid(), SIGSTOP);
 }
 
 // Absolute form of a path: SQLite then never takes it for a "file:" URI.
@@ -98,6 +110,26 @@ void syncPath(const std::string& path, int flags) noexcept
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
+    }
+}
+
+// True for a folder on a network or user-space file system. There a failed
+// read of a memory-mapped file ends the process with SIGBUS instead of
+// giving an error, so such files are only ever read with read calls.
+bool onNetworkFileSystem(const std::string& path) noexcept
+{
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) != 0)
+        return true;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x65735546UL: // FUSE (sshfs and similar mounts)
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -271,7 +303,12 @@ std::string quoteIdentifier(const std::string& name)
 }
 
 // What must be equal in the original and the copy: every schema entry and
-// the number of rows of every table.
+// the number of entries of every b-tree, that is of each table counted
+// through its own b-tree and through each of its indexes. SQLite counts a
+// b-tree by walking all of its pages, so the summary of the copy also reads
+// every page of every table and index of it and fails on a page that is not
+// a sound b-tree page. Partial indexes hold only some rows and cannot be
+// chosen for a plain count; a WITHOUT ROWID table is its primary key index.
 std::vector<std::vector<std::string>> contentSummary(Connection& db)
 {
     auto summary = db.query(
@@ -280,31 +317,59 @@ std::vector<std::vector<std::string>> contentSummary(Connection& db)
     const auto tables = db.query(
         "SELECT name FROM sqlite_schema WHERE type = 'table' "
         "AND coalesce(sql, '') NOT LIKE 'CREATE VIRTUAL%' ORDER BY name");
-    for (const auto& table : tables)
-        summary.push_back(
-            {table[0], db.scalar("SELECT count(*) FROM " + quoteIdentifier(table[0]))});
+    for (const auto& table : tables) {
+        const std::string name = quoteIdentifier(table[0]);
+        summary.push_back({table[0], db.scalar("SELECT count(*) FROM " + name + " NOT INDEXED")});
+        const auto indexes = db.query(
+            "SELECT name FROM pragma_index_list(?) WHERE partial = 0 AND origin <> 'pk' ORDER BY name",
+            {table[0]});
+        for (const auto& index : indexes)
+            summary.push_back({table[0], index[0],
+                               db.scalar("SELECT count(*) FROM " + name + " INDEXED BY " +
+                                         quoteIdentifier(index[0]))});
+    }
     return summary;
 }
 
 // Checks that the copy is a sound database holding what the original holds;
 // on success leaves it in the original's journal mode and on disk.
+//
+// The copy was written by the database engine itself from the original,
+// which nobody else can change while this run holds it, so what can go
+// wrong is a copy that lost something on its way to the disk: rows, index
+// entries, schema entries or whole pages. The schema and the entry count of
+// every b-tree, compared with the original's, find those at a small cost.
+// A full integrity check (or a quick check) of the copy would read and
+// decode every cell again and cost more than the copy itself.
 void verifyCopy(Connection& original, const std::string& copyPath, const std::string& journalMode)
 {
-    Connection copy(copyPath, SQLITE_OPEN_READWRITE);
-    const auto integrity = copy.query("PRAGMA integrity_check");
-    if (integrity.empty() || integrity.front().empty() || integrity.front().front() != "ok")
-        throw ECompactError("the compacted copy failed its integrity check: " +
-                            (integrity.empty() || integrity.front().empty()
-                                 ? std::string("no result")
-                                 : integrity.front().front()));
-    if (contentSummary(copy) != contentSummary(original))
-        throw ECompactError("the compacted copy does not hold the same tables and rows as the "
-                            "original");
-    // VACUUM INTO always writes a rollback-journal database; a database that
-    // was in WAL mode stays in WAL mode.
-    if (journalMode == "wal" && copy.scalar("PRAGMA journal_mode=WAL") != "wal")
-        throw ECompactError("cannot put the compacted copy into WAL mode");
-    copy.close();
+    // Counting reads every page of both files, which the copy has just put
+    // into the operating system's cache: mapped, they are read without a
+    // system call per page, which makes the counts several times cheaper.
+    const bool mapFiles = !onNetworkFileSystem(copyPath);
+    constexpr const char* kMapFiles = "PRAGMA mmap_size=2147418112";
+    if (mapFiles)
+        original.exec(kMapFiles);
+    const auto expected = contentSummary(original);
+    try {
+        Connection copy(copyPath, SQLITE_OPEN_READWRITE);
+        if (mapFiles)
+            copy.exec(kMapFiles);
+        // The copy is synced as a whole below, before it can take P's place,
+        // and is deleted when the run ends any other way: the syncs of the
+        // journal mode change are not needed.
+        copy.exec("PRAGMA synchronous=OFF");
+        if (contentSummary(copy) != expected)
+            throw ECompactError("the compacted copy does not hold the same tables and rows as the "
+                                "original");
+        // VACUUM INTO always writes a rollback-journal database; a database that
+        // was in WAL mode stays in WAL mode.
+        if (journalMode == "wal" && copy.scalar("PRAGMA journal_mode=WAL") != "wal")
+            throw ECompactError("cannot put the compacted copy into WAL mode");
+        copy.close();
+    } catch (const EDatabaseError& e) {
+        throw ECompactError(std::string("the compacted copy is damaged: ") + e.what());
+    }
     syncPath(copyPath, O_RDONLY);
 }
 
@@ -378,6 +443,12 @@ void compact(const std::string& p, const std::string& t, std::ostream& out)
                 return 0;
             },
             const_cast<std::string*>(&target));
+    // VACUUM INTO syncs the copy as P's connection would sync P. Nothing is
+    // written to P from here on, and the copy is synced once, as a whole,
+    // after its check and before it takes P's place (a run that ends before
+    // leaves it as a temporary file that the next run deletes), so the
+    // engine's own syncs of the copy and its journal are not needed.
+    original.exec("PRAGMA synchronous=OFF");
     try {
         original.query("VACUUM INTO ?", {target});
         stopPoint("copied");

@@ -1,0 +1,285 @@
+#!/usr/bin/env bash
+# Runs every benchmark of Calvora and prints one table: each measure with its
+# goal, the value measured, the reference measured in the same run and the
+# ratio of the two.
+#
+#   bench/run.sh [-n RUNS] [-B BUILD_DIR] [--no-build] [--skip NAMES]
+#
+#   -n RUNS       runs of each timed command, median reported (default 5)
+#   -B BUILD_DIR  the build folder (default: build/ in the source tree); it is
+#                 configured as RelWithDebInfo with Ninja when it has no cache yet
+#   --no-build    use the programs already built
+#   --skip NAMES  comma-separated groups to leave out: startup, memory, grid,
+#                 post, script, shrinkwell, demo
+#
+# Needs cmake, ninja, sqlite3 and lua5.4 (Debian packages cmake, ninja-build,
+# sqlite3, lua5.4). The demo databases (50,000 and 200,000 gages) are made by
+# calvora-admin in the build folder and kept until calvora-admin changes.
+# The machine should be quiet: the figures are whole-program wall-clock times,
+# and every ratio is taken against a reference timed in turn with the measure
+# in the same run, so that a slower moment of the machine hits both.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+source_dir="$(cd "$here/.." && pwd)"
+build_dir="$source_dir/build"
+runs=5
+build=1
+skip=","
+
+while [ $# -gt 0 ]; do
+  case "$1" in
+    -n) runs="$2"; shift 2 ;;
+    -B) build_dir="$2"; shift 2 ;;
+    --no-build) build=0; shift ;;
+    --skip) skip=",$2,"; shift 2 ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
+  esac
+done
+case "$runs" in ''|*[!0-9]*|0) echo "-n needs a positive number" >&2; exit 2 ;; esac
+build_dir="$(mkdir -p "$build_dir" && cd "$build_dir" && pwd)"
+bin="$build_dir/bin"
+work="$build_dir/bench-work"
+mkdir -p "$work"
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+
+wanted() { [[ "$skip" != *",$1,"* ]]; }
+say() { echo "== $*" >&2; }
+need() { command -v "$1" >/dev/null || { echo "$1 is not installed ($2)" >&2; exit 1; }; }
+need sqlite3 "Debian package sqlite3"
+wanted script && need lua5.4 "Debian package lua5.4"
+
+# ---- build -------------------------------------------------------------------
+
+if [ "$build" = 1 ]; then
+  need cmake "Debian package cmake"
+  if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    say "configuring $build_dir"
+    cmake -S "$source_dir" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build_dir/CMakeCache.txt")
+  case "$build_type" in
+    Release|RelWithDebInfo|MinSizeRel) ;;
+    *) echo "warning: $build_dir is a '$build_type' build; figures of a debug build mean little" >&2 ;;
+  esac
+  say "building the benchmark programs"
+  cmake --build "$build_dir" --target bench_db bench_ui bench_startup calvora-basic Shrinkwell calvora-admin \
+    >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; echo "the build failed; whole log: $work/build.log" >&2; exit 1; }
+fi
+programs=calvora-admin
+{ wanted startup || wanted memory; } && programs="$programs bench_startup"
+{ wanted grid || wanted post; } && programs="$programs bench_ui"
+wanted script && programs="$programs calvora-basic"
+wanted shrinkwell && programs="$programs Shrinkwell"
+for program in $programs; do
+  [ -x "$bin/$program" ] || { echo "$bin/$program is missing: build it, or run without --no-build" >&2; exit 1; }
+done
+
+# ---- timing helpers ----------------------------------------------------------
+
+# Seconds a command takes, its output thrown away; stops the run if it fails.
+seconds() {
+  local start end
+  start=$EPOCHREALTIME
+  if ! "$@" >/dev/null 2>"$work/last-error.txt"; then
+    echo "failed: $*" >&2
+    cat "$work/last-error.txt" >&2
+    exit 1
+  fi
+  end=$EPOCHREALTIME
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f", e - s }'
+}
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.6f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs "prepare_a; time A; prepare_b; time B" $runs times in turn (after one
+# run of each that is not counted) and sets pair_a and pair_b to the medians.
+# A and B are shell functions; prepare steps are optional functions too.
+pair() {
+  local a=$1 b=$2 prep_a=${3:-} prep_b=${4:-} as="" bs="" i
+  for ((i = 0; i <= runs; i++)); do
+    [ -n "$prep_a" ] && "$prep_a"
+    local ta; ta=$(seconds "$a")
+    [ -n "$prep_b" ] && "$prep_b"
+    local tb; tb=$(seconds "$b")
+    if [ "$i" -gt 0 ]; then as="$as $ta"; bs="$bs $tb"; fi
+  done
+  pair_a=$(echo "$as" | median)
+  pair_b=$(echo "$bs" | median)
+}
+
+# ---- the table ---------------------------------------------------------------
+
+rows=()
+# row MEASURE GOAL VALUE REFERENCE RATIO MET
+row() { rows+=("$1|$2|$3|$4|$5|$6"); }
+ms() { awk -v s="$1" 'BEGIN { printf "%.1f ms", s * 1000 }'; }
+sec() { awk -v s="$1" 'BEGIN { printf "%.2f s", s }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2fx", a / b; else print "-" }'; }
+# yes when value <= limit
+within() { awk -v v="$1" -v l="$2" 'BEGIN { print (v <= l ? "yes" : "no") }'; }
+both() { [ "$1" = yes ] && [ "$2" = yes ] && echo yes || echo no; }
+
+print_table() {
+  printf '%s\n' "measure|goal|value|reference (same run)|ratio|met" "${rows[@]}" |
+    awk -F'|' '
+      { for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > w[i]) w[i] = length($i) } n = NR }
+      END {
+        for (r = 1; r <= n; r++) {
+          line = ""
+          for (i = 1; i <= 6; i++) line = line sprintf("%-" w[i] "s", cell[r, i]) (i < 6 ? "  " : "")
+          print line
+          if (r == 1) { line = ""; for (i = 1; i <= 6; i++) { d = sprintf("%" w[i] "s", ""); gsub(/ /, "-", d); line = line d (i < 6 ? "  " : "") } print line }
+        }
+      }'
+}
+
+# ---- demo databases ----------------------------------------------------------
+
+today=2026-12-14   # the day the benchmark programs make their demo data for
+db50="$build_dir/demo-50000.db"
+db200="$build_dir/demo-200000.db"
+
+# Makes a demo database of N gages into FILE (a new file).
+make_demo() {
+  rm -f "$2" "$2-wal" "$2-shm" "$2.lock"
+  "$bin/calvora-admin" init "$2" >/dev/null
+  "$bin/calvora-admin" demo "$2" --gages "$1" --today "$today" >/dev/null
+}
+# A cached database is remade when calvora-admin changed after it was made.
+fresh() { [ -s "$1" ] && [ "$1" -nt "$bin/calvora-admin" ]; }
+demo50() { make_demo 50000 "$work/demo-new.db"; }
+
+if wanted demo; then
+  say "calvora-admin demo --gages 50000 (one run)"
+  t=$(seconds demo50)
+  row "calvora-admin demo --gages 50000" "< 15 s" "$(sec "$t")" "-" "-" "$(within "$t" 15)"
+  if ! fresh "$db50"; then
+    mv -f "$work/demo-new.db" "$db50"
+    rm -f "$work/demo-new.db"* "$db50-wal" "$db50-shm"
+  fi
+  rm -f "$work/demo-new.db"*
+fi
+if ! fresh "$db50"; then
+  say "making $db50"
+  make_demo 50000 "$db50"
+fi
+if (wanted startup || wanted memory) && ! fresh "$db200"; then
+  say "making $db200 (takes a few times as long as the 50,000-gage one)"
+  make_demo 200000 "$db200"
+fi
+
+# ---- start-up and memory -----------------------------------------------------
+
+startup_value() { sed -n 's/^start-up to the Overdue page: \([0-9]*\) ms.*/\1/p' "$1"; }
+memory_value() { sed -n 's/^resident memory: \([0-9]*\) MiB.*/\1/p' "$1"; }
+
+# bench_startup prints its own figures: the time from creating the main window
+# to the Overdue page shown, and the resident memory then.
+sqlite_select() { sqlite3 "$db50" "SELECT * FROM gagemaster"; }
+startup50() { "$bin/bench_startup" "$db50" >>"$work/startup50-all.txt"; }
+startup200() { "$bin/bench_startup" "$db200" >>"$work/startup200-all.txt"; }
+# The figures of the counted runs (the first run of each is not counted).
+counted() { tail -n "$runs" | tr '\n' ' '; }
+
+if wanted startup || wanted memory; then
+  say "start-up on 50,000 gages against sqlite3 reading gagemaster"
+  : >"$work/startup50-all.txt"
+  pair startup50 sqlite_select
+  # Inside-program figure of the counted runs (the first, not counted, is dropped).
+  su50=$(startup_value "$work/startup50-all.txt" | counted | awk '{ for (i = 1; i <= NF; i++) printf "%.3f ", $i / 1000 }' | median)
+  mem50=$(memory_value "$work/startup50-all.txt" | counted | median)
+  ref=$pair_b
+  if wanted startup; then
+    row "start-up to the Overdue page, 50,000" "<= 3x ref, < 0.5 s" "$(sec "$su50") (process $(sec "$pair_a"))" \
+      "sqlite3 SELECT * FROM gagemaster: $(sec "$ref")" "$(ratio "$su50" "$ref")" \
+      "$(both "$(within "$(awk -v a="$su50" -v b="$ref" 'BEGIN { print a / b }')" 3)" "$(within "$su50" 0.5)")"
+  fi
+  say "start-up on 200,000 gages"
+  : >"$work/startup200-all.txt"
+  for ((i = 0; i <= runs; i++)); do seconds startup200 >/dev/null; done
+  su200=$(startup_value "$work/startup200-all.txt" | counted | awk '{ for (i = 1; i <= NF; i++) printf "%.3f ", $i / 1000 }' | median)
+  mem200=$(memory_value "$work/startup200-all.txt" | counted | median)
+  wanted startup && row "start-up to the Overdue page, 200,000" "< 1.5 s" "$(sec "$su200")" "-" "-" "$(within "$su200" 1.5)"
+  if wanted memory; then
+    per_gage=$(awk -v a="$mem50" -v b="$mem200" 'BEGIN { printf "%.2f", (b - a) * 1024 / 150000 }')
+    row "resident memory after start-up, 50,000" "< 200 MB at 100,000" "$mem50 MiB" "-" "-" "-"
+    row "resident memory after start-up, 200,000" "< 1 KiB per gage" "$mem200 MiB ($per_gage KiB per gage)" \
+      "-" "-" "$(within "$per_gage" 1)"
+  fi
+fi
+
+# ---- grid: keystrokes and a post ----------------------------------------------
+
+# Median wall time in ms of one Google Benchmark case of bench_ui.
+grid_case() { awk -F, -v n="\"$1_median\"" '$1 == n { print $3 }' "$work/grid.csv"; }
+if wanted grid || wanted post; then
+  filter='BM_FilterKeystroke/[01]$|BM_FirstFilterKeystrokeAfterReopen|BM_PostWithGrid'
+  wanted grid || filter='BM_PostWithGrid'
+  wanted post || filter='BM_FilterKeystroke/[01]$|BM_FirstFilterKeystrokeAfterReopen'
+  say "grid benchmarks (bench_ui)"
+  CALVORA_BENCH_DB="$db50" "$bin/bench_ui" --benchmark_filter="$filter" --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/grid.csv" 2>"$work/grid-err.txt" ||
+    { cat "$work/grid-err.txt" >&2; exit 1; }
+  grid_row() {
+    local v; v=$(grid_case "$2")
+    [ -n "$v" ] && row "$1" "$3" "$(awk -v v="$v" 'BEGIN { printf "%.1f ms", v }')" "-" "-" "$(within "$v" "$4")"
+  }
+  if wanted grid; then
+    grid_row "filter keystroke, plain, 50,000" BM_FilterKeystroke/0 "< 15 ms" 15
+    grid_row "filter keystroke, sorted, 50,000" BM_FilterKeystroke/1 "< 15 ms" 15
+    grid_row "first keystroke after a reopen, text" BM_FirstFilterKeystrokeAfterReopen/0 "< 15 ms" 15
+    grid_row "first keystroke after a reopen, date" BM_FirstFilterKeystrokeAfterReopen/1 "< 15 ms" 15
+  fi
+  if wanted post; then
+    grid_row "post of a gage, grid attached, plain" BM_PostWithGrid/0 "< 10 ms (saving)" 10
+    grid_row "post of a gage, grid attached, sorted" BM_PostWithGrid/1 "< 10 ms (saving)" 10
+  fi
+fi
+
+# ---- script engine against Lua 5.4 -------------------------------------------
+
+if wanted script; then
+  for bas in "$here"/script/*.bas; do
+    name=$(basename "$bas" .bas)
+    lua="$here/script/$name.lua"
+    [ -f "$lua" ] || continue
+    want=$(lua5.4 "$lua")
+    got=$("$bin/calvora-basic" "$bas" | tr -d ' ')
+    if ! awk -v a="$got" -v b="$want" 'BEGIN { exit !(a == b || (a != "" && a + 0 == b + 0)) }'; then
+      echo "warning: $name: the results differ (calvora-basic: $got, lua5.4: $want)" >&2
+    fi
+    say "script $name against Lua 5.4"
+    run_basic() { "$bin/calvora-basic" "$bas"; }
+    run_lua() { lua5.4 "$lua"; }
+    pair run_basic run_lua
+    r=$(awk -v a="$pair_a" -v b="$pair_b" 'BEGIN { print a / b }')
+    row "script: $name" "<= 1.5x Lua 5.4" "$(sec "$pair_a")" "lua5.4: $(sec "$pair_b")" "$(ratio "$pair_a" "$pair_b")" \
+      "$(within "$r" 1.5)"
+  done
+fi
+
+# ---- Shrinkwell against VACUUM INTO -------------------------------------------
+
+if wanted shrinkwell; then
+  say "Shrinkwell against sqlite3 VACUUM INTO, each on a fresh copy of the 50,000-gage file"
+  copy_a() { rm -f "$work"/sw.db* "$work/tmp_sw.db"; cp "$db50" "$work/sw.db"; }
+  copy_b() { rm -f "$work"/vi.db* "$work/vi-into.db"; cp "$db50" "$work/vi.db"; }
+  run_shrinkwell() {
+    "$bin/Shrinkwell" "$work/sw.db" >"$work/shrinkwell.txt"
+    grep -q '^Renameing temp file$' "$work/shrinkwell.txt" || { cat "$work/shrinkwell.txt" >&2; return 1; }
+  }
+  run_vacuum() { sqlite3 "$work/vi.db" "VACUUM INTO '$work/vi-into.db'"; }
+  pair run_shrinkwell run_vacuum copy_a copy_b
+  r=$(awk -v a="$pair_a" -v b="$pair_b" 'BEGIN { print a / b }')
+  row "Shrinkwell, 50,000-gage file" "<= 1.1x VACUUM INTO" "$(sec "$pair_a")" "sqlite3 VACUUM INTO: $(sec "$pair_b")" \
+    "$(ratio "$pair_a" "$pair_b")" "$(within "$r" 1.1)"
+  rm -f "$work"/sw.db* "$work"/tmp_sw.db "$work"/vi.db* "$work/vi-into.db"
+fi
+
+# ---- result --------------------------------------------------------------------
+
+echo
+echo "Calvora benchmarks: $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), medians of $runs runs"
+print_table
