@@ -1,6 +1,6 @@
--- Recursive function: fib(25).
+-- Recursive function: fib(30).
 local function fib(n)
   if n < 2 then return n end
   return fib(n - 1) + fib(n - 2)
 end
-print(fib(25))
+print(fib(30))

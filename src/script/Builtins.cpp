@@ -197,20 +197,24 @@ void RegisterNumericFunctions(THostFunctionList& l) {
 
 void RegisterStringFunctions(THostFunctionList& l) {
   AddHostFunction(l, u"lcase$@$", [](THostCall& c) {
+    c.sNulFree = true;
     c.s.assign(S0(c));
     for (auto& ch : c.s) ch = LowerAscii(ch);
   });
   AddHostFunction(l, u"ucase$@$", [](THostCall& c) {
+    c.sNulFree = true;
     c.s.assign(S0(c));
     for (auto& ch : c.s) ch = UpperAscii(ch);
   });
   AddHostFunction(l, u"ltrim$@$", [](THostCall& c) {
+    c.sNulFree = true;
     std::u16string_view s = S0(c);
     std::size_t a = 0;
     while (a < s.size() && s[a] <= 32) ++a;
     c.s.assign(s.substr(a));
   });
   AddHostFunction(l, u"rtrim$@$", [](THostCall& c) {
+    c.sNulFree = true;
     std::u16string_view s = S0(c);
     std::size_t b = s.size();
     while (b > 0 && s[b - 1] <= 32) --b;
@@ -219,16 +223,30 @@ void RegisterStringFunctions(THostFunctionList& l) {
   AddHostFunction(l, u"chr$@n", [](THostCall& c) {
     c.s.assign(1, static_cast<char16_t>(static_cast<std::uint64_t>(TruncToInt64(N0(c))) & 0xFFFF));
   });
-  AddHostFunction(l, u"hex$@n", [](THostCall& c) { c.s = HexOf(N0(c)); });
+  AddHostFunction(l, u"hex$@n", [](THostCall& c) {
+    c.sNulFree = true;
+    c.s = HexOf(N0(c));
+  });
   AddHostFunction(l, u"str$@n", [](THostCall& c) { c.s = FormatGeneral(N0(c), 15, c.host.DecimalSeparator()); });
   AddHostFunction(l, u"mid$@$n", [](THostCall& c) {
+    c.sNulFree = true;
     const std::int64_t p = TruncClamped(N0(c));
     c.s = Copy(S0(c), p, 2147483647);
   });
-  AddHostFunction(l, u"ltab$@$n", [](THostCall& c) { c.s = Pad(S0(c), N0(c), false, c.exec); });
-  AddHostFunction(l, u"rtab$@$n", [](THostCall& c) { c.s = Pad(S0(c), N0(c), true, c.exec); });
-  AddHostFunction(l, u"left$@$n", [](THostCall& c) { c.s = Copy(S0(c), 1, TruncClamped(N0(c))); });
+  AddHostFunction(l, u"ltab$@$n", [](THostCall& c) {
+    c.sNulFree = true;
+    c.s = Pad(S0(c), N0(c), false, c.exec);
+  });
+  AddHostFunction(l, u"rtab$@$n", [](THostCall& c) {
+    c.sNulFree = true;
+    c.s = Pad(S0(c), N0(c), true, c.exec);
+  });
+  AddHostFunction(l, u"left$@$n", [](THostCall& c) {
+    c.sNulFree = true;
+    c.s = Copy(S0(c), 1, TruncClamped(N0(c)));
+  });
   AddHostFunction(l, u"right$@$n", [](THostCall& c) {
+    c.sNulFree = true;
     std::u16string_view s = S0(c);
     const std::int64_t k = TruncClamped(N0(c));
     if (k <= 0) c.s.clear();
@@ -237,6 +255,7 @@ void RegisterStringFunctions(THostFunctionList& l) {
   });
   // mid$(s$, count, start): the count comes first.
   AddHostFunction(l, u"mid$@$nn", [](THostCall& c) {
+    c.sNulFree = true;
     const std::int64_t count = TruncClamped(N1(c));
     const std::int64_t start = TruncClamped(N0(c));
     c.s = Copy(S0(c), start, count);
@@ -249,6 +268,7 @@ void RegisterListFunctions(THostFunctionList& l) {
     c.n = 1 + CountLineEnds(s, s.size());
   });
   AddHostFunction(l, u"item$@$n", [](THostCall& c) {
+    c.sNulFree = true;
     double k = N0(c);
     if (std::isnan(k)) RaiseInvalidOp();
     if (k < 0) k = 0;

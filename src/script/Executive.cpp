@@ -8,12 +8,6 @@ namespace calvora::script {
 
 namespace {
 
-// Leading part of a stack string handed to a host function: up to its first NUL.
-std::u16string_view UpToNul(const std::u16string& s) {
-  const std::size_t nul = s.find(u'\0');
-  return nul == std::u16string::npos ? std::u16string_view(s) : std::u16string_view(s).substr(0, nul);
-}
-
 bool IsTrimmed(char16_t c) { return c <= 32; }
 
 }  // namespace
@@ -32,8 +26,24 @@ void TExecutive::Clear() {
   ended_ = false;
 }
 
+std::uint8_t TExecutive::MarkOf(const std::u16string& s) {
+  return s.find(u'\0') == std::u16string::npos ? kNulFree : kNulInside;
+}
+
+std::u16string_view TExecutive::ArgText(const std::u16string& s, std::uint8_t& mark) {
+  if (mark == kNulFree) return s;
+  const std::size_t nul = s.find(u'\0');
+  if (nul == std::u16string::npos) {
+    mark = kNulFree;
+    return s;
+  }
+  mark = kNulInside;
+  return std::u16string_view(s).substr(0, nul);
+}
+
 std::int32_t TExecutive::Pool(const std::u16string& s) {
   pool_.push_back(s);
+  poolNul_.push_back(MarkOf(s));
   return static_cast<std::int32_t>(pool_.size() - 1);
 }
 
@@ -47,6 +57,9 @@ void TExecutive::Fault(const std::u16string& text) {
 
 void TExecutive::LoadSource(const TStringList& ls, const THostFunctionList& funcs) {
   pool_.clear();
+  poolNul_.clear();
+  consts_.clear();
+  args_.clear();
   callbacks_.clear();
   for (const auto& f : funcs) callbacks_.push_back(f.callback);
   const std::size_t lines = ls.size();
@@ -172,7 +185,9 @@ void TExecutive::LoadSource(const TStringList& ls, const THostFunctionList& func
 // Replaces frequent instruction sequences by one record that does the same
 // work. The records behind the first one stay as they are, so a jump into
 // the middle of a sequence still runs the single instructions; a sequence
-// is fused only when no jump or return lands inside it.
+// is fused only when no jump or return lands inside it. A fused record
+// falls back to the single instructions whenever one of them would report
+// a fault (stack room, frame slots), so the messages stay the same.
 void TExecutive::Fuse() {
   const std::size_t n = prog_.size();
   std::vector<char> target(n + 1, 0);
@@ -182,14 +197,55 @@ void TExecutive::Fuse() {
     if (op == Op::Jump || op == Op::PopNJump || op == Op::Call) target[static_cast<std::size_t>(orig_[i].i)] = 1;
     if (op == Op::Call) target[i + 1] = 1;
   }
-  auto operand = [&](std::size_t i, std::uint8_t& kind, std::int32_t& idx, double& val) {
+  auto isOperand = [&](std::size_t i) {
+    const Op op = orig_[i].op;
+    return op == Op::PushC || op == Op::PushG || op == Op::PushL;
+  };
+  auto addConst = [&](double v) {
+    consts_.push_back(v);
+    return static_cast<std::int32_t>(consts_.size() - 1);
+  };
+  // Frame offsets used by the record being built (none yet: lowest > highest).
+  std::int64_t lowest = 1, highest = 0;
+  auto useLocal = [&](Instr&, std::int32_t offset) {
+    if (offset < lowest) lowest = offset;
+    if (offset > highest) highest = offset;
+  };
+  // Numeric operand from a PUSHC, PUSH of a global or PUSH of a frame slot.
+  auto operand = [&](Instr& f, std::size_t i, std::uint8_t& kind, std::int32_t& idx) {
+    const Instr& in = orig_[i];
+    if (in.op == Op::PushC) {
+      kind = kConst;
+      idx = addConst(in.n);
+    } else {
+      kind = in.op == Op::PushG ? kGlobal : kLocal;
+      idx = in.i;
+      if (kind == kLocal) useLocal(f, idx);
+    }
+  };
+  auto destination = [&](Instr& f, std::size_t i) {
+    const Instr& in = orig_[i];
+    f.i = in.i;
+    f.z = in.op == Op::PopStoreL ? kLocal : kGlobal;
+    if (f.z == kLocal) useLocal(f, f.i);
+  };
+  // An argument a host call can read in place: a push without side effects.
+  auto argSource = [&](Instr& f, std::size_t i, ArgSource& a) {
     const Instr& in = orig_[i];
     switch (in.op) {
-      case Op::PushC: kind = kConst; val = in.n; return true;
-      case Op::PushG: kind = kGlobal; idx = in.i; return true;
-      case Op::PushL: kind = kLocal; idx = in.i; return true;
+      case Op::PushC: a = {ArgSource::Num, kConst, addConst(in.n)}; return true;
+      case Op::PushG: a = {ArgSource::Num, kGlobal, in.i}; return true;
+      case Op::PushL: a = {ArgSource::Num, kLocal, in.i}; break;
+      case Op::PushCS: a = {ArgSource::Str, kConst, in.i}; return true;
+      case Op::PushSG: a = {ArgSource::Str, kGlobal, in.i}; return true;
+      case Op::PushSL: a = {ArgSource::Str, kLocal, in.i}; break;
+      case Op::PushIG: a = {ArgSource::Ptr, kGlobal, in.i}; return true;
+      case Op::PushIL: a = {ArgSource::Ptr, kLocal, in.i}; break;
+      case Op::PushITag: a = {ArgSource::Tag, kConst, 0}; return true;
       default: return false;
     }
+    useLocal(f, in.i);
+    return true;
   };
   auto free = [&](std::size_t from, std::size_t count) {  // no target in (from, from + count)
     if (from + count > n) return false;
@@ -197,10 +253,28 @@ void TExecutive::Fuse() {
       if (target[k]) return false;
     return true;
   };
-  auto isArith = [](Op op) { return op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div; };
-  auto isCompare = [](Op op) {
-    return op == Op::Eq || op == Op::Ne || op == Op::Gt || op == Op::Ge || op == Op::Lt || op == Op::Le;
+  auto isPopStore = [&](std::size_t i) { return orig_[i].op == Op::PopStoreG || orig_[i].op == Op::PopStoreL; };
+  auto assignOp = [](Op op) {
+    switch (op) {
+      case Op::Add: return Op::FAssignAdd;
+      case Op::Sub: return Op::FAssignSub;
+      case Op::Mul: return Op::FAssignMul;
+      case Op::Div: return Op::FAssignDiv;
+      default: return Op::Nop;
+    }
   };
+  auto compareOp = [](Op op) {
+    switch (op) {
+      case Op::Eq: return Op::FCmpEq;
+      case Op::Ne: return Op::FCmpNe;
+      case Op::Gt: return Op::FCmpGt;
+      case Op::Ge: return Op::FCmpGe;
+      case Op::Lt: return Op::FCmpLt;
+      case Op::Le: return Op::FCmpLe;
+      default: return Op::Nop;
+    }
+  };
+  constexpr std::size_t kMaxFusedArgs = 3 * kParamAreaSize;
 
   for (std::size_t i = 0; i < n; ++i) {
     std::size_t s = i;  // start of the statement body (after an optional marker)
@@ -213,44 +287,45 @@ void TExecutive::Fuse() {
     const std::size_t head = s - i;  // 1 with a marker
     Instr f;
     f.mark = mark;
-    bool fused = false;
+    lowest = 1;
+    highest = 0;
+    auto fits = [&](std::size_t count) { return free(i, head + count) && s + count <= n; };
 
     if (orig_[s].op == Op::Jump && mark >= 0) {
       f.op = Op::FMarkJump;
       f.i = orig_[s].i;
       f.len = 2;
-      fused = true;
-    } else if (free(i, head + 5) && s + 4 < n && (orig_[s + 1].op == Op::PushC) &&
+    } else if (fits(5) && isOperand(s) && orig_[s + 1].op == Op::PushC &&
                (orig_[s + 2].op == Op::ForCycleG || orig_[s + 2].op == Op::ForCycleL) &&
-               (orig_[s + 3].op == Op::Ge || orig_[s + 3].op == Op::Le) && orig_[s + 4].op == Op::PopNJump &&
-               operand(s, f.x, f.j, f.m)) {
+               (orig_[s + 3].op == Op::Ge || orig_[s + 3].op == Op::Le) && orig_[s + 4].op == Op::PopNJump) {
       // FOR loop head: limit, step, FORCYCLE, GE/LE, POPNJUMP.
       f.op = Op::FForLoop;
+      operand(f, s, f.x, f.j);                       // limit
       f.n = orig_[s + 1].n;                          // step
       f.y = orig_[s + 2].op == Op::ForCycleG ? kGlobal : kLocal;
       f.k = orig_[s + 2].i;                          // loop variable
+      if (f.y == kLocal) useLocal(f, f.k);
       f.z = orig_[s + 3].op == Op::Ge ? 1 : 0;
       f.i = orig_[s + 4].i;                          // exit line
+      f.push = 2;
       f.len = static_cast<std::int32_t>(head + 5);
-      fused = true;
-    } else if (free(i, head + 4) && s + 3 < n && isArith(orig_[s + 2].op) &&
-               (orig_[s + 3].op == Op::PopStoreG || orig_[s + 3].op == Op::PopStoreL) &&
-               operand(s, f.x, f.j, f.n) && operand(s + 1, f.y, f.k, f.m)) {
-      f.op = Op::FAssign;
-      f.z = static_cast<std::uint8_t>(orig_[s + 2].op);
-      f.i = orig_[s + 3].i;
+    } else if (fits(4) && isOperand(s) && isOperand(s + 1) && assignOp(orig_[s + 2].op) != Op::Nop &&
+               isPopStore(s + 3)) {
+      f.op = assignOp(orig_[s + 2].op);
+      operand(f, s, f.x, f.j);
+      operand(f, s + 1, f.y, f.k);
+      destination(f, s + 3);
+      f.push = 2;
       f.len = static_cast<std::int32_t>(head + 4);
-      // destination kind travels in the upper bit of z
-      if (orig_[s + 3].op == Op::PopStoreL) f.z |= 0x80;
-      fused = true;
-    } else if (free(i, head + 4) && s + 3 < n && isCompare(orig_[s + 2].op) && orig_[s + 3].op == Op::PopNJump &&
-               operand(s, f.x, f.j, f.n) && operand(s + 1, f.y, f.k, f.m)) {
-      f.op = Op::FCmpJump;
-      f.z = static_cast<std::uint8_t>(orig_[s + 2].op);
+    } else if (fits(4) && isOperand(s) && isOperand(s + 1) && compareOp(orig_[s + 2].op) != Op::Nop &&
+               orig_[s + 3].op == Op::PopNJump) {
+      f.op = compareOp(orig_[s + 2].op);
+      operand(f, s, f.x, f.j);
+      operand(f, s + 1, f.y, f.k);
       f.i = orig_[s + 3].i;
+      f.push = 2;
       f.len = static_cast<std::int32_t>(head + 4);
-      fused = true;
-    } else if (free(i, head + 4) && s + 3 < n && orig_[s].op == Op::PushSG &&
+    } else if (fits(4) && orig_[s].op == Op::PushSG &&
                (orig_[s + 1].op == Op::PushCS || orig_[s + 1].op == Op::PushSG) && orig_[s + 2].op == Op::AddS &&
                orig_[s + 3].op == Op::PopStoreSG && orig_[s + 3].i == orig_[s].i) {
       // v$ = v$ + constant or v$ = v$ + w$: append in place.
@@ -258,18 +333,54 @@ void TExecutive::Fuse() {
       f.i = orig_[s].i;
       f.x = orig_[s + 1].op == Op::PushCS ? kConst : kGlobal;
       f.j = orig_[s + 1].i;
+      f.push = 2;
       f.len = static_cast<std::int32_t>(head + 4);
-      fused = true;
-    } else if (free(i, head + 2) && s + 1 < n &&
-               (orig_[s + 1].op == Op::PopStoreG || orig_[s + 1].op == Op::PopStoreL) &&
-               operand(s, f.x, f.j, f.n)) {
+    } else if (fits(2) && isOperand(s) && isPopStore(s + 1)) {
       f.op = Op::FAssign1;
-      f.i = orig_[s + 1].i;
-      f.z = orig_[s + 1].op == Op::PopStoreL ? 0x80 : 0;
+      operand(f, s, f.x, f.j);
+      destination(f, s + 1);
+      f.push = 1;
       f.len = static_cast<std::int32_t>(head + 2);
-      fused = true;
+    } else {
+      // A host call: the arguments pushed right before it are read where
+      // they are (no copy of a string variable), the rest from the stack.
+      std::size_t m = 0;  // pushes without side effects before PUSHC count, CALLEX
+      ArgSource a;
+      Instr probe;
+      while (m < kMaxFusedArgs && s + m < n && argSource(probe, s + m, a) && (m == 0 || !target[s + m])) ++m;
+      lowest = 1;
+      highest = 0;
+      // The count's PUSHC may itself have been taken as an argument.
+      for (std::size_t take = m + 1; take-- > 0;) {
+        const std::size_t c = s + take;  // the count's PUSHC
+        if (!(c + 1 < n && fits(take + 2) && orig_[c].op == Op::PushC)) continue;
+        const Op call = orig_[c + 1].op;
+        if (call != Op::CallEx && call != Op::CallExS && call != Op::CallExI) continue;
+        const double count = orig_[c].n;
+        if (!(count >= static_cast<double>(take) && count <= static_cast<double>(kMaxFusedArgs) &&
+              count == std::trunc(count)))
+          continue;
+        f.op = call == Op::CallEx ? Op::FCallEx : call == Op::CallExS ? Op::FCallExS : Op::FCallExI;
+        f.i = orig_[c + 1].i;  // host function
+        f.j = static_cast<std::int32_t>(args_.size());
+        f.k = static_cast<std::int32_t>(take);
+        f.y = static_cast<std::uint8_t>(count);
+        for (std::size_t q = 0; q < take; ++q) {
+          argSource(f, s + q, a);
+          args_.push_back(a);
+        }
+        f.push = static_cast<std::int32_t>(take + 1);
+        f.len = static_cast<std::int32_t>(head + take + 2);
+        break;
+      }
     }
-    if (fused) prog_[i] = f;
+    if (f.op == Op::Nop) continue;
+    const std::int64_t span = kStackLimit - 1 - (highest - lowest);
+    if (span < 0) continue;  // no frame holds all its slots: it never runs fused
+    f.frame = static_cast<std::int32_t>(lowest - 1);
+    f.span = static_cast<std::int32_t>(span);
+    if (mark >= 0 && f.op >= Op::FAssign1) f.op = static_cast<Op>(static_cast<int>(f.op) + 1);
+    prog_[i] = f;
   }
 }
 
@@ -285,8 +396,11 @@ void TExecutive::StartAccounting() {
 
 void TExecutive::ReleaseStrings(bool variablesToo) {
   for (auto& s : sstr_) std::u16string().swap(s);
-  if (variablesToo)
+  snul_.fill(kNulFree);
+  if (variablesToo) {
     for (auto& s : gstr_) std::u16string().swap(s);
+    gnul_.fill(kNulFree);
+  }
 }
 
 void TExecutive::MakeRoom(std::u16string& s, std::size_t size) {
@@ -325,7 +439,8 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
   if (!loaded_ || prog_.empty()) return;
   StartAccounting();
   try {
-    Run(pproc, progress);
+    if (progress) Run<true>(pproc, progress);
+    else Run<false>(pproc, progress);
   } catch (const EScriptOutOfMemory&) {
     // Give the memory back: the next run starts with room, not with what
     // this one piled up.
@@ -336,6 +451,7 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
   ReleaseStrings(false);
 }
 
+template <bool kProgress>
 void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   const Instr* const code = prog_.data();
   const Instr* const orig = orig_.data();
@@ -347,27 +463,90 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   double* const gnum = gnum_.data();
   std::intptr_t* const gptr = gptr_.data();
   std::u16string* const gstr = gstr_.data();
+  std::uint8_t* const snul = snul_.data();
+  std::uint8_t* const gnul = gnul_.data();
 
   int pc = 0;
   int sp = 0;
   int bp = basep_;
-  const bool hasProgress = static_cast<bool>(progress);
-  int tick = hasProgress ? 16 : 1 << 30;
-
-  // Keep the machine's fields current before anything outside the loop runs.
-  auto sync = [&] {
-    stkp_ = sp;
-    prgc_ = pc;
-    basep_ = bp;
+  int tick = 16;
+  // pc, sp and bp stay out of the lambdas below so that they can live in
+  // registers; SYNC keeps the machine's fields current before anything
+  // outside the loop runs.
+#define SYNC()    \
+  do {            \
+    stkp_ = sp;   \
+    prgc_ = pc;   \
+    basep_ = bp;  \
+  } while (0)
+  // Where the operands of fused records live, by OperandKind; the frame's
+  // entry follows basep.
+  double* bases[3] = {consts_.data(), gnum, num + bp};
+#define SET_BP(to)             \
+  do {                         \
+    bp = (to);                 \
+    bases[kLocal] = num + bp;  \
+  } while (0)
+  // Arguments of a host call delivered so far, by type.
+  struct TArgCount {
+    int n = 0, s = 0, p = 0;
   };
-  auto local = [&](std::int32_t offset) { return bp + offset; };
+  // Delivers stack entry e as the next argument of its type; false when the
+  // parameter area has no room left for that type.
+  auto stackArg = [=, this](int e, TArgCount& ac) {
+    if (typ[e] == 2) {
+      if (ac.s >= kParamAreaSize) return false;
+      params_[static_cast<std::size_t>(ac.s++)].s = ArgText(str[e], snul[e]);
+    } else if (typ[e] == 1) {
+      if (ac.p >= kParamAreaSize) return false;
+      params_[static_cast<std::size_t>(ac.p++)].p = ptr[e];
+    } else {
+      if (ac.n >= kParamAreaSize) return false;
+      params_[static_cast<std::size_t>(ac.n++)].n = num[e];
+    }
+    return true;
+  };
+  // Calls host function `handle` with the arguments in the parameter area
+  // and puts its result into stack entry sp (after SYNC and ++sp); `kind` is
+  // CallEx, CallExS or CallExI. The arguments are off the stack, so there is
+  // room for the result.
+  auto callHost = [=, this](std::int32_t handle, Op kind, int sp) {
+    THostCall call{params_, *host_, *this, 0, {}, 0};
+    callbacks_[static_cast<std::size_t>(handle)](call);
+    if (kind == Op::CallEx) {
+      typ[sp] = 0;
+      num[sp] = call.n;
+    } else if (kind == Op::CallExS) {
+      Adopt(str[sp], call.s);
+      snul[sp] = call.sNulFree ? kNulFree : kNulUnknown;
+      typ[sp] = 2;
+    } else {
+      typ[sp] = 1;
+      ptr[sp] = call.p;
+    }
+  };
+  // Mark of a string made by joining two strings.
+  auto joined = [](std::uint8_t a, std::uint8_t b) -> std::uint8_t {
+    if (a == kNulFree && b == kNulFree) return kNulFree;
+    return a == kNulInside || b == kNulInside ? kNulInside : kNulUnknown;
+  };
+
 // Value of a fused operand: a constant, a global or a frame slot.
-#define FETCH(kind, idx, c) ((kind) == kConst ? (c) : (kind) == kGlobal ? gnum[idx] : num[bp + (idx)])
-#define LOCAL_OK(kind, idx) ((kind) != kLocal || (bp + (idx) >= 1 && bp + (idx) <= kStackLimit))
+#define OPERAND(kind, idx) bases[kind][idx]
+// A fused record runs as one step only when none of its single instructions
+// would report a fault; otherwise the single instructions run (and report).
+// `push` is the number of stack entries the single instructions would use.
+#define FUSED_OR_SINGLE(push)                                                             \
+  if (sp + (push) > kStackLimit ||                                                       \
+      static_cast<unsigned>(bp + in->frame) > static_cast<unsigned>(in->span)) {            \
+    in = &orig[pc];                                                                      \
+    goto dispatch;                                                                       \
+  }                                                                                      \
+  if (kHead) lastline_ = in->mark
 
 #define FAULT(text)   \
   do {                \
-    sync();           \
+    SYNC();           \
     Fault(text);      \
     goto done;        \
   } while (0)
@@ -377,7 +556,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   if (sp < (k)) FAULT(u"Stack overflow")
 #define TYPE_MESSAGE(text) \
   do {                     \
-    sync();                \
+    SYNC();                \
     Message(text);         \
     if (ended_) goto done; \
   } while (0)
@@ -393,7 +572,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
     if (typ[sp] != (t)) TYPE_MESSAGE(u"Script stack wrong type");        \
   } while (0)
 #define LOCAL_INDEX(var, offset)                                   \
-  const int var = local(offset);                                   \
+  const int var = bp + (offset);                                   \
   if (var < 1 || var > kStackLimit) FAULT(u"Script Stack overflow")
 #define BINARY(expr)         \
   do {                       \
@@ -413,62 +592,116 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
     typ[sp] = 0;                                      \
   } while (0)
 
+// Each handler ends by moving on itself (GO, GO_TO): with the GNU labels-as-
+// values extension it jumps straight to the next record's handler, which
+// spares the switch's range test and gives every handler its own indirect
+// jump. Only a run with a progress handler counts the instructions.
+#if defined(__GNUC__)
+#define CALVORA_THREADED 1
+#define CALVORA_SCRIPT_OP_LABEL(name) &&L_##name,
+  static const void* const kHandlers[] = {CALVORA_SCRIPT_OPS(CALVORA_SCRIPT_OP_LABEL)};
+#undef CALVORA_SCRIPT_OP_LABEL
+#define CASE(name) \
+  case Op::name:   \
+  L_##name
+#define GO(count)                                                  \
+  do {                                                             \
+    if constexpr (kProgress) {                                     \
+      pc += (count) - 1;                                           \
+      goto next;                                                   \
+    } else {                                                       \
+      pc += (count);                                               \
+      in = &code[pc];                                              \
+      goto* kHandlers[static_cast<std::size_t>(in->op)];           \
+    }                                                              \
+  } while (0)
+#define GO_TO(line)                                                \
+  do {                                                             \
+    if constexpr (kProgress) {                                     \
+      pc = (line) - 1;                                             \
+      goto next;                                                   \
+    } else {                                                       \
+      pc = (line);                                                 \
+      in = &code[pc];                                              \
+      goto* kHandlers[static_cast<std::size_t>(in->op)];           \
+    }                                                              \
+  } while (0)
+#else
+#define CASE(name) case Op::name
+#define GO(count)        \
+  do {                   \
+    pc += (count) - 1;   \
+    goto next;           \
+  } while (0)
+#define GO_TO(line)      \
+  do {                   \
+    pc = (line) - 1;     \
+    goto next;           \
+  } while (0)
+#endif
+
   for (;;) {
     const Instr* in = &code[pc];
   dispatch:
+#ifdef CALVORA_THREADED
+    goto* kHandlers[static_cast<std::size_t>(in->op)];
+#endif
     switch (in->op) {
-      case Op::Nop:
-        break;
-      case Op::Mark:
+      CASE(Nop):
+        GO(1);
+      CASE(Mark):
         lastline_ = in->i;
-        break;
-      case Op::PushC:
+        GO(1);
+      CASE(PushC):
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 0;
         num[sp] = in->n;
-        break;
-      case Op::PushCS:
+        GO(1);
+      CASE(PushCS):
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 2;
         CopyString(str[sp], pool_[static_cast<std::size_t>(in->i)]);
+        snul[sp] = poolNul_[static_cast<std::size_t>(in->i)];
         break;
-      case Op::PushG:
+      CASE(PushG):
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 0;
         num[sp] = gnum[in->i];
-        break;
-      case Op::PushL: {
+        GO(1);
+      CASE(PushL): {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 0;
         num[sp] = num[v];
-        break;
+        GO(1);
       }
-      case Op::PushSG:
+      CASE(PushSG):
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 2;
         CopyString(str[sp], gstr[in->i]);
+        snul[sp] = gnul[in->i];
         break;
-      case Op::PushSL: {
+      CASE(PushSL): {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 2;
         CopyString(str[sp], str[v]);
+        snul[sp] = snul[v];
         break;
       }
-      case Op::PushIG:
+      CASE(PushIG):
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 1;
         ptr[sp] = gptr[in->i];
         break;
-      case Op::PushIL: {
+      CASE(PushIL): {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
@@ -476,139 +709,145 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         ptr[sp] = ptr[v];
         break;
       }
-      case Op::PushITag:
+      CASE(PushITag):
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 1;
         ptr[sp] = tagobject;
         break;
-      case Op::PopStoreG:
+      CASE(PopStoreG):
         POP_NUM(gnum[in->i]);
-        break;
-      case Op::PopStoreL: {
+        GO(1);
+      CASE(PopStoreL): {
         LOCAL_INDEX(v, in->i);
         double x;
         POP_NUM(x);
         num[v] = x;
-        break;
+        GO(1);
       }
-      case Op::PopStoreSG:
+      CASE(PopStoreSG):
         CHECK_TYPE(2);
         gstr[in->i].swap(str[sp]);
+        std::swap(gnul[in->i], snul[sp]);
         --sp;
         break;
-      case Op::PopStoreSL: {
+      CASE(PopStoreSL): {
         LOCAL_INDEX(v, in->i);
         CHECK_TYPE(2);
-        if (v != sp) str[v].swap(str[sp]);
+        if (v != sp) {
+          str[v].swap(str[sp]);
+          std::swap(snul[v], snul[sp]);
+        }
         --sp;
         break;
       }
-      case Op::PopStoreIG:
+      CASE(PopStoreIG):
         CHECK_TYPE(1);
         gptr[in->i] = ptr[sp--];
         break;
-      case Op::PopStoreIL: {
+      CASE(PopStoreIL): {
         LOCAL_INDEX(v, in->i);
         CHECK_TYPE(1);
         ptr[v] = ptr[sp--];
         break;
       }
-      case Op::Pop:
+      CASE(Pop):
         if (sp < 1) FAULT(u"Script Stack overflow");
         --sp;
         break;
-      case Op::Add: BINARY(ScriptAdd(a, b)); break;
-      case Op::Sub: BINARY(ScriptSub(a, b)); break;
-      case Op::Mul: BINARY(ScriptMul(a, b)); break;
-      case Op::Div: BINARY(ScriptDiv(a, b)); break;
-      case Op::Mod: BINARY(ScriptMod(a, b)); break;
-      case Op::Pow: BINARY(ScriptPow(a, b)); break;
-      case Op::Min: BINARY(b < a ? b : a); break;
-      case Op::Max: BINARY(b > a ? b : a); break;
-      case Op::Eq: BINARY(a == b ? 1.0 : 0.0); break;
-      case Op::Ne: BINARY(a != b ? 1.0 : 0.0); break;
-      case Op::Gt: BINARY(a > b ? 1.0 : 0.0); break;
-      case Op::Ge: BINARY(a >= b ? 1.0 : 0.0); break;
-      case Op::Lt: BINARY(a < b ? 1.0 : 0.0); break;
-      case Op::Le: BINARY(a <= b ? 1.0 : 0.0); break;
-      case Op::Inv:
+      CASE(Add): BINARY(ScriptAdd(a, b)); GO(1);
+      CASE(Sub): BINARY(ScriptSub(a, b)); GO(1);
+      CASE(Mul): BINARY(ScriptMul(a, b)); GO(1);
+      CASE(Div): BINARY(ScriptDiv(a, b)); GO(1);
+      CASE(Mod): BINARY(ScriptMod(a, b)); GO(1);
+      CASE(Pow): BINARY(ScriptPow(a, b)); GO(1);
+      CASE(Min): BINARY(b < a ? b : a); GO(1);
+      CASE(Max): BINARY(b > a ? b : a); GO(1);
+      CASE(Eq): BINARY(a == b ? 1.0 : 0.0); GO(1);
+      CASE(Ne): BINARY(a != b ? 1.0 : 0.0); GO(1);
+      CASE(Gt): BINARY(a > b ? 1.0 : 0.0); GO(1);
+      CASE(Ge): BINARY(a >= b ? 1.0 : 0.0); GO(1);
+      CASE(Lt): BINARY(a < b ? 1.0 : 0.0); GO(1);
+      CASE(Le): BINARY(a <= b ? 1.0 : 0.0); GO(1);
+      CASE(Inv):
         NEED(1);
         num[sp] = 0 - num[sp];
         typ[sp] = 0;
         break;
-      case Op::Not:
+      CASE(Not):
         NEED(1);
         num[sp] = num[sp] == 0 ? 1 : 0;
         typ[sp] = 0;
         break;
-      case Op::EqS: STRCMP(==); break;
-      case Op::NeS: STRCMP(!=); break;
-      case Op::GtS: STRCMP(>); break;
-      case Op::GeS: STRCMP(>=); break;
-      case Op::LtS: STRCMP(<); break;
-      case Op::LeS: STRCMP(<=); break;
-      case Op::AddS: {
+      CASE(EqS): STRCMP(==); break;
+      CASE(NeS): STRCMP(!=); break;
+      CASE(GtS): STRCMP(>); break;
+      CASE(GeS): STRCMP(>=); break;
+      CASE(LtS): STRCMP(<); break;
+      CASE(LeS): STRCMP(<=); break;
+      CASE(AddS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size();
         if (size > str[sp - 1].capacity()) MakeRoom(str[sp - 1], size);
         str[sp - 1] += str[sp];
+        snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
         --sp;
         typ[sp] = 2;
         break;
       }
-      case Op::AddCrlfS: {
+      CASE(AddCrlfS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size() + 2;
         if (size > str[sp - 1].capacity()) MakeRoom(str[sp - 1], size);
         str[sp - 1] += u"\r\n";
         str[sp - 1] += str[sp];
+        snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
         --sp;
         typ[sp] = 2;
         break;
       }
-      case Op::SubS: {
+      CASE(SubS): {
         NEED(2);
         const double c = std::nearbyint(num[sp]);
         --sp;
         std::u16string& s = str[sp];
-        if (c > 0) s.resize(c >= static_cast<double>(s.size()) ? 0 : s.size() - static_cast<std::size_t>(c));
+        if (c > 0) {
+          s.resize(c >= static_cast<double>(s.size()) ? 0 : s.size() - static_cast<std::size_t>(c));
+          if (snul[sp] == kNulInside) snul[sp] = kNulUnknown;  // the NUL may have been cut off
+        }
         break;
       }
-      case Op::Jump:
-        pc = in->i - 1;
-        break;
-      case Op::PopNJump: {
+      CASE(Jump):
+        GO_TO(in->i);
+      CASE(PopNJump): {
         double x;
         POP_NUM(x);
-        if (x == 0) pc = in->i - 1;
-        break;
+        if (x == 0) GO_TO(in->i);
+        GO(1);
       }
-      case Op::Call:
+      CASE(Call):
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 1;
         ptr[sp] = pc + 1;
-        pc = in->i - 1;
-        break;
-      case Op::Return: {
+        GO_TO(in->i);
+      CASE(Return): {
         if (sp < 1) FAULT(u"Script Stack overflow");
         if (typ[sp] != 1) FAULT(u"Script stack wrong type");
         const std::intptr_t r = ptr[sp--];
         if (r < 0 || r > lines) FAULT(u"Script stack wrong type");
-        pc = static_cast<int>(r) - 1;
-        break;
+        GO_TO(static_cast<int>(r));
       }
-      case Op::InitFunc:
+      CASE(InitFunc):
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 1;
         ptr[sp] = bp;
-        bp = sp;
+        SET_BP(sp);
         if (sp + in->i > kStackLimit) FAULT(u"Script Stack overflow");
         sp += in->i;
-        break;
-      case Op::RetFunc: {
+        GO(1);
+      CASE(RetFunc): {
         NEED(1);
         const int result = sp;  // its string is moved down below, not copied
         const std::uint8_t rt = typ[sp];
@@ -633,66 +872,46 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         typ[sp] = rt;
         num[sp] = rn;
         ptr[sp] = rp;
-        if (result != sp) str[sp].swap(str[result]);
-        bp = static_cast<int>(savedBp);
-        pc = static_cast<int>(ret) - 1;
-        break;
+        if (result != sp) {
+          str[sp].swap(str[result]);
+          std::swap(snul[sp], snul[result]);
+        }
+        SET_BP(static_cast<int>(savedBp));
+        GO_TO(static_cast<int>(ret));
       }
-      case Op::ForCycleG:
+      CASE(ForCycleG):
         NEED(1);
         gnum[in->i] = ScriptAdd(gnum[in->i], num[sp]);
         num[sp] = gnum[in->i];
         break;
-      case Op::ForCycleL: {
+      CASE(ForCycleL): {
         LOCAL_INDEX(v, in->i);
         NEED(1);
         num[v] = ScriptAdd(num[v], num[sp]);
         num[sp] = num[v];
         break;
       }
-      case Op::CallEx:
-      case Op::CallExS:
-      case Op::CallExI: {
+      CASE(CallEx):
+      CASE(CallExS):
+      CASE(CallExI): {
         double argc;
         POP_NUM(argc);
         const double c = std::nearbyint(argc);
         if (!(c >= 0)) FAULT(u"Stack overflow");
         if (c > sp) FAULT(u"Stack overflow");
         const int count = static_cast<int>(c);
+        TArgCount counts;
         for (auto& e : params_) e = TParamEntry{};
-        int nn = 0, ns = 0, np = 0;
-        for (int k = 0; k < count; ++k) {
-          const int e = sp - k;
-          if (typ[e] == 2) {
-            if (ns >= kParamAreaSize) FAULT(u"Script INTERNAL ERROR: Too many parameters");
-            params_[static_cast<std::size_t>(ns++)].s = UpToNul(str[e]);
-          } else if (typ[e] == 1) {
-            if (np >= kParamAreaSize) FAULT(u"Script INTERNAL ERROR: Too many parameters");
-            params_[static_cast<std::size_t>(np++)].p = ptr[e];
-          } else {
-            if (nn >= kParamAreaSize) FAULT(u"Script INTERNAL ERROR: Too many parameters");
-            params_[static_cast<std::size_t>(nn++)].n = num[e];
-          }
-        }
+        for (int k = 0; k < count; ++k)
+          if (!stackArg(sp - k, counts)) FAULT(u"Script INTERNAL ERROR: Too many parameters");
         sp -= count;
-        sync();
-        THostCall call{params_, *host_, *this, 0, {}, 0};
-        callbacks_[static_cast<std::size_t>(in->i)](call);
-        ++sp;  // room is certain: at least the count was popped
-        if (in->op == Op::CallEx) {
-          typ[sp] = 0;
-          num[sp] = call.n;
-        } else if (in->op == Op::CallExS) {
-          Adopt(str[sp], call.s);
-          typ[sp] = 2;
-        } else {
-          typ[sp] = 1;
-          ptr[sp] = call.p;
-        }
+        SYNC();
+        ++sp;
+        callHost(in->i, in->op, sp);
         if (ended_) goto done;
         break;
       }
-      case Op::Print: {
+      CASE(Print): {
         double cnt;
         POP_NUM(cnt);
         const double cr = std::nearbyint(cnt);
@@ -744,22 +963,23 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
           const std::size_t nul = text.find(u'\0');
           if (nul != std::u16string::npos) text.resize(nul);
         }
-        sync();
+        SYNC();
         if (pproc) pproc(&text);
         if (ended_) goto done;
         break;
       }
-      case Op::Input:
-      case Op::InputS: {
+      CASE(Input):
+      CASE(InputS): {
         CHECK_TYPE(2);
         const std::u16string prompt = str[sp--];
-        sync();
+        SYNC();
         std::u16string value;
         if (!host_->InputQuery(u"INPUT", prompt, value)) value.clear();
         if (ended_) goto done;
         ++sp;  // the prompt's entry
         if (in->op == Op::InputS) {
           Adopt(str[sp], value);
+          snul[sp] = kNulUnknown;
           typ[sp] = 2;
         } else {
           std::size_t a = 0, b = value.size();
@@ -775,126 +995,157 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         }
         break;
       }
-      case Op::Cls:
-        sync();
+      CASE(Cls):
+        SYNC();
         if (pproc) pproc(nullptr);
         if (ended_) goto done;
         break;
-      case Op::End:
+      CASE(End):
         lastline_ = 0;
         ended_ = true;
         goto done;
-      case Op::Err:
+      CASE(Err):
         FAULT(u"Script INTERNAL ERROR: " + pool_[static_cast<std::size_t>(in->i)]);
         break;
-      case Op::Fault:
+      CASE(Fault):
         FAULT(pool_[static_cast<std::size_t>(in->i)]);
         break;
 
       // ---- fused sequences ----
-      case Op::FMarkJump:
+      CASE(FMarkJump):
         lastline_ = in->mark;
-        pc = in->i - 1;
-        break;
-      case Op::FAssign1: {
-        const bool toLocal = (in->z & 0x80) != 0;
-        if (sp + 1 > kStackLimit || !LOCAL_OK(in->x, in->j) ||
-            (toLocal && !LOCAL_OK(kLocal, in->i))) {
-          in = &orig[pc];
-          goto dispatch;
-        }
-        if (in->mark >= 0) lastline_ = in->mark;
-        const double v = FETCH(in->x, in->j, in->n);
-        if (toLocal) num[bp + in->i] = v;
-        else gnum[in->i] = v;
-        pc += in->len - 1;
-        break;
-      }
-      case Op::FAssign: {
-        const bool toLocal = (in->z & 0x80) != 0;
-        if (sp + 2 > kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k) ||
-            (toLocal && !LOCAL_OK(kLocal, in->i))) {
-          in = &orig[pc];
-          goto dispatch;
-        }
-        if (in->mark >= 0) lastline_ = in->mark;
-        const double a = FETCH(in->x, in->j, in->n);
-        const double b = FETCH(in->y, in->k, in->m);
-        double v;
-        switch (static_cast<Op>(in->z & 0x7F)) {
-          case Op::Add: v = ScriptAdd(a, b); break;
-          case Op::Sub: v = ScriptSub(a, b); break;
-          case Op::Mul: v = ScriptMul(a, b); break;
-          default: v = ScriptDiv(a, b); break;
-        }
-        if (toLocal) num[bp + in->i] = v;
-        else gnum[in->i] = v;
-        pc += in->len - 1;
-        break;
-      }
-      case Op::FCmpJump: {
-        if (sp + 2 > kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k)) {
-          in = &orig[pc];
-          goto dispatch;
-        }
-        if (in->mark >= 0) lastline_ = in->mark;
-        const double a = FETCH(in->x, in->j, in->n);
-        const double b = FETCH(in->y, in->k, in->m);
-        bool r;
-        switch (static_cast<Op>(in->z)) {
-          case Op::Eq: r = a == b; break;
-          case Op::Ne: r = a != b; break;
-          case Op::Gt: r = a > b; break;
-          case Op::Ge: r = a >= b; break;
-          case Op::Lt: r = a < b; break;
-          default: r = a <= b; break;
-        }
-        if (r) pc += in->len - 1;
-        else pc = in->i - 1;
-        break;
-      }
-      case Op::FForLoop: {
-        if (sp + 2 > kStackLimit || !LOCAL_OK(in->x, in->j) || !LOCAL_OK(in->y, in->k)) {
-          in = &orig[pc];
-          goto dispatch;
-        }
-        if (in->mark >= 0) lastline_ = in->mark;
-        const double limit = FETCH(in->x, in->j, in->m);
-        double* var = in->y == kGlobal ? &gnum[in->k] : &num[bp + in->k];
-        const double v = ScriptAdd(*var, in->n);
-        *var = v;
+        GO_TO(in->i);
+// A fused record in its two forms: without and with a line marker first.
+#define TWO_HEADS(name, ...)               \
+  CASE(name): {                         \
+    constexpr int kHead = 0;               \
+    __VA_ARGS__                            \
+  }                                        \
+  CASE(name##M): {                         \
+    constexpr int kHead = 1;               \
+    __VA_ARGS__                            \
+  }
+      TWO_HEADS(FAssign1,
+        FUSED_OR_SINGLE(1);
+        OPERAND(in->z, in->i) = OPERAND(in->x, in->j);
+        GO(kHead + 2);)
+#define FUSED_ASSIGN(name, fn)                                                \
+  TWO_HEADS(name,                                                             \
+    FUSED_OR_SINGLE(2);                                                       \
+    OPERAND(in->z, in->i) = fn(OPERAND(in->x, in->j), OPERAND(in->y, in->k)); \
+    GO(kHead + 4);)
+      FUSED_ASSIGN(FAssignAdd, ScriptAdd)
+      FUSED_ASSIGN(FAssignSub, ScriptSub)
+      FUSED_ASSIGN(FAssignMul, ScriptMul)
+      FUSED_ASSIGN(FAssignDiv, ScriptDiv)
+#undef FUSED_ASSIGN
+#define FUSED_COMPARE(name, cmp)                           \
+  TWO_HEADS(name,                                          \
+    FUSED_OR_SINGLE(2);                                    \
+    if (OPERAND(in->x, in->j) cmp OPERAND(in->y, in->k)) GO(kHead + 4); \
+    GO_TO(in->i);)
+      FUSED_COMPARE(FCmpEq, ==)
+      FUSED_COMPARE(FCmpNe, !=)
+      FUSED_COMPARE(FCmpGt, >)
+      FUSED_COMPARE(FCmpGe, >=)
+      FUSED_COMPARE(FCmpLt, <)
+      FUSED_COMPARE(FCmpLe, <=)
+#undef FUSED_COMPARE
+      TWO_HEADS(FForLoop,
+        FUSED_OR_SINGLE(2);
+        const double limit = OPERAND(in->x, in->j);
+        double& var = OPERAND(in->y, in->k);
+        const double v = ScriptAdd(var, in->n);
+        var = v;
         const bool go = in->z ? (limit >= v) : (limit <= v);
-        if (go) pc += in->len - 1;
-        else pc = in->i - 1;
-        break;
-      }
-      case Op::FAppendS: {
-        if (sp + 2 > kStackLimit) {
-          in = &orig[pc];
-          goto dispatch;
-        }
-        if (in->mark >= 0) lastline_ = in->mark;
+        if (go) GO(kHead + 5);
+        GO_TO(in->i);)
+      TWO_HEADS(FAppendS,
+        FUSED_OR_SINGLE(2);
         std::u16string& dst = gstr[in->i];
-        const std::u16string& add = in->x == kConst ? pool_[static_cast<std::size_t>(in->j)] : gstr[in->j];
+        const auto from = static_cast<std::size_t>(in->j);
+        const std::u16string& add = in->x == kConst ? pool_[from] : gstr[from];
+        const std::uint8_t addMark = in->x == kConst ? poolNul_[from] : gnul[from];
         const std::size_t size = dst.size() + add.size();
         if (size > dst.capacity()) MakeRoom(dst, size);
         dst += add;
+        gnul[in->i] = joined(gnul[in->i], addMark);
+        GO(kHead + 4);)
+#undef TWO_HEADS
+      CASE(FCallEx):
+      CASE(FCallExS):
+      CASE(FCallExI): {
+        // The last in->k arguments come from their variables or constants,
+        // the others (in->y in all) from the stack.
+        const int kHead = in->mark >= 0;
+        FUSED_OR_SINGLE(in->push);
+        const int fromStack = in->y - in->k;
+        if (fromStack > sp) {
+          in = &orig[pc];
+          goto dispatch;
+        }
+        TArgCount counts;
+        bool room = true;
+        for (auto& e : params_) e = TParamEntry{};
+        const ArgSource* const src = args_.data() + in->j;
+        for (int q = in->k - 1; q >= 0 && room; --q) {
+          const ArgSource& a = src[q];
+          switch (a.kind) {
+            case ArgSource::Num:
+              room = counts.n < kParamAreaSize;
+              if (room) params_[static_cast<std::size_t>(counts.n++)].n = OPERAND(a.base, a.index);
+              break;
+            case ArgSource::Str: {
+              room = counts.s < kParamAreaSize;
+              if (!room) break;
+              std::u16string_view text;
+              if (a.base == kConst) {
+                text = ArgText(pool_[static_cast<std::size_t>(a.index)], poolNul_[static_cast<std::size_t>(a.index)]);
+              } else if (a.base == kGlobal) {
+                text = ArgText(gstr[a.index], gnul[a.index]);
+              } else {
+                text = ArgText(str[bp + a.index], snul[bp + a.index]);
+              }
+              params_[static_cast<std::size_t>(counts.s++)].s = text;
+              break;
+            }
+            case ArgSource::Ptr:
+              room = counts.p < kParamAreaSize;
+              if (room) params_[static_cast<std::size_t>(counts.p++)].p = a.base == kGlobal ? gptr[a.index] : ptr[bp + a.index];
+              break;
+            case ArgSource::Tag:
+              room = counts.p < kParamAreaSize;
+              if (room) params_[static_cast<std::size_t>(counts.p++)].p = tagobject;
+              break;
+          }
+        }
+        for (int q = 0; q < fromStack && room; ++q) room = stackArg(sp - q, counts);
+        if (!room) {
+          in = &orig[pc];
+          goto dispatch;
+        }
+        sp -= fromStack;
         pc += in->len - 1;
+        SYNC();
+        ++sp;
+        callHost(in->i, in->op == Op::FCallEx ? Op::CallEx : in->op == Op::FCallExS ? Op::CallExS : Op::CallExI, sp);
+        if (ended_) goto done;
         break;
       }
     }
+  next: __attribute__((unused));
     ++pc;
-    if ((tick -= in->len) <= 0) {
-      tick = hasProgress ? 16 : 1 << 30;
-      if (hasProgress) {
-        sync();
+    if constexpr (kProgress) {
+      if ((tick -= in->len) <= 0) {
+        tick = 16;
+        SYNC();
         progress();
         if (ended_) goto done;
       }
     }
   }
 done:
-  sync();
+  SYNC();
 #undef FAULT
 #undef NEED_PUSH
 #undef NEED
@@ -904,8 +1155,14 @@ done:
 #undef LOCAL_INDEX
 #undef BINARY
 #undef STRCMP
-#undef FETCH
-#undef LOCAL_OK
+#undef OPERAND
+#undef FUSED_OR_SINGLE
+#undef CASE
+#undef SYNC
+#undef SET_BP
+#undef GO
+#undef GO_TO
+#undef CALVORA_THREADED
 }
 
 }  // namespace calvora::script

@@ -72,30 +72,65 @@ class TExecutive {
   std::size_t maxRunMemory = kMaxRunMemory;
 
  private:
-  enum class Op : std::uint8_t {
-    Nop, Mark, PushC, PushCS, PushG, PushL, PushSG, PushSL, PushIG, PushIL, PushITag,
-    PopStoreG, PopStoreL, PopStoreSG, PopStoreSL, PopStoreIG, PopStoreIL, Pop,
-    Add, Sub, Mul, Div, Mod, Pow, Min, Max, Inv, Not, Eq, Ne, Gt, Ge, Lt, Le,
-    EqS, NeS, GtS, GeS, LtS, LeS, AddS, AddCrlfS, SubS,
-    Jump, PopNJump, Call, Return, InitFunc, RetFunc, ForCycleG, ForCycleL,
-    CallEx, CallExS, CallExI, Print, Input, InputS, Cls, End, Err, Fault,
-    // Fused sequences of the instructions above (see Fuse()).
-    FMarkJump, FAssign, FAssign1, FCmpJump, FForLoop, FAppendS
-  };
-  // Operand of a fused instruction: a constant, a global or a frame slot.
+  // The instructions of the machine, listed once for the enumeration and
+  // for the interpreter's table of handlers.
+#define CALVORA_SCRIPT_OPS(X)                                                                            \
+  X(Nop) X(Mark) X(PushC) X(PushCS) X(PushG) X(PushL) X(PushSG) X(PushSL) X(PushIG) X(PushIL) X(PushITag) \
+  X(PopStoreG) X(PopStoreL) X(PopStoreSG) X(PopStoreSL) X(PopStoreIG) X(PopStoreIL) X(Pop)                \
+  X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(Pow) X(Min) X(Max) X(Inv) X(Not)                                   \
+  X(Eq) X(Ne) X(Gt) X(Ge) X(Lt) X(Le) X(EqS) X(NeS) X(GtS) X(GeS) X(LtS) X(LeS)                           \
+  X(AddS) X(AddCrlfS) X(SubS) X(Jump) X(PopNJump) X(Call) X(Return) X(InitFunc) X(RetFunc)                \
+  X(ForCycleG) X(ForCycleL) X(CallEx) X(CallExS) X(CallExI) X(Print) X(Input) X(InputS) X(Cls)           \
+  X(End) X(Err) X(Fault)                                                                                  \
+  /* Fused sequences of the instructions above (see Fuse()). Each ...M form follows its plain  */       \
+  /* form and starts with a line marker; both have a fixed length, so moving past them does   */        \
+  /* not wait for a load. */                                                                             \
+  X(FMarkJump) X(FCallEx) X(FCallExS) X(FCallExI)                                                         \
+  X(FAssign1) X(FAssign1M) X(FAssignAdd) X(FAssignAddM) X(FAssignSub) X(FAssignSubM)                      \
+  X(FAssignMul) X(FAssignMulM) X(FAssignDiv) X(FAssignDivM)                                               \
+  X(FCmpEq) X(FCmpEqM) X(FCmpNe) X(FCmpNeM) X(FCmpGt) X(FCmpGtM) X(FCmpGe) X(FCmpGeM)                     \
+  X(FCmpLt) X(FCmpLtM) X(FCmpLe) X(FCmpLeM) X(FForLoop) X(FForLoopM) X(FAppendS) X(FAppendSM)
+#define CALVORA_SCRIPT_OP_ENUM(name) name,
+  enum class Op : std::uint8_t { CALVORA_SCRIPT_OPS(CALVORA_SCRIPT_OP_ENUM) };
+#undef CALVORA_SCRIPT_OP_ENUM
+  // Operand of a fused instruction: a constant (in consts_), a global or a
+  // frame slot. The value is bases[kind][index] (see Run()).
   enum OperandKind : std::uint8_t { kConst, kGlobal, kLocal };
+
+  // What is known of a string slot: whether its text holds a NUL. A host
+  // function sees a string argument up to its first NUL; knowing that there
+  // is none spares the scan. Every write to a string slot sets its mark.
+  enum NulMark : std::uint8_t { kNulUnknown, kNulFree, kNulInside };
+
+  // One argument that a fused host call reads straight from its source
+  // instead of from a pushed copy.
+  struct ArgSource {
+    enum Kind : std::uint8_t { Num, Str, Ptr, Tag } kind = Num;
+    std::uint8_t base = kConst;  // OperandKind; for Str: kConst = pool entry
+    std::int32_t index = 0;
+  };
 
   struct Instr {
     Op op = Op::Nop;
-    std::uint8_t x = 0, y = 0, z = 0;  // fused: operand kinds, arithmetic/compare op
+    std::uint8_t x = 0, y = 0, z = 0;  // fused: operand kinds
     std::int32_t i = 0, j = 0, k = 0;
     std::int32_t mark = -1;  // fused: line marker run first (-1 none)
     std::int32_t len = 1;    // number of instructions this record stands for
-    double n = 0, m = 0;
+    // fused: the frame slots its operands use, basep + lowest .. basep +
+    // highest offset, must lie in 1..kStackLimit for the record to run fused:
+    // frame = lowest - 1, span = kStackLimit - 1 - (highest - lowest), and the
+    // test is 0 <= basep + frame <= span. Without frame slots it always holds.
+    std::int32_t frame = 0, span = kStackLimit;
+    std::int32_t push = 0;  // fused host call: stack entries the single instructions would use
+    double n = 0;
   };
 
+  template <bool kProgress>
   void Run(const TPrintProc& pproc, const TProgressProc& progress);
   void Fuse();
+  // Text of a string slot as a host function sees it: up to its first NUL.
+  static std::u16string_view ArgText(const std::u16string& s, std::uint8_t& mark);
+  static std::uint8_t MarkOf(const std::u16string& s);
   // String memory accounting, in code units of buffer capacity. Only string
   // operations touch it; the numeric instructions never do.
   void StartAccounting();
@@ -116,6 +151,9 @@ class TExecutive {
   std::vector<Instr> prog_;
   std::vector<Instr> orig_;  // the unfused record of every line
   std::vector<std::u16string> pool_;
+  std::vector<std::uint8_t> poolNul_;  // NulMark of each pool entry
+  std::vector<double> consts_;         // numeric operands of fused records
+  std::vector<ArgSource> args_;        // argument sources of fused host calls
   std::vector<THostCallback> callbacks_;
   bool loaded_ = false;
   bool ended_ = false;
@@ -130,11 +168,13 @@ class TExecutive {
   std::array<double, kDataEntries> gnum_{};
   std::array<std::intptr_t, kDataEntries> gptr_{};
   std::array<std::u16string, kDataEntries> gstr_{};
+  std::array<std::uint8_t, kDataEntries> gnul_{};  // NulMark of gstr_
 
   std::array<double, kStackEntries> snum_{};
   std::array<std::intptr_t, kStackEntries> sptr_{};
   std::array<std::uint8_t, kStackEntries> styp_{};
   std::array<std::u16string, kStackEntries> sstr_{};
+  std::array<std::uint8_t, kStackEntries> snul_{};  // NulMark of sstr_
 
   TParamArea params_{};
 };

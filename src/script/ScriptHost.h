@@ -92,6 +92,10 @@ struct THostCall {
   double n = 0;
   std::u16string s;
   std::intptr_t p = 0;
+  // A string function sets this when its result cannot hold a NUL (for
+  // example, it is cut from its arguments, which end before their first
+  // NUL); the machine then need not look for one when the result is passed on.
+  bool sNulFree = false;
 };
 
 using THostCallback = std::function<void(THostCall&)>;

@@ -215,7 +215,27 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{"PrintEndsAtNul", "PRINT \"a\" + chr$(0) + \"b\"; \"c\"", {"a"}, nullptr},
         EdgeCase{"PrintStartingWithNulIsEmpty", "PRINT chr$(0), 5", {""}, nullptr},
         EdgeCase{"NulStaysInTheString",
-                 "a$ = \"x\" + chr$(0)\nIF a$ + \"y\" <> a$ + \"z\" THEN PRINT \"kept\"", {"kept"}, nullptr}),
+                 "a$ = \"x\" + chr$(0)\nIF a$ + \"y\" <> a$ + \"z\" THEN PRINT \"kept\"", {"kept"}, nullptr},
+        // A built-in sees a string up to its first NUL, however the string
+        // was made, copied or passed (the machine remembers which strings
+        // hold one).
+        EdgeCase{"BuiltinSeesVariablesAndCopiesUpToNul",
+                 "a$ = \"ab\" + chr$(0) + \"cd\"\nb$ = a$\nPRINT len(a$); len(b$); len(a$ + \"x\"); asc(mid$(a$, 3))",
+                 {" 2  2  2  0 "}, nullptr},
+        EdgeCase{"BuiltinSeesAppendedVariableUpToNul", "s$ = \"x\"\ns$ = s$ + chr$(0)\ns$ = s$ + \"y\"\nPRINT len(s$)",
+                 {" 1 "}, nullptr},
+        EdgeCase{"BuiltinResultsCutAtNul",
+                 "a$ = \"ab\" + chr$(0) + \"cd\"\nPRINT len(left$(a$, 5)); len(ucase$(a$)); len(chr$(0) + \"x\")",
+                 {" 2  2  0 "}, nullptr},
+        EdgeCase{"NulRemovedFromTheEndIsGone", "a$ = \"ab\" + chr$(0)\nPRINT len(a$ - 1 + \"cd\"); len(a$)", {" 4  2 "},
+                 nullptr},
+        EdgeCase{"BuiltinSeesParameterUpToNul",
+                 "FUNCTION f(t$)\nRETURN len(t$) + len(t$ + \"x\")\nENDFUNC\nPRINT f(\"a\" + chr$(0) + \"b\"); f(\"ab\")",
+                 {" 2  5 "}, nullptr},
+        // A host call whose pushes would go beyond the last entry reports it;
+        // with room it runs.
+        EdgeCase{"CallArgumentsBeyondTheLastEntry", PrintItems(99, "; left$(\"ab\", 1)"), {}, "Script Stack overflow"},
+        EdgeCase{"CallArgumentsFillTheLastEntry", PrintItems(99, "; len(\"ab\")"), {PrintedItems(99) + " 2 "}, nullptr}),
     [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
 
 // The string memory one run may hold. The fixture lowers the limit to 2 MiB
