@@ -67,7 +67,12 @@ void DataModule::setCalibrationHeaderGage(const QVariant &gageId)
 
 void DataModule::openAll()
 {
-    for (Dataset *ds : {master_.get(), overdue_.get(), gageLog_.get(), gageSettings_.get(), testPoints_.get(),
+    // The three gage lists share one read of the gage table; each list reads anew only
+    // when it is reopened itself.
+    master_->open();
+    overdue_->openSharing(*master_);
+    gageLog_->openSharing(*master_);
+    for (Dataset *ds : {gageSettings_.get(), testPoints_.get(),
                         calibrationSettings_.get(), testPointResults_.get(), calibrationHeader_.get(), groups_.get(),
                         users_.get(), permissions_.get(), groupMembers_.get(), groupAccess_.get(), userAccess_.get()})
         ds->open();

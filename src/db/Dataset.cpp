@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "DatabaseError.h"
 #include "DateNumber.h"
@@ -159,19 +160,54 @@ void Dataset::loadFields()
     }
 }
 
+std::vector<FieldType> Dataset::fieldTypes() const
+{
+    std::vector<FieldType> types;
+    types.reserve(fields_.size());
+    for (const FieldInfo &f : fields_)
+        types.push_back(f.type);
+    return types;
+}
+
 void Dataset::resetStore()
 {
     rows_.clear();
-    store_ = std::make_unique<RowStore>(int(fields_.size()));
+    store_ = std::make_shared<RowStore>(fieldTypes());
+    ownStore_.reset();
+}
+
+std::vector<QVariant> Dataset::cells(const Row &row) const
+{
+    std::vector<QVariant> values(fields_.size());
+    for (int c = 0; c < int(values.size()); ++c)
+        values[c] = cell(row, c);
+    return values;
 }
 
 Dataset::Row Dataset::newRow(const std::vector<QVariant> &values)
 {
-    if (!store_ || store_->columns() != int(fields_.size()))
-        store_ = std::make_unique<RowStore>(int(fields_.size()));
-    Row row{store_->allocate(), nextSerial_++};
-    std::copy(values.begin(), values.end(), row.values);
+    if (!ownStore_ || ownStore_->columns() != int(fields_.size()))
+        ownStore_ = std::make_unique<RowStore>(fieldTypes());
+    Row row{nextSerial_++, ownStore_->appendRow(), true};
+    for (int c = 0; c < int(values.size()); ++c)
+        ownStore_->set(row.index, c, values[c]);
     return row;
+}
+
+void Dataset::writeRow(int index, const std::vector<QVariant> &values)
+{
+    Row &row = rows_[index];
+    if (!row.own && store_.use_count() > 1) {
+        // Other lists share the snapshot: this list's change goes to a copy of the row.
+        const qint64 serial = row.serial;
+        row = newRow(values);
+        row.serial = serial;
+        --nextSerial_;
+        return;
+    }
+    RowStore &store = row.own ? *ownStore_ : *store_;
+    for (int c = 0; c < int(values.size()); ++c)
+        store.set(row.index, c, values[c]);
 }
 
 void Dataset::loadRows()
@@ -208,24 +244,23 @@ void Dataset::loadRows()
         params = params_;
     }
     if (sql_.isEmpty()) {
-        std::vector<FieldType> types;
-        for (const FieldInfo &f : fields_)
-            types.push_back(f.type);
-        const bool read = ReadSqliteRows(connection_->database(), sql, params, types, [this] {
-            rows_.push_back(Row{store_->allocate(), nextSerial_++});
-            return rows_.back().values;
-        });
-        if (read) {
+        const std::vector<FieldType> types = fieldTypes();
+        if (ReadSqliteRows(connection_->database(), sql, params, types, *store_)) {
+            RowStore &store = *store_;
+            rows_.reserve(std::size_t(store.rows()));
+            for (int r = 0; r < store.rows(); ++r)
+                rows_.push_back(Row{nextSerial_++, r, false});
             // Values stored in a form other than the column's (text in a date column)
             // get the dialect's conversion.
-            for (Row &row : rows_)
-                for (size_t c = 0; c < types.size(); ++c)
-                    if (types[c] != FieldType::Text && types[c] != FieldType::Memo
-                        && row.values[c].metaType().id() == QMetaType::QString)
-                        row.values[c] = dialect.fromDatabase(row.values[c], types[c]);
-        }
-        if (read)
+            for (int c = 0; c < int(types.size()); ++c) {
+                if (types[c] == FieldType::Text || types[c] == FieldType::Memo)
+                    continue;
+                for (int r = 0; r < store.rows(); ++r)
+                    if (store.holdsText(r, c))
+                        store.set(r, c, dialect.fromDatabase(store.value(r, c), types[c]));
+            }
             return;
+        }
     }
     QSqlQuery query = connection_->select(sql, params);
     if (!sql_.isEmpty()) {
@@ -264,9 +299,9 @@ void Dataset::loadRows()
     // Query columns are known only now.
     resetStore();
     while (query.next()) {
-        Row row{store_->allocate(), nextSerial_++};
+        const Row row{nextSerial_++, store_->appendRow(), false};
         for (int c = 0; c < columns; ++c)
-            row.values[c] = dialect.fromDatabase(query.value(c), types[c]);
+            store_->set(row.index, c, dialect.fromDatabase(query.value(c), types[c]));
         rows_.push_back(row);
     }
 }
@@ -275,9 +310,18 @@ void Dataset::rebuildVisible()
 {
     visible_.clear();
     visible_.reserve(rows_.size());
-    for (int i = 0; i < int(rows_.size()); ++i)
-        if (filter_.matches(rows_[i].values))
-            visible_.push_back(i);
+    if (filter_.isEmpty()) {
+        visible_.resize(rows_.size());
+        std::iota(visible_.begin(), visible_.end(), 0);
+    } else {
+        const Row *row = nullptr;
+        const std::function<QVariant(int)> value = [this, &row](int column) { return cell(*row, column); };
+        for (int i = 0; i < int(rows_.size()); ++i) {
+            row = &rows_[i];
+            if (filter_.matches(value))
+                visible_.push_back(i);
+        }
+    }
     if (orderColumns_.empty())
         return;
     // Sort keys are computed once per row, not once per comparison: numbers and dates as
@@ -299,7 +343,7 @@ void Dataset::rebuildVisible()
         else
             key.texts.resize(rows_.size());
         for (int i : visible_) {
-            const QVariant &v = rows_[i].values[column];
+            const QVariant v = cell(rows_[i], column);
             if (key.numeric)
                 key.numbers[i] = isNull(v) ? -std::numeric_limits<double>::infinity()
                                            : (f.isDateLike() ? toDateNumber(v) : v.toDouble());
@@ -330,6 +374,43 @@ void Dataset::open()
         return;
     loadFields();
     loadRows();
+    finishOpen();
+}
+
+void Dataset::openSharing(const Dataset &source)
+{
+    if (isOpen())
+        return;
+    const bool same = source.isOpen() && source.state_ == State::Browse && !inMemory_ && !source.inMemory_
+                      && sql_.isEmpty() && source.sql_.isEmpty() && !master_ && !source.master_
+                      && !table_.isEmpty() && table_.compare(source.table_, Qt::CaseInsensitive) == 0
+                      && rowCondition_ == source.rowCondition_ && rowConditionParams_ == source.rowConditionParams_
+                      && !source.ownStore_ && source.store_;
+    if (!same) {
+        open();
+        return;
+    }
+    loadFields();
+    const bool sameColumns = fields_.size() == source.fields_.size()
+                             && std::equal(fields_.begin(), fields_.end(), source.fields_.begin(),
+                                           [](const FieldInfo &a, const FieldInfo &b) {
+                                               return a.name == b.name && a.type == b.type;
+                                           });
+    if (!sameColumns) {
+        loadRows();
+        finishOpen();
+        return;
+    }
+    fields_ = source.fields_;
+    store_ = source.store_;
+    ownStore_.reset();
+    rows_ = source.rows_;
+    nextSerial_ = std::max(nextSerial_, source.nextSerial_);
+    finishOpen();
+}
+
+void Dataset::finishOpen()
+{
     state_ = State::Browse;
     // Order and filter may have been set before the columns were known.
     parseOrder();
@@ -349,6 +430,7 @@ void Dataset::close()
         return;
     rows_.clear();
     store_.reset();
+    ownStore_.reset();
     visible_.clear();
     buffer_.clear();
     modified_ = false;
@@ -369,7 +451,7 @@ void Dataset::reopen()
     if (state_ != State::Browse)
         cancel();
     const int key = keyIndex();
-    QVariant keyValue = key >= 0 && current_ >= 0 ? rows_[visible_[current_]].values[key] : QVariant();
+    QVariant keyValue = key >= 0 && current_ >= 0 ? cell(rows_[visible_[current_]], key) : QVariant();
     const int oldRow = current_;
     if (!inMemory_) {
         loadFields();
@@ -544,7 +626,7 @@ QVariant Dataset::value(int column) const
         return buffer_[column];
     if (current_ < 0)
         return QVariant();
-    return rows_[visible_[current_]].values[column];
+    return cell(rows_[visible_[current_]], column);
 }
 
 QVariant Dataset::value(const QString &field) const
@@ -565,14 +647,13 @@ QString Dataset::text(const QString &field) const
     return v.toString();
 }
 
-const QVariant &Dataset::valueAt(int row, int column) const
+QVariant Dataset::valueAt(int row, int column) const
 {
-    static const QVariant null;
     if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(fields_.size()))
-        return null;
+        return QVariant();
     if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
         return buffer_[column];
-    return rows_[visible_[row]].values[column];
+    return cell(rows_[visible_[row]], column);
 }
 
 void Dataset::checkBrowse(const char *operation) const
@@ -589,7 +670,7 @@ void Dataset::edit()
     if (current_ < 0)
         throw DatabaseError(QStringLiteral("Cannot edit: the data set has no rows"));
     editRow_ = visible_[current_];
-    buffer_.assign(rows_[editRow_].values, rows_[editRow_].values + fields_.size());
+    buffer_ = cells(rows_[editRow_]);
     modified_ = false;
     state_ = State::Edit;
     emit stateChanged(state_);
@@ -670,20 +751,20 @@ static QString keyWhere(const SqlDialect &d, const std::vector<FieldInfo> &field
     return terms.join(QStringLiteral(" AND "));
 }
 
-void Dataset::writeUpdate(const Row &row, const std::vector<QVariant> &values)
+void Dataset::writeUpdate(const std::vector<QVariant> &old, const std::vector<QVariant> &values)
 {
     const SqlDialect &d = connection_->dialect();
     QStringList sets;
     QVariantList params;
     for (int i = 0; i < int(fields_.size()); ++i) {
-        if (isNull(row.values[i]) == isNull(values[i]) && (isNull(values[i]) || row.values[i] == values[i]))
+        if (isNull(old[i]) == isNull(values[i]) && (isNull(values[i]) || old[i] == values[i]))
             continue;
         sets << d.quoteIdentifier(fields_[i].name) + QStringLiteral(" = ?");
         params << d.toDatabase(values[i], fields_[i].type);
     }
     if (sets.isEmpty())
         return;
-    const QString where = keyWhere(d, fields_, keyIndex(), row.values, params);
+    const QString where = keyWhere(d, fields_, keyIndex(), old.data(), params);
     QSqlQuery q = connection_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                            .arg(d.quoteIdentifier(table_), sets.join(QStringLiteral(", ")), where),
                                        params);
@@ -733,10 +814,9 @@ void Dataset::post()
     if (writes && table_.isEmpty())
         throw DatabaseError(QStringLiteral("This list cannot be changed."));
     if (state_ == State::Edit) {
-        Row &row = rows_[editRow_];
         if (writes)
-            writeUpdate(row, buffer_);
-        std::copy(buffer_.begin(), buffer_.end(), row.values);
+            writeUpdate(cells(rows_[editRow_]), buffer_);
+        writeRow(editRow_, buffer_);
         state_ = State::Browse;
         modified_ = false;
         emit stateChanged(state_);
@@ -788,7 +868,8 @@ void Dataset::remove()
             throw DatabaseError(QStringLiteral("This list cannot be changed."));
         const SqlDialect &d = connection_->dialect();
         QVariantList params;
-        const QString where = keyWhere(d, fields_, keyIndex(), rows_[index].values, params);
+        const std::vector<QVariant> old = cells(rows_[index]);
+        const QString where = keyWhere(d, fields_, keyIndex(), old.data(), params);
         connection_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.quoteIdentifier(table_), where), params);
     }
     rows_.erase(rows_.begin() + index);
@@ -806,7 +887,7 @@ int Dataset::find(const QString &field, const QVariant &value, bool caseInsensit
     const int column = requireField(field);
     const FieldInfo &f = fields_[column];
     for (int row = 0; row < int(visible_.size()); ++row)
-        if (sameValue(rows_[visible_[row]].values[column], value, f, caseInsensitive))
+        if (sameValue(cell(rows_[visible_[row]], column), value, f, caseInsensitive))
             return row;
     return -1;
 }

@@ -57,6 +57,12 @@ public:
     QString keyField() const { return keyField_; }
 
     void open();
+    // Opens with the rows that source holds now instead of reading them: the lists over
+    // one table opened together share one snapshot. Each keeps its own filter, order,
+    // current row and edits (a row this data set changes is copied first, so the other
+    // lists keep showing what was read until they are reopened). Falls back to open()
+    // when source is not an open, unchanged snapshot of the same table and columns.
+    void openSharing(const Dataset &source);
     void close();
     // Reads the rows again, keeping filter and order; the current row is kept by key
     // when it still exists, else the first row.
@@ -97,7 +103,7 @@ public:
     QVariant value(int column) const;
     QString text(const QString &field) const;
     // Value at a visible row, for grids; a null value for a row or column out of range.
-    const QVariant &valueAt(int row, int column) const;
+    QVariant valueAt(int row, int column) const;
 
     // Editing. setValue starts an edit when browsing.
     void edit();
@@ -133,11 +139,22 @@ signals:
 
 private:
     struct Row {
-        QVariant *values = nullptr;  // fields_.size() cells in store_
         qint64 serial = 0;
+        int index = 0;     // row in the store
+        bool own = false;  // in ownStore_ rather than store_
     };
 
     void loadRows();
+    // The part of opening that follows reading the rows.
+    void finishOpen();
+    QVariant cell(const Row &row, int column) const
+    {
+        return (row.own ? *ownStore_ : *store_).value(row.index, column);
+    }
+    std::vector<QVariant> cells(const Row &row) const;
+    // Stores values in rows_[index], copied out of a shared snapshot first.
+    void writeRow(int index, const std::vector<QVariant> &values);
+    std::vector<FieldType> fieldTypes() const;
     // Resolves order_ to columns without re-sorting or signalling.
     void parseOrder();
     void loadFields();
@@ -151,7 +168,7 @@ private:
     // A new row in the store holding a copy of values.
     Row newRow(const std::vector<QVariant> &values);
     void resetStore();
-    void writeUpdate(const Row &row, const std::vector<QVariant> &values);
+    void writeUpdate(const std::vector<QVariant> &old, const std::vector<QVariant> &values);
     int keyIndex() const;
 
     GageConnection *connection_ = nullptr;
@@ -168,7 +185,8 @@ private:
     QString detailField_;
 
     std::vector<FieldInfo> fields_;
-    std::unique_ptr<RowStore> store_;
+    std::shared_ptr<RowStore> store_;     // the rows as read, shared with openSharing
+    std::unique_ptr<RowStore> ownStore_;  // rows added, and rows changed while store_ is shared
     std::vector<Row> rows_;
     std::vector<int> visible_;  // indexes into rows_
     qint64 nextSerial_ = 0;

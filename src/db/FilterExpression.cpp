@@ -270,9 +270,11 @@ private:
     size_t pos_ = 0;
 };
 
-QVariant operandValue(const QVariant *row, int column, const QVariant &literal)
+using Row = std::function<QVariant(int)>;
+
+QVariant operandValue(const Row &row, int column, const QVariant &literal)
 {
-    return column >= 0 ? row[column] : literal;
+    return column >= 0 ? row(column) : literal;
 }
 
 bool asNumber(const QVariant &v, bool isDate, double &out)
@@ -291,7 +293,7 @@ bool asNumber(const QVariant &v, bool isDate, double &out)
     return ok;
 }
 
-bool evaluate(const Node &n, const QVariant *row)
+bool evaluate(const Node &n, const Row &row)
 {
     switch (n.kind) {
     case Node::Kind::And: return evaluate(*n.left, row) && evaluate(*n.right, row);
@@ -349,9 +351,9 @@ FilterExpression FilterExpression::compile(const QString &text, const std::vecto
     return e;
 }
 
-bool FilterExpression::matches(const QVariant *row) const
+bool FilterExpression::matches(const std::function<QVariant(int)> &value) const
 {
-    return !root_ || evaluate(*root_, row);
+    return !root_ || evaluate(*root_, value);
 }
 
 }  // namespace calvora

@@ -29,7 +29,8 @@ public:
     FilterExpression &operator=(FilterExpression &&) noexcept;
 
     bool isEmpty() const { return !root_; }
-    bool matches(const QVariant *row) const;
+    // value(column) gives a cell of the row under test.
+    bool matches(const std::function<QVariant(int)> &value) const;
 
 private:
     std::shared_ptr<const Node> root_;

@@ -6,9 +6,6 @@
 #include <QSqlDriver>
 #include <sqlite3.h>
 
-#include <string>
-#include <string_view>
-#include <unordered_map>
 
 #include "DatabaseError.h"
 
@@ -45,37 +42,6 @@ QDate isoDate(const char *p, int n)
         return {};
     return QDate(y, m, d);
 }
-
-// Text values repeat a lot in a column (locations, types, suffixes, result texts):
-// sharing one QString per distinct short value saves an allocation per cell and the
-// memory of the copies. Columns with too many distinct values stop sharing.
-class TextInterner {
-public:
-    QString get(const char *text, int bytes)
-    {
-        if (full_ || bytes > 48)
-            return QString::fromUtf8(text, bytes);
-        const std::string_view key(text, size_t(bytes));
-        if (auto it = known_.find(key); it != known_.end())
-            return it->second;
-        QString value = QString::fromUtf8(text, bytes);
-        if (known_.size() >= 2048) {
-            full_ = true;
-            known_.clear();
-            return value;
-        }
-        known_.emplace(std::string(key), value);
-        return value;
-    }
-
-private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, QString, Hash, std::equal_to<>> known_;
-    bool full_ = false;
-};
 
 struct Statement {
     sqlite3_stmt *stmt = nullptr;
@@ -119,42 +85,42 @@ void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &v)
         fail(db);
 }
 
-QVariant cell(sqlite3_stmt *stmt, int c, FieldType type, TextInterner &interner)
+void cell(sqlite3_stmt *stmt, int c, FieldType type, RowStore &store, int row)
 {
     const int storage = sqlite3_column_type(stmt, c);
     if (storage == SQLITE_NULL)
-        return QVariant();
+        return;  // the store's cells start null
     switch (type) {
     case FieldType::Key:
     case FieldType::Integer:
-        if (storage == SQLITE_INTEGER) return qlonglong(sqlite3_column_int64(stmt, c));
-        if (storage == SQLITE_FLOAT) return qlonglong(sqlite3_column_double(stmt, c));
+        if (storage == SQLITE_INTEGER) return store.set(row, c, qlonglong(sqlite3_column_int64(stmt, c)));
+        if (storage == SQLITE_FLOAT) return store.set(row, c, qlonglong(sqlite3_column_double(stmt, c)));
         break;
     case FieldType::Float:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(stmt, c);
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return store.set(row, c, sqlite3_column_double(stmt, c));
         break;
     case FieldType::Boolean:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return sqlite3_column_double(stmt, c) != 0;
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return store.set(row, c, sqlite3_column_double(stmt, c) != 0);
         break;
     case FieldType::Date:
         if (storage == SQLITE_TEXT) {
             const QDate d = isoDate(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)), sqlite3_column_bytes(stmt, c));
-            if (d.isValid()) return d;
+            if (d.isValid()) return store.set(row, c, d);
         }
         break;
     case FieldType::Blob:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
+        return store.set(row, c, QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
     default:
         break;
     }
     if (storage == SQLITE_BLOB && type != FieldType::Text && type != FieldType::Memo)
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
+        return store.set(row, c, QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
     // Text (and anything stored in an unexpected form): the text as stored, which the
     // dialect's conversion then turns into the column's type where it can.
     // UTF-8 is how SQLite stores text; Qt's UTF-8 decoder is faster than SQLite's
     // translation to UTF-16.
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-    return interner.get(text, sqlite3_column_bytes(stmt, c));
+    store.setUtf8(row, c, text, sqlite3_column_bytes(stmt, c));
 }
 
 }  // namespace
@@ -171,7 +137,7 @@ QDate FastIsoDate(const QString &text)
 }
 
 bool ReadSqliteRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
-                    const std::vector<FieldType> &types, const std::function<QVariant *()> &newRow)
+                    const std::vector<FieldType> &types, RowStore &store)
 {
     if (database.driverName() != QLatin1String("QSQLITE"))
         return false;
@@ -187,7 +153,6 @@ bool ReadSqliteRows(const QSqlDatabase &database, const QString &sql, const QVar
     for (int i = 0; i < params.size(); ++i)
         bind(db, s.stmt, i + 1, params[i]);
     const int columns = int(types.size());
-    std::vector<TextInterner> interners(columns);
     if (sqlite3_column_count(s.stmt) != columns)
         throw DatabaseError(QStringLiteral("The query returned %1 columns, %2 expected")
                                 .arg(sqlite3_column_count(s.stmt)).arg(columns));
@@ -197,9 +162,9 @@ bool ReadSqliteRows(const QSqlDatabase &database, const QString &sql, const QVar
             break;
         if (rc != SQLITE_ROW)
             fail(db);
-        QVariant *values = newRow();
+        const int row = store.appendRow();
         for (int c = 0; c < columns; ++c)
-            values[c] = cell(s.stmt, c, types[c], interners[c]);
+            cell(s.stmt, c, types[c], store, row);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FieldType.h"
+#include "RowStore.h"
 
 class QSqlDatabase;
 
@@ -16,12 +17,11 @@ namespace calvora {
 // is the program's hottest database path; going through QSqlQuery costs about twice as
 // much, mostly in per-cell QVariant conversions and ISO date parsing.
 //
-// newRow gives the cells of the next row (types.size() of them) to fill.
+// Appends the rows to store (whose columns have the given types).
 // Returns false when the connection is not a QSQLITE one (the caller then reads through
 // QSqlQuery). Throws DatabaseError on SQL errors.
 bool ReadSqliteRows(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
-                    const std::vector<FieldType> &types,
-                    const std::function<QVariant *()> &newRow);
+                    const std::vector<FieldType> &types, RowStore &store);
 
 // Parses "YYYY-MM-DD" (optionally followed by a time) quickly; invalid date otherwise.
 QDate FastIsoDate(const QString &text);

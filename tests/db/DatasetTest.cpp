@@ -8,6 +8,7 @@
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
 #include "db/GageConnection.h"
+#include "db/RowStore.h"
 
 using namespace calvora;
 
@@ -218,6 +219,125 @@ TEST_F(DatasetFixture, ReopenSeesOtherChangesAndKeepsTheCurrentRow)
     EXPECT_EQ(ds.recordCount(), 6);
     EXPECT_EQ(ds.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-0004"));
     EXPECT_EQ(ds.value(QStringLiteral("gagelocation")).toString(), QStringLiteral("Lab"));
+}
+
+// The three gage lists over one read: each keeps its own filter, order, current row and
+// edits, and a change by another connection shows in a list only once that list is
+// reopened.
+TEST_F(DatasetFixture, ListsOpenedFromOneReadStayIndependent)
+{
+    Dataset all(&connection), overdue(&connection), out(&connection);
+    for (Dataset *ds : {&all, &overdue, &out})
+        ds->setTable(QStringLiteral("gagemaster"));
+    overdue.setFilter(QStringLiteral("(duedate < #2026-12-15#) and (active <>0) and (frequency > 0)"));
+    overdue.setOrder(QStringLiteral("duedate"));
+    out.setFilter(QStringLiteral("CheckedOut>0"));
+    all.open();
+    overdue.openSharing(all);
+    out.openSharing(all);
+    EXPECT_EQ(column(all, QStringLiteral("gagesn")), (QStringList{"A-0003", "A-0001", "A-0002", "A-0005", "A-0004"}));
+    EXPECT_EQ(column(overdue, QStringLiteral("gagesn")), (QStringList{"A-0003", "A-0001"}));
+    EXPECT_EQ(column(out, QStringLiteral("gagesn")), (QStringList{"A-0001", "A-0002", "A-0005"}));
+
+    // Current rows are independent.
+    all.last();
+    overdue.first();
+    out.setRecNo(1);
+    EXPECT_EQ(all.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-0004"));
+    EXPECT_EQ(overdue.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-0003"));
+    EXPECT_EQ(out.value(QStringLiteral("gagesn")).toString(), QStringLiteral("A-0002"));
+
+    // An edit in one list writes to the database and shows in that list only.
+    ASSERT_TRUE(out.locate(QStringLiteral("gagesn"), QStringLiteral("A-0005")));
+    out.setValue(QStringLiteral("checkedout"), 1);
+    out.post();
+    ASSERT_TRUE(all.locate(QStringLiteral("gagesn"), QStringLiteral("A-0005")));
+    EXPECT_EQ(all.value(QStringLiteral("checkedout")).toInt(), 28);
+    EXPECT_EQ(out.value(QStringLiteral("checkedout")).toInt(), 1);
+    all.setValue(QStringLiteral("gagelocation"), QStringLiteral("Crib"));
+    all.post();
+    EXPECT_TRUE(out.value(QStringLiteral("gagelocation")).isNull());
+
+    // Another user's change reaches a list when that list is reopened, not before.
+    connection.execute(QStringLiteral("UPDATE gagemaster SET checkedout = 3, duedate = '2026-01-01' WHERE gagesn = 'A-0004'"));
+    EXPECT_EQ(column(out, QStringLiteral("gagesn")).size(), 3);
+    out.reopen();
+    EXPECT_EQ(column(out, QStringLiteral("gagesn")), (QStringList{"A-0001", "A-0002", "A-0005", "A-0004"}));
+    EXPECT_EQ(column(overdue, QStringLiteral("gagesn")), (QStringList{"A-0003", "A-0001"}));
+    ASSERT_TRUE(all.locate(QStringLiteral("gagesn"), QStringLiteral("A-0004")));
+    EXPECT_EQ(all.value(QStringLiteral("checkedout")).toInt(), 0);
+    overdue.reopen();
+    EXPECT_EQ(column(overdue, QStringLiteral("gagesn")), (QStringList{"A-0004", "A-0003", "A-0001"}));
+    all.reopen();
+    EXPECT_EQ(all.value(QStringLiteral("checkedout")).toInt(), 3);
+    ASSERT_TRUE(all.locate(QStringLiteral("gagesn"), QStringLiteral("A-0005")));
+    EXPECT_EQ(all.value(QStringLiteral("gagelocation")).toString(), QStringLiteral("Crib"));
+    EXPECT_EQ(all.value(QStringLiteral("checkedout")).toInt(), 1);
+}
+
+// A list whose source is not a plain, unchanged snapshot of the same table reads its own
+// rows.
+TEST_F(DatasetFixture, SharingFallsBackToAReadOfItsOwn)
+{
+    Dataset points(&connection);
+    points.setTable(QStringLiteral("testpoints"));
+    points.open();
+    Dataset gages(&connection);
+    gages.setTable(QStringLiteral("gagemaster"));
+    gages.openSharing(points);
+    EXPECT_EQ(gages.recordCount(), 5);
+
+    Dataset changed(&connection);
+    changed.setTable(QStringLiteral("gagemaster"));
+    changed.open();
+    changed.append();
+    changed.setValue(QStringLiteral("gagesn"), QStringLiteral("A-0006"));
+    changed.post();
+    connection.execute(QStringLiteral("UPDATE gagemaster SET gagelocation = 'Lab' WHERE gagesn = 'A-0001'"));
+    Dataset other(&connection);
+    other.setTable(QStringLiteral("gagemaster"));
+    other.openSharing(changed);
+    EXPECT_EQ(other.recordCount(), 6);
+    ASSERT_TRUE(other.locate(QStringLiteral("gagesn"), QStringLiteral("A-0001")));
+    EXPECT_EQ(other.value(QStringLiteral("gagelocation")).toString(), QStringLiteral("Lab"));
+}
+
+// Cells read back with the type and value they were stored with, whatever the column.
+TEST(RowStoreCells, KeepTypeAndValue)
+{
+    const QVariant kCases[] = {
+        QVariant(),                          // null
+        QVariant(qlonglong(-7)),
+        QVariant(2.5),
+        QVariant(true),
+        QVariant(QDate(2026, 12, 14)),
+        QVariant(QStringLiteral("Caliper")),
+        QVariant(QString()),                 // null text stays distinct from empty text
+        QVariant(QStringLiteral("")),
+        QVariant(QByteArray("\x00\x01", 2)),
+        QVariant(int(3)),                    // a type the store keeps as it is
+        QVariant(QDate()),
+    };
+    RowStore store({FieldType::Text});
+    for (const QVariant &v : kCases) {
+        const int row = store.appendRow();
+        store.set(row, 0, v);
+    }
+    for (int row = 0; row < store.rows(); ++row) {
+        SCOPED_TRACE(row);
+        const QVariant back = store.value(row, 0);
+        EXPECT_EQ(back.metaType(), kCases[row].metaType());
+        EXPECT_EQ(back, kCases[row]);
+        if (kCases[row].metaType().id() == QMetaType::QString)
+            EXPECT_EQ(back.toString().isNull(), kCases[row].toString().isNull());
+    }
+    // Text from the database: repeated short values and unique ones read back alike.
+    const int a = store.appendRow(), b = store.appendRow();
+    store.setUtf8(a, 0, "QC Lab", 6);
+    store.setUtf8(b, 0, "Pr\xc3\xbc" "fstand", 10);
+    EXPECT_EQ(store.value(a, 0).toString(), QStringLiteral("QC Lab"));
+    EXPECT_EQ(store.value(b, 0).toString(), QString::fromUtf8("Pr\xc3\xbc" "fstand"));
+    EXPECT_TRUE(store.holdsText(b, 0));
 }
 
 TEST_F(DatasetFixture, DetailFollowsTheMasterRow)
