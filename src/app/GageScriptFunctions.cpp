@@ -239,16 +239,22 @@ QStringList GageScriptFunctions::printLines() const
     return lines;
 }
 
-Dataset &GageScriptFunctions::gageTable() const
+GageConnection &GageScriptFunctions::connection() const
 {
     if (!context_.data || !context_.data->isConnected())
         fail(QStringLiteral("No gage database is open."));
+    return context_.data->connection();
+}
+
+Dataset &GageScriptFunctions::gageTable() const
+{
+    connection();
     return context_.data->MasterTable();
 }
 
 Dataset &GageScriptFunctions::listTable(int page) const
 {
-    gageTable();
+    connection();
     switch (page) {
     case PageOverdue: return context_.data->OverdueTable();
     case PageCheckIn: return context_.data->GageLogTable();
@@ -265,11 +271,10 @@ QString GageScriptFunctions::inUserDataFolder(const QString &name, bool colonIsF
 
 double GageScriptFunctions::select(const QString &sql)
 {
-    Dataset &gages = gageTable();
-    (void)gages;
+    GageConnection &connection = this->connection();
     // The new statement replaces the script query, also when it fails.
     query_.reset();
-    auto query = std::make_unique<Dataset>(&context_.data->connection());
+    auto query = std::make_unique<Dataset>(&connection);
     query->setQuery(sql);
     if (const TableDef *table = singleKeyedTable(sql))
         query->setUpdateTable(table->name, table->key);
@@ -328,7 +333,7 @@ double GageScriptFunctions::locateRow(const QString &name, const QString &value,
             return kFalse;
         wanted = d;
     } else if (f.type == FieldType::Boolean) {
-        wanted = context_.data->connection().dialect().fromDatabase(value, FieldType::Boolean);
+        wanted = connection().dialect().fromDatabase(value, FieldType::Boolean);
     }
     if (!table.locate(name, wanted, false))
         return kFalse;
@@ -470,8 +475,7 @@ void GageScriptFunctions::registerFunctions()
 
     // Script SQL.
     AddHostFunction(l, u"dosql@$", [this](THostCall &c) {
-        gageTable();
-        context_.data->connection().ExecuteSql(str(c, 0));
+        connection().ExecuteSql(str(c, 0));
         c.n = 0;
     });
     AddHostFunction(l, u"select@$", [this](THostCall &c) { c.n = select(str(c, 0)); });

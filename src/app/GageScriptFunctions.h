@@ -14,6 +14,7 @@ namespace calvora {
 class Clock;
 class DataModule;
 class Dataset;
+class GageConnection;
 class GageScriptHost;
 class Prompter;
 
@@ -67,6 +68,8 @@ public:
 
 private:
     void registerFunctions();
+    // The open database, else an error that ends the run.
+    GageConnection &connection() const;
     Dataset &gageTable() const;
     Dataset &listTable(int page) const;
     QString inUserDataFolder(const QString &name, bool colonIsFolder) const;
