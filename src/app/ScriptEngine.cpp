@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QThread>
 
+#include "CalibrationScript.h"
 #include "DBasic.h"
 #include "ui/Prompter.h"
 
@@ -55,24 +56,57 @@ private:
 }  // namespace
 
 struct ScriptEngine::Impl {
-    explicit Impl(Prompter &p) : host(p) { basic.SetHost(&host); }
+    explicit Impl(Prompter &p) : prompter(p), host(p), script(&host) {}
+    Prompter &prompter;
     PrompterHost host;
-    script::TDBasic basic;
+    CalibrationScript script;
 };
 
-ScriptEngine::ScriptEngine(Prompter &prompter) : impl_(std::make_unique<Impl>(prompter)) {}
+ScriptEngine::ScriptEngine(Prompter &prompter) : impl_(std::make_unique<Impl>(prompter))
+{
+    GageScriptContext context;
+    context.prompter = &prompter;
+    impl_->script.setContext(context);
+}
+
+ScriptEngine::ScriptEngine(Prompter &prompter, const GageScriptContext &context) : ScriptEngine(prompter)
+{
+    setContext(context);
+}
 
 ScriptEngine::~ScriptEngine() = default;
 
+void ScriptEngine::setContext(const GageScriptContext &context)
+{
+    GageScriptContext c = context;
+    if (!c.prompter)
+        c.prompter = &impl_->prompter;
+    impl_->script.setContext(c);
+}
+
 int ScriptEngine::compile(const QString &text)
 {
-    return impl_->basic.CompilePchar(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())),
-                                     nullptr);
+    return impl_->script.compile(text);
+}
+
+void ScriptEngine::run()
+{
+    impl_->script.run();
+}
+
+QStringList ScriptEngine::printLines() const
+{
+    return impl_->script.printLines();
+}
+
+CalibrationScript &ScriptEngine::script()
+{
+    return impl_->script;
 }
 
 script::TDBasic &ScriptEngine::basic()
 {
-    return impl_->basic;
+    return impl_->script.basic();
 }
 
 }  // namespace calvora
