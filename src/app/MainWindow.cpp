@@ -28,6 +28,13 @@
 #include "Theme.h"
 #include "ScriptEngine.h"
 #include "SplitterPosition.h"
+#include "controllers/ListCommands.h"
+#include "layouts/FieldLayout.h"
+#include "layouts/ui/GageEditor.h"
+#include "layouts/ui/GridLayouts.h"
+#include "presentation/StatusIcons.h"
+#include "presentation/ui/IconChooserDialog.h"
+#include "StatusSettingsPage.h"
 #include "pages/CalibrationPage.h"
 #include "pages/EditGagePage.h"
 #include "pages/ListPage.h"
@@ -107,6 +114,7 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     : QMainWindow(parent), env_(env), prompter_(*env.prompter), clock_(*env.clock)
 {
     pages_ = std::make_unique<PageController>(data_, *this);
+    statusIcons_ = std::make_unique<StatusIconList>();
     setWindowTitle(QStringLiteral("Calvora"));
     initResources();
     // Every window of the program carries the icon the desktop entry names.
@@ -241,7 +249,7 @@ void MainWindow::buildRibbon()
     addButton(report, QStringLiteral("OverdueReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView)->setEnabled(false);
     RibbonGroup *highlighted = ribbon_->addGroup(PageOverdue, QStringLiteral("Highlighted Gage"));
     connect(addButton(highlighted, QStringLiteral("RecalibrateGage"), QStringLiteral("Recalibrate Gage"), QStyle::SP_BrowserReload),
-            &QToolButton::clicked, this, [this] { ribbon_->setCurrentPage(PageCalibration); });
+            &QToolButton::clicked, this, [this] { listCommands_->status().Recalibrate(); });
     connect(addButton(highlighted, QStringLiteral("OverdueEditGage"), QStringLiteral("Edit Gage"), QStyle::SP_FileDialogDetailedView),
             &QToolButton::clicked, this, [this] { editHighlightedGage(); });
     filterGroup(PageOverdue);
@@ -254,7 +262,11 @@ void MainWindow::buildRibbon()
     addButton(gageReport, QStringLiteral("GageReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton)->setEnabled(false);
     addButton(gageReport, QStringLiteral("GageReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView)->setEnabled(false);
     filterGroup(PageFindGage);
+    RibbonGroup *checkOut = ribbon_->addGroup(PageFindGage, QStringLiteral("Check Out"));
+    checkOutMenu_ = new QMenu(this);
+    addButton(checkOut, QStringLiteral("CheckOut"), QStringLiteral("Check Out"), QStyle::SP_ArrowRight, checkOutMenu_);
     RibbonGroup *edit = ribbon_->addGroup(PageFindGage, QStringLiteral("Edit"));
+    addButton(edit, QStringLiteral("DeleteRow"), QStringLiteral("Delete Row"), QStyle::SP_TrashIcon);
     QToolButton *editGrid = addButton(edit, QStringLiteral("EditGrid"), QStringLiteral("Edit Grid"), QStyle::SP_FileDialogListView);
     editGrid->setCheckable(true);
     connect(editGrid, &QToolButton::clicked, this, [this] { toggleEditGrid(); });
@@ -263,6 +275,7 @@ void MainWindow::buildRibbon()
     RibbonGroup *findData = ribbon_->addGroup(PageFindGage, QStringLiteral("Data"));
     connect(addButton(findData, QStringLiteral("RefreshGrid1"), QStringLiteral("Refresh Grid"), QStyle::SP_BrowserReload),
             &QToolButton::clicked, this, refresh(PageFindGage));
+    addButton(findData, QStringLiteral("ShowPicture"), QStringLiteral("Show Picture"), QStyle::SP_FileDialogContentsView);
 
     // Edit Gage
     RibbonGroup *editGage = ribbon_->addGroup(PageEditGage, QStringLiteral("Edit Gage"));
@@ -284,6 +297,7 @@ void MainWindow::buildRibbon()
     RibbonGroup *checkInData = ribbon_->addGroup(PageCheckIn, QStringLiteral("Data"));
     connect(addButton(checkInData, QStringLiteral("RefreshGrid4"), QStringLiteral("Refresh Grid"), QStyle::SP_BrowserReload),
             &QToolButton::clicked, this, refresh(PageCheckIn));
+    addButton(checkInData, QStringLiteral("CheckIn"), QStringLiteral("Check-In"), QStyle::SP_ArrowLeft);
     filterGroup(PageCheckIn);
 }
 
@@ -328,18 +342,17 @@ void MainWindow::buildPopups()
     overduePopup_->addAction(QStringLiteral("Edit Gage"), this, [this] { editHighlightedGage(); })
         ->setObjectName(QStringLiteral("OverduePopupEditGage"));
     overduePopup_->addAction(QStringLiteral("Refresh Grid"), this, [this] { pages_->RefreshGrid(PageOverdue, false); });
-    overduePopup_->addAction(QStringLiteral("Calibration"), this, [this] { ribbon_->setCurrentPage(PageCalibration); });
+    overduePopup_->addAction(QStringLiteral("Calibration"), this, [this] { listCommands_->status().Recalibrate(); });
 
-    auto popupOn = [this](DataGrid *grid, QMenu *menu) {
-        connect(grid, &DataGrid::rowContextMenuRequested, this,
-                [this, menu](int row, const QString &field, const QPoint &pos) {
-                    currentField_ = field;
-                    if (row >= 0)
-                        menu->popup(pos);
-                });
-    };
-    popupOn(findGrid_, findGagePopup_);
-    popupOn(overdueGrid_, overduePopup_);
+    listCommands_ = std::make_unique<ListCommands>(data_, *pages_, *this, prompter_,
+                                                   ListCommands::Grids{overdueGrid_, findGrid_, checkInGrid_}, settings_);
+    listCommands_->addFindGagePopupItems(findGagePopup_);
+    listCommands_->addOverduePopupItems(overduePopup_);
+    listCommands_->connectCheckOutButton(button(QStringLiteral("CheckOut")));
+    listCommands_->connectCheckInButton(button(QStringLiteral("CheckIn")));
+    listCommands_->connectDeleteRowButton(button(QStringLiteral("DeleteRow")));
+    listCommands_->connectShowPictureButton(button(QStringLiteral("ShowPicture")));
+    // The page machinery's own "Calibration" item goes through the status service.
     connect(findGagePopup_, &QMenu::aboutToShow, this, [this] { editGridItem_->setChecked(findGrid_->isEditable()); });
 }
 
@@ -403,19 +416,44 @@ void MainWindow::deleteLayoutRow(Dataset &layout)
 void MainWindow::fillFileMenuChoices()
 {
     // Field names of the gage and calibration tables for the S/N display, the layout
-    // lists and the label lines ("g_" gage fields, "c_" calibration fields).
+    // lists and the label lines.
     const QStringList gageFields = data_.MasterTable().fieldNames();
     const QStringList calibrationFields = data_.connection().columnNames(QStringLiteral("calibrationheader"));
-    fileMenu_->setSerialNumberFieldChoices(gageFields);
-    fileMenu_->setLayoutFieldNameChoices(FileMenuView::FieldList::Gage, gageFields);
-    fileMenu_->setLayoutFieldNameChoices(FileMenuView::FieldList::Calibration, calibrationFields);
-    QStringList labelFields;
-    for (const QString &f : gageFields)
-        labelFields << QStringLiteral("g_") + f;
-    for (const QString &f : calibrationFields)
-        labelFields << QStringLiteral("c_") + f;
-    fileMenu_->setLabelFieldChoices(labelFields);
+    const layouts::FieldNameChoices choices = layouts::MakeFieldNameChoices(gageFields, calibrationFields);
+    fileMenu_->setSerialNumberFieldChoices(choices.serialNumberChoices);
+    fileMenu_->setLayoutFieldNameChoices(FileMenuView::FieldList::Gage, choices.gageFieldNames);
+    if (!choices.calibrationFieldNames.isEmpty())
+        fileMenu_->setLayoutFieldNameChoices(FileMenuView::FieldList::Calibration, choices.calibrationFieldNames);
+    fileMenu_->setLabelFieldChoices(layouts::MakeLabelFieldChoices(gageFields, calibrationFields));
     fileMenu_->setFieldListDatasets(&data_.GageSettingsTable(), &data_.CalibrationSettingsTable());
+}
+
+void MainWindow::applyFieldLayouts()
+{
+    layouts::FieldLayoutTargets targets;
+    targets.overdueGrid = overdueGrid_;
+    targets.findGageGrid = findGrid_;
+    targets.checkInGrid = checkInGrid_;
+    targets.historyGrid = historyGrid_;
+    targets.gageEditor = editGagePage_->editor();
+    targets.gageTable = &data_.MasterTable();
+    targets.gageColumns = &data_.GageSettingsTable();
+    targets.calibrationColumns = &data_.CalibrationSettingsTable();
+    layouts::ApplyFieldLayouts(targets, MakeStatusChoices(*statusIcons_));
+}
+
+void MainWindow::loadStatusIcons()
+{
+    // The icon dialog's part of start-up: the status list, the Check Out drop-down, the
+    // field layouts of the grids and the gage editor, the status table.
+    const QString udf = env_.folders.userDataFolder;
+    LoadStatusIcons(*statusIcons_, settings_.icons, IconsFolder(udf));
+    listCommands_->fillCheckOutMenu(checkOutMenu_, *statusIcons_);
+    applyFieldLayouts();
+    RebuildStatusTable(*statusIcons_, data_.IconDataset());
+    if (!iconDialog_)
+        iconDialog_ = std::make_unique<IconChooserDialog>(IconsFolder(udf), this);
+    fileMenu_->statusPage()->setStatusList(statusIcons_.get(), iconDialog_.get(), &data_.IconDataset());
 }
 
 DataGrid *MainWindow::grid(int page) const
@@ -562,6 +600,9 @@ void MainWindow::openDatabaseViews()
     // 13. The first gage and the first overdue row.
     data_.MasterTable().first();
     data_.OverdueTable().first();
+    // 13. The gage editor and the grids' columns from the layout tables, with the
+    // status icons.
+    loadStatusIcons();
     // 14. The File menu opens on its first settings page.
     fileMenu_->showItem(FileMenuView::SettingsDatabase);
     // 16. The label toolbar follows the label printer setting; the label fields are
@@ -667,6 +708,17 @@ void MainWindow::registerPermissionControls()
     for (int r = 0; r < FileMenuView::ReportFileCount; ++r)
         RegisterControl(p, QStringLiteral("Edit Reports"), m.reportEditButton(FileMenuView::ReportFile(r)), ControlEffect::Enable);
     RegisterControl(p, QStringLiteral("Edit Reports"), m.labelPrinterCombo(), ControlEffect::Enable);
+
+    // The gage list commands.
+    auto findAction = [this](const char *name) { return findGagePopup_->findChild<QAction *>(QString::fromLatin1(name)); };
+    RegisterControl(p, QStringLiteral("Check In"), button(QStringLiteral("CheckIn")), ControlEffect::Enable);
+    RegisterAction(p, QStringLiteral("Check In"), findAction("FindPopupCheckIn"), ControlEffect::Enable);
+    for (const char *name : {"FindPopupCheckOut", "FindPopupOutForCalibration"})
+        RegisterAction(p, QStringLiteral("Check Out"), findAction(name), ControlEffect::Enable);
+    RegisterAction(p, QStringLiteral("Edit Gage"), findAction("FindPopupPermanentMachine"), ControlEffect::Enable);
+    RegisterControl(p, QStringLiteral("Delete Gage"), button(QStringLiteral("DeleteRow")), ControlEffect::Enable);
+    RegisterAction(p, QStringLiteral("Delete Gage"), findAction("FindPopupDeleteRow"), ControlEffect::Enable);
+    p.Register(QStringLiteral("Edit Gage"), [this](bool granted) { editGagePage_->editor()->setReadOnly(!granted); });
 
     // After each "Settings" application the Labels toolbar follows "Use Label Printer".
     p.Register(QStringLiteral("Settings"), [this](bool) {
@@ -826,6 +878,11 @@ bool MainWindow::saveAndClose()
         prompter_.ShowMessageDialog(outcome.noticeInstruction, outcome.noticeContent, 0);
     if (outcome.applyTheme)
         ApplyTheme(this, outcome.themeIndex);
+    if (outcome.iconsWritten) {
+        fileMenu_->statusPage()->saved();
+        if (data_.isConnected())
+            applyFieldLayouts();
+    }
     fileMenu_->setDefaultScriptModified(outcome.scriptModified);
     if (outcome.result)
         closeFileMenu();

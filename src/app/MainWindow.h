@@ -33,6 +33,9 @@ class CalibrationPage;
 class EditGagePage;
 class ListPage;
 class ScriptEngine;
+class ListCommands;
+class StatusIconList;
+class IconChooserDialog;
 class Prompter;
 class Ribbon;
 class RibbonGroup;
@@ -144,6 +147,8 @@ private:
     void applySettingsToWindow();
     bool setUpSecurityAndLogin();
     void fillFileMenuChoices();
+    void applyFieldLayouts();
+    void loadStatusIcons();
     void addLayoutRow(Dataset &layout);
     void deleteLayoutRow(Dataset &layout);
     void registerPermissionControls();
@@ -180,6 +185,10 @@ private:
     SecurityPage *securityPage_ = nullptr;
 
     std::unique_ptr<ScriptEngine> scriptEngine_;
+    std::unique_ptr<ListCommands> listCommands_;
+    std::unique_ptr<StatusIconList> statusIcons_;
+    std::unique_ptr<IconChooserDialog> iconDialog_;
+    QMenu *checkOutMenu_ = nullptr;
     std::unique_ptr<QLockFile> runningMarker_;
 
     Ribbon *ribbon_ = nullptr;

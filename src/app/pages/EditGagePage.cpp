@@ -8,6 +8,8 @@
 #include "app/SplitterPosition.h"
 #include "app/SplitterRules.h"
 #include "db/DatasetModel.h"
+#include "layouts/ui/GageEditor.h"
+#include "layouts/ui/PictureViews.h"
 
 namespace calvora {
 
@@ -21,7 +23,10 @@ EditGagePage::EditGagePage(Dataset &testPoints, QWidget *parent) : QSplitter(Qt:
 {
     editorBox_ = new QGroupBox(QStringLiteral("Edit Gage Data"));
     editorBox_->setAccessibleName(editorBox_->title());
-    new QVBoxLayout(editorBox_);
+    auto *editorLayout = new QVBoxLayout(editorBox_);
+    editor_ = new layouts::GageEditor(editorBox_);
+    editor_->setAccessibleName(QStringLiteral("Edit Gage Data"));
+    editorLayout->addWidget(editor_);
 
     auto *right = new QWidget;
     auto *rightLayout = new QVBoxLayout(right);
@@ -30,8 +35,11 @@ EditGagePage::EditGagePage(Dataset &testPoints, QWidget *parent) : QSplitter(Qt:
     pictureBox_->setAccessibleName(pictureBox_->title());
     pictureBox_->setMinimumHeight(kPictureMinHeight);
     pictureBox_->setMaximumHeight(kPictureMaxHeight);
-    new QVBoxLayout(pictureBox_);
-    auto *points = new QGroupBox(QStringLiteral("Test Points"));
+    auto *pictureLayout = new QVBoxLayout(pictureBox_);
+    picture_ = new layouts::GagePictureBox(pictureBox_);
+    picture_->setAccessibleName(QStringLiteral("Picture"));
+    pictureLayout->addWidget(picture_);
+    auto *points = new QGroupBox(QStringLiteral("Test Points - Right Click to Add/Delete"));
     points->setAccessibleName(points->title());
     auto *pointsLayout = new QVBoxLayout(points);
     testPointView_ = new QTableView(points);

@@ -11,6 +11,11 @@ namespace calvora {
 class Dataset;
 class SplitterPosition;
 
+namespace layouts {
+class GageEditor;
+class GagePictureBox;
+}  // namespace layouts
+
 // The Edit Gage page: the gage data editor on the left; the picture and the test
 // points on the right, beyond a splitter whose position the layout file keeps.
 class EditGagePage : public QSplitter {
@@ -23,11 +28,15 @@ public:
     QGroupBox *editorBox() const { return editorBox_; }
     QGroupBox *pictureBox() const { return pictureBox_; }
     QTableView *testPointView() const { return testPointView_; }
+    layouts::GageEditor *editor() const { return editor_; }
+    layouts::GagePictureBox *picture() const { return picture_; }
 
 private:
     QGroupBox *editorBox_;
     QGroupBox *pictureBox_;
     QTableView *testPointView_;
+    layouts::GageEditor *editor_;
+    layouts::GagePictureBox *picture_;
     SplitterPosition *position_;
 };
 
