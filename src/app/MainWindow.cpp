@@ -28,6 +28,7 @@
 #include "Theme.h"
 #include "ScriptEngine.h"
 #include "SplitterPosition.h"
+#include "controllers/EditGageCommands.h"
 #include "controllers/ListCommands.h"
 #include "layouts/FieldLayout.h"
 #include "layouts/ui/GageEditor.h"
@@ -125,6 +126,7 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     buildPages();
     buildPopups();
     buildFileMenu();
+    buildCommands();
 
     auto *shell = new QWidget(this);
     auto *layout = new QVBoxLayout(shell);
@@ -279,8 +281,15 @@ void MainWindow::buildRibbon()
 
     // Edit Gage
     RibbonGroup *editGage = ribbon_->addGroup(PageEditGage, QStringLiteral("Edit Gage"));
-    addButton(editGage, QStringLiteral("CancelChanges"), QStringLiteral("Cancel Changes"), QStyle::SP_DialogCancelButton)->setEnabled(false);
-    addButton(editGage, QStringLiteral("SaveChanges"), QStringLiteral("Save Changes"), QStyle::SP_DialogSaveButton)->setEnabled(false);
+    addButton(editGage, QStringLiteral("GenerateSN"), QStringLiteral("Generate S/N"), QStyle::SP_FileDialogNewFolder);
+    addButton(editGage, QStringLiteral("CopyToNewGage"), QStringLiteral("Copy to New Gage"), QStyle::SP_FileLinkIcon);
+    addButton(editGage, QStringLiteral("AddNewGage"), QStringLiteral("Add New Gage"), QStyle::SP_FileIcon);
+    addButton(editGage, QStringLiteral("CancelChanges"), QStringLiteral("Cancel Changes"), QStyle::SP_DialogCancelButton);
+    addButton(editGage, QStringLiteral("SaveChanges"), QStringLiteral("Save Changes"), QStyle::SP_DialogSaveButton);
+    RibbonGroup *editNavigation = ribbon_->addGroup(PageEditGage, QStringLiteral("Navigation"));
+    addButton(editNavigation, QStringLiteral("EditForward"), QStringLiteral("Forward"), QStyle::SP_ArrowForward);
+    addButton(editNavigation, QStringLiteral("EditBack"), QStringLiteral("Back"), QStyle::SP_ArrowBack);
+    editGageNavLabel_ = editNavigation->addLabel(QStringLiteral("Gages"));
 
     // Calibration
     RibbonGroup *navigation = ribbon_->addGroup(PageCalibration, QStringLiteral("Navigation"));
@@ -344,6 +353,11 @@ void MainWindow::buildPopups()
     overduePopup_->addAction(QStringLiteral("Refresh Grid"), this, [this] { pages_->RefreshGrid(PageOverdue, false); });
     overduePopup_->addAction(QStringLiteral("Calibration"), this, [this] { listCommands_->status().Recalibrate(); });
 
+    connect(findGagePopup_, &QMenu::aboutToShow, this, [this] { editGridItem_->setChecked(findGrid_->isEditable()); });
+}
+
+void MainWindow::buildCommands()
+{
     listCommands_ = std::make_unique<ListCommands>(data_, *pages_, *this, prompter_,
                                                    ListCommands::Grids{overdueGrid_, findGrid_, checkInGrid_}, settings_);
     listCommands_->addFindGagePopupItems(findGagePopup_);
@@ -352,8 +366,13 @@ void MainWindow::buildPopups()
     listCommands_->connectCheckInButton(button(QStringLiteral("CheckIn")));
     listCommands_->connectDeleteRowButton(button(QStringLiteral("DeleteRow")));
     listCommands_->connectShowPictureButton(button(QStringLiteral("ShowPicture")));
+    editGageCommands_ = std::make_unique<EditGageCommands>(
+        data_, *pages_, prompter_, *editGagePage_, *findGrid_, *overdueGrid_, *checkInGrid_, settings_, *fileMenu_,
+        EditGageCommands::Buttons{button(QStringLiteral("GenerateSN")), button(QStringLiteral("CopyToNewGage")),
+                                  button(QStringLiteral("AddNewGage")), button(QStringLiteral("CancelChanges")),
+                                  button(QStringLiteral("SaveChanges")), button(QStringLiteral("EditBack")),
+                                  button(QStringLiteral("EditForward")), editGageNavLabel_});
     // The page machinery's own "Calibration" item goes through the status service.
-    connect(findGagePopup_, &QMenu::aboutToShow, this, [this] { editGridItem_->setChecked(findGrid_->isEditable()); });
 }
 
 void MainWindow::buildFileMenu()
@@ -477,6 +496,8 @@ void MainWindow::applySettingsToWindow()
     button(QStringLiteral("CancelChanges"))->setVisible(!autoSave);
     button(QStringLiteral("SaveChanges"))->setVisible(!autoSave);
     ribbon_->setGroupVisible(calibrationSave_, !autoSave);
+    if (editGageCommands_)
+        editGageCommands_->editing().setAutoSave(autoSave);
 }
 
 void MainWindow::failStartup(bool pagesUsable)
@@ -719,6 +740,14 @@ void MainWindow::registerPermissionControls()
     RegisterControl(p, QStringLiteral("Delete Gage"), button(QStringLiteral("DeleteRow")), ControlEffect::Enable);
     RegisterAction(p, QStringLiteral("Delete Gage"), findAction("FindPopupDeleteRow"), ControlEffect::Enable);
     p.Register(QStringLiteral("Edit Gage"), [this](bool granted) { editGagePage_->editor()->setReadOnly(!granted); });
+    RegisterControl(p, QStringLiteral("Edit Gage"), button(QStringLiteral("GenerateSN")), ControlEffect::Enable);
+    for (const char *name : {"CopyToNewGage", "AddNewGage"})
+        RegisterControl(p, QStringLiteral("Add New Gage"), button(QString::fromLatin1(name)), ControlEffect::Enable);
+    QMenu *points = editGageCommands_->testPointPopup();
+    RegisterAction(p, QStringLiteral("Add New Gage"), points->findChild<QAction *>(QStringLiteral("TestPointAddRow")),
+                   ControlEffect::Enable);
+    RegisterAction(p, QStringLiteral("Delete Gage"), points->findChild<QAction *>(QStringLiteral("TestPointDeleteRow")),
+                   ControlEffect::Enable);
 
     // After each "Settings" application the Labels toolbar follows "Use Label Printer".
     p.Register(QStringLiteral("Settings"), [this](bool) {
@@ -737,6 +766,21 @@ int MainWindow::activeTab() const
 void MainWindow::setActiveTab(int page)
 {
     ribbon_->setCurrentPage(page);  // the tab-change signal runs the page-change handler
+}
+
+void MainWindow::fillEditGagePage()
+{
+    editGageCommands_->showPage();
+}
+
+bool MainWindow::editGageModified() const
+{
+    return editGageCommands_ && editGageCommands_->editing().isModified();
+}
+
+void MainWindow::resolveEditGageChanges(const QString &instruction, const QString &content)
+{
+    editGageCommands_->editing().resolveUnsaved(instruction, content, pages_->PreviousPage());
 }
 
 void MainWindow::setCalibrationNavigationLabel(const QString &text)

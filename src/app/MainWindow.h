@@ -34,6 +34,7 @@ class EditGagePage;
 class ListPage;
 class ScriptEngine;
 class ListCommands;
+class EditGageCommands;
 class StatusIconList;
 class IconChooserDialog;
 class Prompter;
@@ -121,6 +122,9 @@ public:
     void showContentPage(int page) override;
     void setCounter(const QString &text) override;
     void setCalibrationNavigationLabel(const QString &text) override;
+    void fillEditGagePage() override;
+    bool editGageModified() const override;
+    void resolveEditGageChanges(const QString &instruction, const QString &content) override;
     void setWaitCursor(bool on) override;
     void selectFocusedRow(int page) override;
 
@@ -140,6 +144,9 @@ private:
     void buildRibbon();
     void buildPages();
     void buildFileMenu();
+    // The commands of the pages, once the ribbon, the pages, the pop-ups and the File
+    // menu they use exist.
+    void buildCommands();
     void buildPopups();
     QMenu *filterMenu(int page);
     QMenu *groupMenu(int page);
@@ -186,6 +193,7 @@ private:
 
     std::unique_ptr<ScriptEngine> scriptEngine_;
     std::unique_ptr<ListCommands> listCommands_;
+    std::unique_ptr<EditGageCommands> editGageCommands_;
     std::unique_ptr<StatusIconList> statusIcons_;
     std::unique_ptr<IconChooserDialog> iconDialog_;
     QMenu *checkOutMenu_ = nullptr;
@@ -198,6 +206,7 @@ private:
     QString languageInForce_;
     QLabel *counter_ = nullptr;
     QLabel *calibrationNavLabel_ = nullptr;
+    QLabel *editGageNavLabel_ = nullptr;
     DataGrid *overdueGrid_ = nullptr;
     DataGrid *findGrid_ = nullptr;
     DataGrid *historyGrid_ = nullptr;

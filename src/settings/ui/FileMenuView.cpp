@@ -1107,4 +1107,19 @@ QListWidgetItem *FileMenuView::listItem(Item item) const
 
 QListWidget *FileMenuView::itemList() const { return items_; }
 
+int FileMenuView::serialNumberDigits() const
+{
+    return snDigitsSpin_->value();
+}
+
+int FileMenuView::suffixDigits() const
+{
+    return suffixDigitsSpin_->value();
+}
+
+bool FileMenuView::incrementSuffix() const
+{
+    return incrementSuffixCheck_->isChecked();
+}
+
 } // namespace calvora

@@ -147,6 +147,11 @@ public:
     QPushButton *cleanDatabaseButton() const;
     // "Settings - Status"; the caller gives it the status icon list (setStatusList).
     StatusSettingsPage *statusPage() const { return statusPage_; }
+    // The serial-number controls as they stand now (Generate S/N and Copy to New Gage
+    // take them from the page, saved or not).
+    int serialNumberDigits() const;
+    int suffixDigits() const;
+    bool incrementSuffix() const;
     // The list entry of an item (hide the seven settings items, etc.).
     QListWidgetItem *listItem(Item item) const;
     QListWidget *itemList() const;

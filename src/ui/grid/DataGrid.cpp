@@ -968,6 +968,20 @@ void DataGrid::selectRows(const QList<int> &rows)
     view_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+bool DataGrid::stepCurrentRow(int delta)
+{
+    QModelIndex index = view_->currentIndex();
+    if (!index.isValid())
+        return false;
+    do {
+        index = delta < 0 ? view_->indexAbove(index) : view_->indexBelow(index);
+    } while (index.isValid() && model_->sourceRow(index) < 0);
+    if (!index.isValid())
+        return false;
+    view_->setCurrentIndex(index.siblingAtColumn(view_->currentIndex().column()));
+    return true;
+}
+
 void DataGrid::selectCurrentRow()
 {
     const QModelIndex current = view_->currentIndex();

@@ -123,6 +123,9 @@ public:
     int visibleRowCount() const;
     // The grid's current data row (a Dataset row), -1 when none.
     int currentRow() const;
+    // Moves the current row to the previous (-1) or next (+1) data row in the order the
+    // grid shows, passing over group rows; false at the first or last row.
+    bool stepCurrentRow(int delta);
     // Selected rows as Dataset rows, from the last shown to the first: commands that
     // delete or move rows work through them in this order.
     QList<int> selectedRows() const;

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "gages/GageEditing.h"
+
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace calvora {
+
+class DataGrid;
+class DataModule;
+class EditGagePage;
+class FileMenuView;
+class PageController;
+class Prompter;
+struct Settings;
+
+// The Edit Gage page's commands: saving, cancelling, the question when leaving a changed
+// gage, a new gage, Back and Forward, serial numbers, copies, the test point pop-up and
+// the picture.
+class EditGageCommands : public QObject, public GageEditHost {
+    Q_OBJECT
+public:
+    struct Buttons {
+        QToolButton *generateSerialNumber;
+        QToolButton *copyToNewGage;
+        QToolButton *addNewGage;
+        QToolButton *cancelChanges;
+        QToolButton *saveChanges;
+        QToolButton *back;
+        QToolButton *forward;
+        QLabel *navigationLabel;
+    };
+    EditGageCommands(DataModule &data, PageController &pages, Prompter &prompter, EditGagePage &page,
+                     DataGrid &findGageGrid, DataGrid &overdueGrid, DataGrid &checkInGrid, const Settings &settings,
+                     const FileMenuView &fileMenu, Buttons buttons, QObject *parent = nullptr);
+    ~EditGageCommands() override;
+
+    GageEditing &editing() { return *editing_; }
+    QMenu *testPointPopup() const { return testPointPopup_; }
+
+    // Showing the page: the navigation label by the page in front before, the picture.
+    void showPage();
+    void generateSerialNumber();
+    void copyToNewGage();
+    void addTestPoint();
+    void deleteTestPoint();
+    void showPicture();
+
+    // GageEditHost
+    void commitEditorInput() override;
+    void cancelEditorInput() override;
+    void reloadFindGageRows() override;
+    void refreshGrid(int page) override;
+    void clearFreeMemo() override;
+    bool stepGrid(int page, int delta) override;
+    void locateInGageTable(int page) override;
+    void insertGageRow() override;
+    void showEditGagePicture() override;
+
+private:
+    DataGrid *gridOf(int page) const;
+
+    DataModule &data_;
+    PageController &pages_;
+    Prompter &prompter_;
+    EditGagePage &page_;
+    DataGrid &findGageGrid_;
+    DataGrid &overdueGrid_;
+    DataGrid &checkInGrid_;
+    const Settings &settings_;
+    const FileMenuView &fileMenu_;
+    Buttons buttons_;
+    std::unique_ptr<GageEditing> editing_;
+    QMenu *testPointPopup_;
+};
+
+}  // namespace calvora
