@@ -28,7 +28,11 @@
 #include "Theme.h"
 #include "ScriptEngine.h"
 #include "SplitterPosition.h"
+#include "controllers/CalibrationCommands.h"
 #include "controllers/EditGageCommands.h"
+#include "GageScriptFunctions.h"
+#include "calibration/TestPointGrid.h"
+#include "layouts/ui/CalibrationEditor.h"
 #include "controllers/ListCommands.h"
 #include "layouts/FieldLayout.h"
 #include "layouts/ui/GageEditor.h"
@@ -293,11 +297,13 @@ void MainWindow::buildRibbon()
 
     // Calibration
     RibbonGroup *navigation = ribbon_->addGroup(PageCalibration, QStringLiteral("Navigation"));
+    addButton(navigation, QStringLiteral("CalibrationForward"), QStringLiteral("Forward"), QStyle::SP_ArrowForward);
+    addButton(navigation, QStringLiteral("CalibrationBack"), QStringLiteral("Back"), QStyle::SP_ArrowBack);
     calibrationNavLabel_ = navigation->addLabel(QStringLiteral("Gages"));
     calibrationLabels_ = ribbon_->addGroup(PageCalibration, QStringLiteral("Labels"));
     addButton(calibrationLabels_, QStringLiteral("PrintLabel"), QStringLiteral("Print Label"), QStyle::SP_DialogSaveButton)->setEnabled(false);
     calibrationSave_ = ribbon_->addGroup(PageCalibration, QStringLiteral("Save"));
-    addButton(calibrationSave_, QStringLiteral("SaveNewCalibration"), QStringLiteral("Save New Calibration"), QStyle::SP_DialogSaveButton)->setEnabled(false);
+    addButton(calibrationSave_, QStringLiteral("SaveNewCalibration"), QStringLiteral("Save New Calibration"), QStyle::SP_DialogSaveButton);
 
     // Check-In
     RibbonGroup *checkOutReport = ribbon_->addGroup(PageCheckIn, QStringLiteral("Check-Out Report"));
@@ -372,6 +378,13 @@ void MainWindow::buildCommands()
                                   button(QStringLiteral("AddNewGage")), button(QStringLiteral("CancelChanges")),
                                   button(QStringLiteral("SaveChanges")), button(QStringLiteral("EditBack")),
                                   button(QStringLiteral("EditForward")), editGageNavLabel_});
+    calibrationCommands_ = std::make_unique<CalibrationCommands>(
+        data_, *pages_, prompter_, clock_, *calibrationPage_,
+        CalibrationCommands::Lists{overdueGrid_, findGrid_, checkInGrid_});
+    calibrationCommands_->connectButtons(button(QStringLiteral("SaveNewCalibration")),
+                                         button(QStringLiteral("CalibrationBack")),
+                                         button(QStringLiteral("CalibrationForward")));
+    calibrationCommands_->setDefaultScript([this] { return fileMenu_->defaultScriptText(); });
     // The page machinery's own "Calibration" item goes through the status service.
 }
 
@@ -498,6 +511,8 @@ void MainWindow::applySettingsToWindow()
     ribbon_->setGroupVisible(calibrationSave_, !autoSave);
     if (editGageCommands_)
         editGageCommands_->editing().setAutoSave(autoSave);
+    if (calibrationCommands_)
+        calibrationCommands_->setAutoSave(autoSave);
 }
 
 void MainWindow::failStartup(bool pagesUsable)
@@ -580,7 +595,14 @@ bool MainWindow::create()
     }
 
     // 19. The script engine and the default calibration script.
-    scriptEngine_ = std::make_unique<ScriptEngine>(prompter_);
+    GageScriptContext scriptContext;
+    scriptContext.data = &data_;
+    scriptContext.window = this;
+    scriptContext.prompter = &prompter_;
+    scriptContext.clock = &clock_;
+    scriptContext.userDataFolder = udf;
+    scriptEngine_ = std::make_unique<ScriptEngine>(prompter_, scriptContext);
+    calibrationCommands_->setScriptRunner(scriptEngine_.get());
     // The script file is read as the settings file is; it is saved in the same encoding.
     if (const auto script = ReadTextFile(udf + QLatin1String(kDefaultScriptFileName))) {
         fileMenu_->setDefaultScriptText(script->text);
@@ -621,8 +643,11 @@ void MainWindow::openDatabaseViews()
     // 13. The first gage and the first overdue row.
     data_.MasterTable().first();
     data_.OverdueTable().first();
-    // 13. The gage editor and the grids' columns from the layout tables, with the
-    // status icons.
+    // 13. The calibration data editor; the gage editor and the grids' columns from the
+    // layout tables, with the status icons.
+    layouts::BuildCalibrationEditor(*calibrationPage_->editor(), data_.CalibrationSettingsTable(),
+                                    data_.connection().columnInfos(QStringLiteral("calibrationheader")), prompter_,
+                                    historyGrid_);
     loadStatusIcons();
     // 14. The File menu opens on its first settings page.
     fileMenu_->showItem(FileMenuView::SettingsDatabase);
@@ -740,6 +765,10 @@ void MainWindow::registerPermissionControls()
     RegisterControl(p, QStringLiteral("Delete Gage"), button(QStringLiteral("DeleteRow")), ControlEffect::Enable);
     RegisterAction(p, QStringLiteral("Delete Gage"), findAction("FindPopupDeleteRow"), ControlEffect::Enable);
     p.Register(QStringLiteral("Edit Gage"), [this](bool granted) { editGagePage_->editor()->setReadOnly(!granted); });
+    p.Register(QStringLiteral("Calibrate"), [this](bool granted) {
+        calibrationPage_->editor()->setReadOnly(!granted);
+        calibrationPage_->testPoints()->setEditingAllowed(granted);
+    });
     RegisterControl(p, QStringLiteral("Edit Gage"), button(QStringLiteral("GenerateSN")), ControlEffect::Enable);
     for (const char *name : {"CopyToNewGage", "AddNewGage"})
         RegisterControl(p, QStringLiteral("Add New Gage"), button(QString::fromLatin1(name)), ControlEffect::Enable);
@@ -766,6 +795,39 @@ int MainWindow::activeTab() const
 void MainWindow::setActiveTab(int page)
 {
     ribbon_->setCurrentPage(page);  // the tab-change signal runs the page-change handler
+}
+
+void MainWindow::loadCalibrationPage()
+{
+    calibrationCommands_->loadPage();
+}
+
+void MainWindow::refreshGrid(int page)
+{
+    pages_->RefreshGrid(page, false);
+}
+
+void MainWindow::showPage(int page)
+{
+    pages_->ShowPage(page);
+}
+
+void MainWindow::selectLocatedRow(int page)
+{
+    selectFocusedRow(page);
+}
+
+QString MainWindow::scanText() const
+{
+    return {};
+}
+
+void MainWindow::printReport(const QString &path, bool preview)
+{
+    // Report templates are not printed by this build yet; the script is told plainly.
+    prompter_.ShowMessageDialog(preview ? QStringLiteral("Report preview is not available")
+                                        : QStringLiteral("Report printing is not available"),
+                                path, 0);
 }
 
 void MainWindow::fillEditGagePage()

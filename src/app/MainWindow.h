@@ -9,6 +9,7 @@
 #include "DataFolders.h"
 #include "LayoutFiles.h"
 #include "DataModule.h"
+#include "GageScriptHost.h"
 #include "PageController.h"
 #include "Settings.h"
 
@@ -35,6 +36,7 @@ class ListPage;
 class ScriptEngine;
 class ListCommands;
 class EditGageCommands;
+class CalibrationCommands;
 class StatusIconList;
 class IconChooserDialog;
 class Prompter;
@@ -58,7 +60,7 @@ enum class GridCommand { FilterRow, FilterQuery, ClearFilter, ClearSorting, Show
 // The main window: ribbon with five pages, the list grids, the status bar counter and
 // the File menu. Its creation runs the start-up sequence; closing it runs the close
 // sequence. Every button calls a public function that tests call as well.
-class MainWindow : public QMainWindow, public PageHost {
+class MainWindow : public QMainWindow, public PageHost, public GageScriptHost {
     Q_OBJECT
 public:
     explicit MainWindow(const StartupEnvironment &env, QWidget *parent = nullptr);
@@ -123,6 +125,14 @@ public:
     void setCounter(const QString &text) override;
     void setCalibrationNavigationLabel(const QString &text) override;
     void fillEditGagePage() override;
+    void loadCalibrationPage() override;
+
+    // GageScriptHost
+    void refreshGrid(int page) override;
+    void showPage(int page) override;
+    void selectLocatedRow(int page) override;
+    QString scanText() const override;
+    void printReport(const QString &path, bool preview) override;
     bool editGageModified() const override;
     void resolveEditGageChanges(const QString &instruction, const QString &content) override;
     void setWaitCursor(bool on) override;
@@ -194,6 +204,7 @@ private:
     std::unique_ptr<ScriptEngine> scriptEngine_;
     std::unique_ptr<ListCommands> listCommands_;
     std::unique_ptr<EditGageCommands> editGageCommands_;
+    std::unique_ptr<CalibrationCommands> calibrationCommands_;
     std::unique_ptr<StatusIconList> statusIcons_;
     std::unique_ptr<IconChooserDialog> iconDialog_;
     QMenu *checkOutMenu_ = nullptr;

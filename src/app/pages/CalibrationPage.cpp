@@ -1,12 +1,18 @@
 #include "CalibrationPage.h"
 
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include "app/PageController.h"
 #include "app/SplitterPosition.h"
 #include "app/SplitterRules.h"
+#include "calibration/TestPointGrid.h"
+#include "layouts/ui/CalibrationEditor.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora {
@@ -18,10 +24,40 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
     gageDataBox_ = new QGroupBox(QStringLiteral("Gage Data"));
     for (QGroupBox *box : {calibrationDataBox_, gageDataBox_}) {
         box->setAccessibleName(box->title());
-        new QVBoxLayout(box);
         data->addWidget(box);
     }
     addWidget(data);
+
+    // Left: the calibration editor for the new calibration's values.
+    auto *editorLayout = new QVBoxLayout(calibrationDataBox_);
+    editor_ = new layouts::CalibrationEditor(calibrationDataBox_);
+    editor_->setAccessibleName(QStringLiteral("Calibration Data"));
+    editorLayout->addWidget(editor_);
+
+    // Right: the gage summary and the results at its test points.
+    auto *gageLayout = new QVBoxLayout(gageDataBox_);
+    auto *summary = new QFormLayout;
+    auto summaryLabel = [&](const QString &caption) {
+        auto *value = new QLabel(gageDataBox_);
+        value->setAccessibleName(caption);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        summary->addRow(caption, value);
+        return value;
+    };
+    serialNumber_ = summaryLabel(QStringLiteral("S/N:"));
+    description_ = summaryLabel(QStringLiteral("Description:"));
+    location_ = summaryLabel(QStringLiteral("Location:"));
+    frequency_ = summaryLabel(QStringLiteral("Frequency:"));
+    dueDate_ = summaryLabel(QStringLiteral("Due Date:"));
+    gageLayout->addLayout(summary);
+    testPoints_ = new TestPointGrid(this);
+    testPointView_ = new QTableView(gageDataBox_);
+    testPointView_->setAccessibleName(QStringLiteral("Test Points"));
+    testPointView_->setModel(testPoints_);
+    testPointView_->horizontalHeader()->hide();
+    testPointView_->verticalHeader()->hide();
+    testPointView_->setWordWrap(false);
+    gageLayout->addWidget(testPointView_, 1);
 
     auto *historyBox = new QGroupBox(QStringLiteral("Calibration History"));
     historyBox->setAccessibleName(historyBox->title());

@@ -3,12 +3,19 @@
 #include <QSplitter>
 
 class QGroupBox;
+class QLabel;
+class QTableView;
 
 namespace calvora {
 
 class Dataset;
 class DataGrid;
 class SplitterPosition;
+class TestPointGrid;
+
+namespace layouts {
+class CalibrationEditor;
+}  // namespace layouts
 
 // The Calibration page: the calibration data and the gage data side by side above the
 // calibration history, with two splitters whose positions the layout file keeps.
@@ -22,11 +29,28 @@ public:
     QGroupBox *gageDataBox() const { return gageDataBox_; }
     SplitterPosition *dataPosition() const { return dataPosition_; }        // left-right
     SplitterPosition *historyPosition() const { return historyPosition_; }  // above the history
+    layouts::CalibrationEditor *editor() const { return editor_; }
+    TestPointGrid *testPoints() const { return testPoints_; }
+    QTableView *testPointView() const { return testPointView_; }
+    // The gage summary: serial number, description, location, interval and due date.
+    QLabel *serialNumberLabel() const { return serialNumber_; }
+    QLabel *descriptionLabel() const { return description_; }
+    QLabel *locationLabel() const { return location_; }
+    QLabel *frequencyLabel() const { return frequency_; }
+    QLabel *dueDateLabel() const { return dueDate_; }
 
 private:
     QGroupBox *calibrationDataBox_;
     QGroupBox *gageDataBox_;
     DataGrid *historyGrid_;
+    layouts::CalibrationEditor *editor_;
+    TestPointGrid *testPoints_;
+    QTableView *testPointView_;
+    QLabel *serialNumber_;
+    QLabel *description_;
+    QLabel *location_;
+    QLabel *frequency_;
+    QLabel *dueDate_;
     SplitterPosition *dataPosition_;
     SplitterPosition *historyPosition_;
 };

@@ -1,0 +1,211 @@
+#include "CalibrationCommands.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "app/DataModule.h"
+#include "app/PageController.h"
+#include "app/pages/CalibrationPage.h"
+#include "calibration/TestPointGrid.h"
+#include "db/DateNumber.h"
+#include "layouts/ui/CalibrationEditor.h"
+#include "ui/Clock.h"
+#include "ui/Prompter.h"
+#include "ui/grid/DataGrid.h"
+
+namespace calvora {
+
+namespace {
+
+// A calibration script engine that is not there yet (before login) runs nothing.
+class NoScripts : public CalibrationScriptRunner {
+public:
+    int compile(const QString &) override { return -1; }
+    void execute() override {}
+};
+
+QString textOf(const Dataset &ds, const QString &field)
+{
+    if (!ds.isOpen() || ds.isEmpty() || !ds.hasField(field))
+        return {};
+    const QVariant v = ds.value(field);
+    if (v.metaType().id() == QMetaType::QDate)
+        return FormatShortDate(v.toDate());
+    return v.toString();
+}
+
+}  // namespace
+
+CalibrationCommands::CalibrationCommands(DataModule &data, PageController &pages, Prompter &prompter,
+                                         const Clock &clock, CalibrationPage &page, Lists lists, QObject *parent)
+    : QObject(parent), data_(data), pages_(pages), prompter_(prompter), clock_(clock), page_(page), lists_(lists)
+{
+    connect(page_.editor(), &layouts::CalibrationEditor::editingStarted, this, [this] { edited_ = true; });
+    connect(page_.testPoints(), &TestPointGrid::resultEdited, this, [this] { edited_ = true; });
+    // A click on a history row, with Ctrl a copy of that calibration.
+    connect(page_.historyGrid()->view(), &QAbstractItemView::clicked, this, [this] {
+        historyClicked(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+    });
+}
+
+void CalibrationCommands::connectButtons(QToolButton *save, QToolButton *back, QToolButton *forward)
+{
+    connect(save, &QToolButton::clicked, this, [this] { saveNewCalibration(); });
+    connect(back, &QToolButton::clicked, this, [this] { step(-1); });
+    connect(forward, &QToolButton::clicked, this, [this] { step(+1); });
+}
+
+void CalibrationCommands::loadPage()
+{
+    if (!data_.isConnected())
+        return;
+    fillTestPointGrid();
+    prepareHistory();
+    showSummary();
+}
+
+void CalibrationCommands::fillTestPointGrid()
+{
+    page_.testPoints()->fill(data_.TestPointsTable());
+    QTableView *view = page_.testPointView();
+    const int half = qMax(1, view->viewport()->width() / 2);
+    view->setColumnWidth(TestPointGrid::NameColumn, half);
+    view->setColumnWidth(TestPointGrid::ResultColumn, half);
+    view->setColumnWidth(TestPointGrid::IdColumn, 1);
+}
+
+void CalibrationCommands::prepareHistory()
+{
+    layouts::CalibrationEditor *editor = page_.editor();
+    const int dateItem = editor->dateItemIndex();
+    if (dateItem >= 0)
+        editor->setDate(dateItem, clock_.today());
+    Dataset &gages = data_.MasterTable();
+    data_.setCalibrationHeaderGage(gages.isEmpty() ? QVariant() : gages.value(QStringLiteral("gage_id")));
+    data_.CalibrationHeaderQuery().close();
+    data_.CalibrationHeaderQuery().open();
+}
+
+void CalibrationCommands::showSummary()
+{
+    const Dataset &gages = data_.MasterTable();
+    page_.serialNumberLabel()->setText(textOf(gages, QStringLiteral("gagesn")));
+    page_.descriptionLabel()->setText(textOf(gages, QStringLiteral("gagedescription")));
+    page_.locationLabel()->setText(textOf(gages, QStringLiteral("gagelocation")));
+    const QString frequency = textOf(gages, QStringLiteral("frequency"));
+    page_.frequencyLabel()->setText(frequency.isEmpty() ? QString() : frequency + QStringLiteral(" Mo."));
+    page_.dueDateLabel()->setText(textOf(gages, QStringLiteral("duedate")));
+    clearEditor();
+}
+
+void CalibrationCommands::clearEditor()
+{
+    page_.editor()->commitEdit();
+    page_.editor()->clearTexts();
+}
+
+void CalibrationCommands::showCalibrationValues()
+{
+    // Item k shows the value of its own column in the past calibration.
+    const Dataset &history = data_.CalibrationHeaderQuery();
+    layouts::CalibrationEditor *editor = page_.editor();
+    for (int k = 0; k < editor->itemCount(); ++k)
+        editor->setText(k, textOf(history, editor->item(k).tag));
+}
+
+void CalibrationCommands::historyClicked(bool withCtrl)
+{
+    if (!data_.isConnected())
+        return;
+    if (withCtrl) {
+        showCalibrationValues();
+        fillTestPointGrid();
+        const Dataset &history = data_.CalibrationHeaderQuery();
+        if (!history.isEmpty())
+            page_.testPoints()->showResults(data_.connection(), history.value(QStringLiteral("calibration_id")));
+    } else {
+        clearEditor();
+        fillTestPointGrid();
+    }
+}
+
+std::vector<CalibrationItem> CalibrationCommands::editorItems() const
+{
+    std::vector<CalibrationItem> items;
+    const layouts::CalibrationEditor *editor = page_.editor();
+    for (int k = 0; k < editor->itemCount(); ++k)
+        items.push_back({editor->item(k).tag, editor->text(k), editor->date(k)});
+    return items;
+}
+
+bool CalibrationCommands::saveNewCalibration()
+{
+    if (!data_.isConnected() || data_.MasterTable().isEmpty())
+        return false;
+    page_.editor()->commitEdit();
+    std::vector<CalibrationItem> items = editorItems();
+    NoScripts none;
+    defaultScript_.text = defaultScriptText_ ? defaultScriptText_() : QString();
+    struct Cursor {
+        Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    const CalibrationSaveResult result =
+        SaveCalibration(data_.MasterTable(), data_.connection(), items, page_.testPoints()->entries(), clock_.today(),
+                        scripts_ ? *scripts_ : static_cast<CalibrationScriptRunner &>(none), defaultScript_, prompter_);
+    if (result != CalibrationSaveResult::Saved)
+        return false;
+    showSummary();
+    edited_ = false;
+    return true;
+}
+
+void CalibrationCommands::step(int delta)
+{
+    if (!data_.isConnected())
+        return;
+    if (edited_) {
+        edited_ = false;
+        if (!autoSave_ && prompter_.ShowMessageDialog(QStringLiteral("Calibration changes have not been saved"),
+                                                      QStringLiteral("Save Changes?"), 2)
+                              == DialogButton::No) {
+            clearEditor();
+            return;
+        }
+        saveNewCalibration();
+        prepareHistory();
+        fillTestPointGrid();
+        showSummary();
+        return;
+    }
+    Dataset &gages = data_.MasterTable();
+    auto locateFrom = [&gages](DataGrid *grid) {
+        Dataset *list = grid->dataset();
+        if (list && !list->isEmpty())
+            gages.locate(QStringLiteral("gage_id"), list->value(QStringLiteral("gage_id")));
+    };
+    switch (pages_.PreviousPage()) {
+    case PageOverdue:
+        lists_.overdue->stepCurrentRow(delta);
+        locateFrom(lists_.overdue);
+        break;
+    case PageFindGage:
+    case PageEditGage:
+        lists_.findGage->stepCurrentRow(delta);
+        break;
+    case PageCheckIn:
+        lists_.checkIn->stepCurrentRow(delta);
+        locateFrom(lists_.checkIn);
+        break;
+    default:
+        break;
+    }
+    prepareHistory();
+    fillTestPointGrid();
+    showSummary();
+}
+
+}  // namespace calvora
