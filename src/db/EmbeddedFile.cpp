@@ -1,8 +1,9 @@
 #include "EmbeddedFile.h"
 
+#include "common/NetworkFileSystem.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace calvora {
@@ -31,19 +32,7 @@ bool IsOnNetworkFileSystem(const QString &path)
 {
     QFileInfo info(path);
     const QString folder = info.exists() && info.isDir() ? info.absoluteFilePath() : info.absolutePath();
-    struct statfs fs {};
-    if (statfs(QFile::encodeName(folder).constData(), &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-    case 0x6969UL:      // NFS
-    case 0x517BUL:      // SMB
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-    case 0x65735546UL:  // FUSE (sshfs and similar mounts)
-        return true;
-    default:
-        return false;
-    }
+    return FolderIsOnNetworkFileSystem(QFile::encodeName(folder).toStdString());
 }
 
 QString CompactionTempFile(const QString &database)

@@ -8,25 +8,11 @@ app=$1
 admin=$2
 out=$3
 
-rm -rf "$out"
-mkdir -p "$out/data/Norvane/Calvora" "$out/cfg" "$out/run"
-chmod 700 "$out/run"
-export HOME="$out" XDG_DATA_HOME="$out/data" XDG_CONFIG_HOME="$out/cfg" XDG_RUNTIME_DIR="$out/run"
-udf="$XDG_DATA_HOME/Norvane/Calvora"
-"$admin" demo "$udf/Gages.mdb" --gages 200 --seed 3 >/dev/null
-printf '[Calvora]\nAutoLogin=1\n' > "$udf/Calvora.ini"
-echo "" | "$admin" --data-folder "$udf" user add "$(id -un)" --permission Settings --permission Administration >/dev/null 2>&1
-
-display=""
-for d in $(seq 141 190); do
-  if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then display=":$d"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+. "$here/real-window-env.sh"
+prepare_data_folder "$out" "$admin" 200 3 Settings Administration
+start_xvfb 141 190 "$out/xvfb.log"
 trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY="$display" QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 launcher=""
 for l in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do

@@ -8,39 +8,19 @@ app=$1
 admin=$2
 out=$3
 
-rm -rf "$out"
-mkdir -p "$out/data/Norvane/Calvora" "$out/cfg" "$out/run"
-chmod 700 "$out/run"
-export HOME="$out" XDG_DATA_HOME="$out/data" XDG_CONFIG_HOME="$out/cfg" XDG_RUNTIME_DIR="$out/run"
-udf="$XDG_DATA_HOME/Norvane/Calvora"
+. "$(dirname "$0")/real-window-env.sh"
 user=$(id -un)
-
-"$admin" demo "$udf/Gages.mdb" --gages 2000 --seed 7 >/dev/null
-# Log on with the operating-system user name: the user has an empty password.
-printf '[Calvora]\nAutoLogin=1\n' > "$udf/Calvora.ini"
-permissions=("Check In" "Check Out" "Calibrate" "Edit Gage" "Add New Gage" "Delete Gage"
-             "Edit Calibration History" "Administration" "Settings" "Edit Reports")
-args=()
-for p in "${permissions[@]}"; do args+=(--permission "$p"); done
-echo "" | "$admin" --data-folder "$udf" user add "$user" --full-name "Smoke Test" "${args[@]}" >/dev/null 2>&1
-
-display=""
-for d in $(seq 91 140); do
-  if [ ! -e "/tmp/.X$d-lock" ] && [ ! -e "/tmp/.X11-unix/X$d" ]; then display=":$d"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display"; exit 1; }
-Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
+prepare_data_folder "$out" "$admin" 2000 7 "Check In" "Check Out" "Calibrate" "Edit Gage" "Add New Gage" \
+  "Delete Gage" "Edit Calibration History" "Administration" "Settings" "Edit Reports"
 wm=""
 cleanup() {
   [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
   kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
-export DISPLAY="$display"
+start_xvfb 91 140 "$out/xvfb.log"
 # A real window: whatever platform the test run asks for elsewhere, this one uses X.
 export QT_QPA_PLATFORM=xcb
-for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >"$out/wm.log" 2>&1 &
 wm=$!
 sleep 0.5

@@ -1,6 +1,7 @@
 #include "Shrinkwell.h"
 
 #include "Errors.h"
+#include "common/NetworkFileSystem.h"
 
 #include "common/DatabaseLock.h"
 
@@ -118,19 +119,9 @@ void syncPath(const std::string& path, int flags) noexcept
 // giving an error, so such files are only ever read with read calls.
 bool onNetworkFileSystem(const std::string& path) noexcept
 {
-    struct statfs info {};
-    if (::statfs(path.c_str(), &info) != 0)
-        return true;
-    switch (static_cast<unsigned long>(info.f_type)) {
-    case 0x6969UL:     // NFS
-    case 0x517BUL:     // SMB
-    case 0xFF534D42UL: // CIFS
-    case 0xFE534D42UL: // SMB2
-    case 0x65735546UL: // FUSE (sshfs and similar mounts)
-        return true;
-    default:
-        return false;
-    }
+    bool asked = false;
+    const bool network = calvora::FolderIsOnNetworkFileSystem(path, &asked);
+    return network || !asked;  // in doubt, never map
 }
 
 // Refuses anything that is not an SQLite database before the engine sees
