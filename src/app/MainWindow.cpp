@@ -1085,9 +1085,8 @@ void MainWindow::applyLayoutValues(const SplitterPositions &p)
     editGagePage_->position()->setPosition(p.editGageSplitter);
     calibrationPage_->dataPosition()->setPosition(p.calDataSplitter);
     calibrationPage_->historyPosition()->setPosition(p.calHistorySplitter);
-    // The editors that use the caption widths keep them here until they exist.
-    editGageCaptionWidth_ = p.editGageCaptionWidth;
-    calDataCaptionWidth_ = p.calDataCaptionWidth;
+    editGagePage_->editor()->setCaptionWidth(p.editGageCaptionWidth);
+    calibrationPage_->editor()->setCaptionWidth(p.calDataCaptionWidth);
 }
 
 void MainWindow::LoadSplitters()
@@ -1104,8 +1103,8 @@ void MainWindow::SaveWindowLayout()
     layout.editGageSplitter = editGagePage_->position()->position();
     layout.calDataSplitter = calibrationPage_->dataPosition()->position();
     layout.calHistorySplitter = calibrationPage_->historyPosition()->position();
-    layout.editGageCaptionWidth = editGageCaptionWidth_;
-    layout.calDataCaptionWidth = calDataCaptionWidth_;
+    layout.editGageCaptionWidth = editGagePage_->editor()->captionWidth();
+    layout.calDataCaptionWidth = calibrationPage_->editor()->captionWidth();
     const QString error = calvora::SaveWindowLayout(env_.folders.userDataFolder, loggedInUser_, layout);
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));

@@ -227,8 +227,6 @@ private:
     EditGagePage *editGagePage_ = nullptr;
     CalibrationPage *calibrationPage_ = nullptr;
     ListPage *checkInPage_ = nullptr;
-    int editGageCaptionWidth_ = 60;
-    int calDataCaptionWidth_ = 60;
     RibbonGroup *calibrationSave_ = nullptr;
     RibbonGroup *calibrationLabels_ = nullptr;
     QAction *editGridItem_ = nullptr;
