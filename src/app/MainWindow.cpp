@@ -296,6 +296,12 @@ void MainWindow::buildRibbon()
     editGageNavLabel_ = editNavigation->addLabel(QStringLiteral("Gages"));
 
     // Calibration
+    RibbonGroup *calibrationReport = ribbon_->addGroup(PageCalibration, QStringLiteral("Report"));
+    addButton(calibrationReport, QStringLiteral("CalibrationReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton);
+    addButton(calibrationReport, QStringLiteral("CalibrationReportPreview"), QStringLiteral("Preview"),
+              QStyle::SP_FileDialogDetailedView);
+    printSingle_ = calibrationReport->addRadioButton(QStringLiteral("Single"));
+    printHistory_ = calibrationReport->addRadioButton(QStringLiteral("History"));
     RibbonGroup *navigation = ribbon_->addGroup(PageCalibration, QStringLiteral("Navigation"));
     addButton(navigation, QStringLiteral("CalibrationForward"), QStringLiteral("Forward"), QStyle::SP_ArrowForward);
     addButton(navigation, QStringLiteral("CalibrationBack"), QStringLiteral("Back"), QStyle::SP_ArrowBack);
@@ -385,6 +391,9 @@ void MainWindow::buildCommands()
                                          button(QStringLiteral("CalibrationBack")),
                                          button(QStringLiteral("CalibrationForward")));
     calibrationCommands_->setDefaultScript([this] { return fileMenu_->defaultScriptText(); });
+    calibrationCommands_->connectReportButtons(button(QStringLiteral("CalibrationReportPrint")),
+                                               button(QStringLiteral("CalibrationReportPreview")), printSingle_,
+                                               printHistory_);
     // The page machinery's own "Calibration" item goes through the status service.
 }
 
@@ -724,7 +733,12 @@ void MainWindow::registerPermissionControls()
         button(QStringLiteral("EditGrid"))->setChecked(false);
     });
     RegisterControl(p, QStringLiteral("Calibrate"), button(QStringLiteral("SaveNewCalibration")), ControlEffect::Enable);
-    p.RegisterDenialOnly(QStringLiteral("Edit Calibration History"), [this] { historyGrid_->setEditable(false); });
+    p.RegisterDenialOnly(QStringLiteral("Edit Calibration History"), [this] {
+        historyGrid_->setEditable(false);
+        calibrationCommands_->historyEditGrid()->setChecked(false);
+    });
+    for (QAction *item : {calibrationCommands_->historyDeleteRow(), calibrationCommands_->historyEditGrid()})
+        RegisterAction(p, QStringLiteral("Edit Calibration History"), item, ControlEffect::Enable);
     using FL = FileMenuView::FieldList;
     FileMenuView &m = *fileMenu_;
     for (QWidget *w : {static_cast<QWidget *>(m.addItemButton(FL::Gage)), static_cast<QWidget *>(m.deleteItemButton(FL::Gage))})

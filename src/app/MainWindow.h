@@ -15,6 +15,7 @@
 
 class QLabel;
 class QMenu;
+class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class QAction;
@@ -218,6 +219,8 @@ private:
     QLabel *counter_ = nullptr;
     QLabel *calibrationNavLabel_ = nullptr;
     QLabel *editGageNavLabel_ = nullptr;
+    QRadioButton *printSingle_ = nullptr;
+    QRadioButton *printHistory_ = nullptr;
     DataGrid *overdueGrid_ = nullptr;
     DataGrid *findGrid_ = nullptr;
     DataGrid *historyGrid_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -45,6 +46,14 @@ QToolButton *RibbonGroup::addButton(const QString &text, const QIcon &icon, QMen
     }
     buttons_->addWidget(button);
     return button;
+}
+
+QRadioButton *RibbonGroup::addRadioButton(const QString &text)
+{
+    auto *radio = new QRadioButton(text, this);
+    radio->setAccessibleName(text);
+    buttons_->addWidget(radio);
+    return radio;
 }
 
 QLabel *RibbonGroup::addLabel(const QString &text)

@@ -8,6 +8,7 @@
 class QHBoxLayout;
 class QLabel;
 class QMenu;
+class QRadioButton;
 class QStackedWidget;
 class QTabBar;
 class QToolButton;
@@ -24,6 +25,8 @@ public:
     QToolButton *addButton(const QString &text, const QIcon &icon, QMenu *menu = nullptr);
     // A small label (e.g. the navigation label).
     QLabel *addLabel(const QString &text);
+    // A radio button; the radio buttons of one group exclude each other.
+    QRadioButton *addRadioButton(const QString &text);
     QString caption() const;
 
 private:

@@ -3,7 +3,9 @@
 // calibration with a Ctrl+click.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QSqlQuery>
 #include <QToolButton>
 
@@ -83,4 +85,44 @@ TEST_F(MainWindowTest, CalibrationPageSavesANewCalibrationAndMovesTheDueDate)
             first = k;
     ASSERT_GE(first, 0);
     EXPECT_TRUE(editor->text(first).isEmpty());
+}
+
+TEST_F(MainWindowTest, HistoryPrintSelectionAndThePopupCommands)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    addGages(*w);
+    const QVariant gage = stored(*w, QStringLiteral("SELECT gage_id FROM gagemaster WHERE gagesn = 'G-1'"));
+    for (const char *date : {"2025-01-10", "2026-01-10"})
+        w->data().connection().execute(
+            QStringLiteral("INSERT INTO calibrationheader (gage_id, calibrationdate) VALUES (?, ?)"),
+            {gage, QString::fromLatin1(date)});
+    w->ribbon()->setCurrentPage(PageFindGage);
+    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    w->ribbon()->setCurrentPage(PageCalibration);
+    DataGrid *history = w->grid(PageCalibration);
+    ASSERT_EQ(history->dataset()->recordCount(), 2);
+
+    // "Single" with no history row selected: the message, nothing printed.
+    history->selectRows({});
+    w->button(QStringLiteral("CalibrationReportPrint"))->click();
+    ASSERT_FALSE(prompter.dialogs.empty());
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("No calibration history row selected"));
+
+    // "Edit Grid" then "Delete Row": the newest calibration goes after the question.
+    auto *page = w->findChild<CalibrationPage *>();
+    QMenu *popup = nullptr;
+    for (QMenu *m : page->findChildren<QMenu *>())
+        if (m->findChild<QAction *>(QStringLiteral("HistoryPopupEditGrid")))
+            popup = m;
+    ASSERT_NE(popup, nullptr);
+    popup->findChild<QAction *>(QStringLiteral("HistoryPopupEditGrid"))->trigger();
+    EXPECT_TRUE(history->isEditable());
+    prompter.buttons.push_back(DialogButton::Yes);
+    history->dataset()->first();
+    popup->findChild<QAction *>(QStringLiteral("HistoryPopupDeleteRow"))->trigger();
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("Do You Want to Delete This Record?"));
+    EXPECT_EQ(stored(*w, QStringLiteral("SELECT count(*) FROM calibrationheader")).toInt(), 1);
+    EXPECT_EQ(stored(*w, QStringLiteral("SELECT calibrationdate FROM calibrationheader")).toString(),
+              QStringLiteral("2025-01-10"));
 }

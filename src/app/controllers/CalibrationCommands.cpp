@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
+#include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QTreeView>
@@ -11,7 +13,9 @@
 #include "app/pages/CalibrationPage.h"
 #include "calibration/TestPointGrid.h"
 #include "db/DateNumber.h"
+#include "layouts/FieldActions.h"
 #include "layouts/ui/CalibrationEditor.h"
+#include "layouts/ui/FieldPopup.h"
 #include "ui/Clock.h"
 #include "ui/Prompter.h"
 #include "ui/grid/DataGrid.h"
@@ -49,6 +53,81 @@ CalibrationCommands::CalibrationCommands(DataModule &data, PageController &pages
     connect(page_.historyGrid()->view(), &QAbstractItemView::clicked, this, [this] {
         historyClicked(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
     });
+    buildHistoryPopup();
+}
+
+void CalibrationCommands::buildHistoryPopup()
+{
+    DataGrid *grid = page_.historyGrid();
+    historyPopup_ = new QMenu(grid);
+    historyDeleteRow_ = historyPopup_->addAction(QStringLiteral("Delete Row"), this, [this] { deleteHistoryRow(); });
+    historyDeleteRow_->setObjectName(QStringLiteral("HistoryPopupDeleteRow"));
+    historyEditGrid_ = historyPopup_->addAction(QStringLiteral("Edit Grid"), this, [this] { toggleHistoryEditing(); });
+    historyEditGrid_->setObjectName(QStringLiteral("HistoryPopupEditGrid"));
+    historyEditGrid_->setCheckable(true);
+    historyPopup_->addAction(QStringLiteral("Run Hyperlink"), this, [this] {
+        layouts::DesktopFileOpener opener;
+        layouts::RunHyperlink(data_.CalibrationHeaderQuery(), currentField_, prompter_, opener);
+    });
+    historyPopup_->addAction(QStringLiteral("Get Filename"), this, [this] {
+        if (page_.historyGrid()->isEditable())
+            layouts::GetFilename(data_.CalibrationHeaderQuery(), currentField_, prompter_);
+    });
+    connect(grid, &DataGrid::rowContextMenuRequested, this, [this](int, const QString &field, const QPoint &pos) {
+        currentField_ = field;
+        layouts::ShowFieldPopup(*historyPopup_, field, layouts::PopupMenuKind::CalibrationHistory,
+                                page_.historyGrid()->isEditable(), pos);
+    });
+}
+
+void CalibrationCommands::deleteHistoryRow()
+{
+    Dataset &history = data_.CalibrationHeaderQuery();
+    if (!data_.isConnected() || history.isEmpty())
+        return;
+    if (prompter_.ShowMessageDialog(QStringLiteral("Do You Want to Delete This Record?"), QString(), 2)
+        != DialogButton::Yes)
+        return;
+    pages_.clearPostGuard();
+    pages_.PostIfEditing(&history);
+    history.remove();
+}
+
+void CalibrationCommands::toggleHistoryEditing()
+{
+    DataGrid *grid = page_.historyGrid();
+    const bool on = !grid->isEditable();
+    historyEditGrid_->setChecked(on);
+    Dataset &history = data_.CalibrationHeaderQuery();
+    if (!on && data_.isConnected() && !history.isEmpty()) {
+        history.edit();
+        history.post();
+    }
+    grid->setEditable(on);
+}
+
+void CalibrationCommands::connectReportButtons(QToolButton *print, QToolButton *preview, QRadioButton *single,
+                                               QRadioButton *history)
+{
+    single->setChecked(true);
+    for (QToolButton *b : {print, preview})
+        connect(b, &QToolButton::clicked, this, [this, history, b, preview] {
+            if (!checkPrintSelection(history->isChecked()))
+                return;
+            // Report templates are not printed by this build yet.
+            prompter_.ShowMessageDialog(b == preview ? QStringLiteral("Report preview is not available")
+                                                     : QStringLiteral("Report printing is not available"),
+                                        QString(), 0);
+        });
+}
+
+bool CalibrationCommands::checkPrintSelection(bool history)
+{
+    if (!history && page_.historyGrid()->selectedRows().isEmpty()) {
+        prompter_.ShowMessageDialog(QStringLiteral("No calibration history row selected"), QString(), 0);
+        return false;
+    }
+    return true;
 }
 
 void CalibrationCommands::connectButtons(QToolButton *save, QToolButton *back, QToolButton *forward)

@@ -5,6 +5,9 @@
 
 #include "calibration/CalibrationSave.h"
 
+class QAction;
+class QMenu;
+class QRadioButton;
 class QToolButton;
 
 namespace calvora {
@@ -37,6 +40,16 @@ public:
     void setAutoSave(bool on) { autoSave_ = on; }
     void connectButtons(QToolButton *save, QToolButton *back, QToolButton *forward);
 
+    // The history grid's pop-up: "Delete Row", "Edit Grid", "Run Hyperlink", "Get Filename".
+    QMenu *historyPopup() const { return historyPopup_; }
+    QAction *historyDeleteRow() const { return historyDeleteRow_; }
+    QAction *historyEditGrid() const { return historyEditGrid_; }
+    // "Print" and "Preview" of the page's Report group check the Single/History choice.
+    void connectReportButtons(QToolButton *print, QToolButton *preview, QRadioButton *single, QRadioButton *history);
+    // Single and History printouts: false (after its message) when Single has no history
+    // row to print.
+    bool checkPrintSelection(bool history);
+
     void loadPage();
     bool saveNewCalibration();
     void step(int delta);
@@ -50,6 +63,9 @@ private:
     void clearEditor();
     void showCalibrationValues();
     std::vector<CalibrationItem> editorItems() const;
+    void buildHistoryPopup();
+    void deleteHistoryRow();
+    void toggleHistoryEditing();
 
     DataModule &data_;
     PageController &pages_;
@@ -62,6 +78,10 @@ private:
     DefaultCalibrationScript defaultScript_;
     bool autoSave_ = false;
     bool edited_ = false;
+    QMenu *historyPopup_ = nullptr;
+    QAction *historyDeleteRow_ = nullptr;
+    QAction *historyEditGrid_ = nullptr;
+    QString currentField_;
 };
 
 }  // namespace calvora
