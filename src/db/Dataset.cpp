@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 
 #include "DatabaseError.h"
 #include "DateNumber.h"
@@ -654,6 +655,31 @@ QVariant Dataset::valueAt(int row, int column) const
     if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
         return buffer_[column];
     return cell(rows_[visible_[row]], column);
+}
+
+std::vector<int> Dataset::valueCodes(int column) const
+{
+    std::vector<int> codes;
+    if (column < 0 || column >= int(fields_.size()))
+        return codes;
+    codes.resize(visible_.size());
+    // One table per kind of stored value (numbers, dates, shared texts, ...).
+    std::unordered_map<std::uint64_t, int> known[8];
+    int next = 0;
+    const bool editing = state_ == State::Edit || state_ == State::Insert;
+    for (int i = 0; i < int(visible_.size()); ++i) {
+        const Row &row = rows_[visible_[i]];
+        std::uint64_t key = 0;
+        if ((editing && i == current_) || row.own || !store_->valueKey(row.index, column, key)) {
+            codes[i] = next++;
+            continue;
+        }
+        auto [it, added] = known[store_->valueKind(row.index, column) & 7].try_emplace(key, next);
+        if (added)
+            ++next;
+        codes[i] = it->second;
+    }
+    return codes;
 }
 
 void Dataset::checkBrowse(const char *operation) const

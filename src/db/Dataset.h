@@ -104,6 +104,12 @@ public:
     QString text(const QString &field) const;
     // Value at a visible row, for grids; a null value for a row or column out of range.
     QVariant valueAt(int row, int column) const;
+    // One code per visible row for a column's values, numbered from 0 in the order of
+    // first appearance: rows with the same code hold the same value (rows with equal
+    // values may still differ in code where the value is stored per row). Lets a grid
+    // work on each distinct value once instead of once per row. Empty for a column out
+    // of range.
+    std::vector<int> valueCodes(int column) const;
 
     // Editing. setValue starts an edit when browsing.
     void edit();

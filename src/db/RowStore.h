@@ -36,6 +36,23 @@ public:
     void set(int row, int column, const QVariant &value);
     // Text as UTF-8; short values that repeat are stored once per column.
     void setUtf8(int row, int column, const char *text, int bytes);
+    // A number that stands for the cell's value within its column: cells with the same
+    // key hold the same value. False for cells whose text is stored per row (unique
+    // texts, values of other types); those have no key.
+    bool valueKey(int row, int column, std::uint64_t &key) const
+    {
+        const Column &c = columns_[column];
+        switch (c.tags[row]) {
+        case Tag::Text:
+        case Tag::Other: return false;
+        default:
+            // Keys are unique within a kind (valueKind): the payload itself.
+            key = c.payload[row];
+            return true;
+        }
+    }
+    // The kind of value a cell holds, 0 to 7; keys of different kinds may coincide.
+    int valueKind(int row, int column) const { return int(columns_[column].tags[row]); }
     // True when the cell holds text although its column is not a text column.
     bool holdsText(int row, int column) const
     {

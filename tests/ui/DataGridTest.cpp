@@ -615,3 +615,105 @@ TEST_F(DataGridFixture, ColumnDelegatesStayWithTheirFieldAcrossReopensAndCanBeRe
     EXPECT_EQ(grid.view()->itemDelegateForColumn(after), nullptr);
     EXPECT_EQ(grid.columnDelegate(QStringLiteral("gagememo")), nullptr);
 }
+
+// The grid keeps laid-out cell texts and the lower-cased texts of filtered columns
+// between repaints and keystrokes. Each way the shown data can change must show through
+// them: the grid then paints exactly what a grid built afresh on the same rows paints,
+// and its filter sees the new values.
+namespace {
+
+struct CacheCase {
+    const char *name;
+    void (*change)(Dataset &dataset, DataGrid &grid, GageConnection &connection);
+    QList<GridModel::SortField> sort;
+    QStringList groups;
+    bool changesCaliper;  // A-0003 now reads "Caliper XL", due 6 May 2031
+};
+
+void EditCaliper(Dataset &dataset, DataGrid &, GageConnection &)
+{
+    dataset.setRecNo(dataset.find(QStringLiteral("gagesn"), QStringLiteral("A-0003")));
+    dataset.setValue(QStringLiteral("gagedescription"), QStringLiteral("Caliper XL"));
+    dataset.setValue(QStringLiteral("duedate"), QDate(2031, 5, 6));
+    dataset.post();
+}
+
+void ReopenAfterAnotherUser(Dataset &dataset, DataGrid &, GageConnection &connection)
+{
+    connection.execute(QStringLiteral("UPDATE gagemaster SET gagedescription = 'Caliper XL', duedate = '2031-05-06' "
+                                      "WHERE gagesn = 'A-0003'"));
+    dataset.reopen();
+}
+
+void SortByDescription(Dataset &, DataGrid &grid, GageConnection &)
+{
+    grid.sortByColumn(QStringLiteral("gagedescription"));
+}
+
+void GroupByLocation(Dataset &, DataGrid &grid, GageConnection &)
+{
+    grid.groupByField(QStringLiteral("gagelocation"));
+    grid.expandAllGroups();
+}
+
+const CacheCase kCacheCases[] = {
+    {"Edit", EditCaliper, {}, {}, true},
+    {"Reopen", ReopenAfterAnotherUser, {}, {}, true},
+    {"Sort", SortByDescription, {{QStringLiteral("gagedescription"), Qt::AscendingOrder}}, {}, false},
+    {"Group", GroupByLocation, {}, {QStringLiteral("gagelocation")}, false},
+};
+
+class CachedTextTest : public DataGridFixture, public ::testing::WithParamInterface<CacheCase> {
+protected:
+    // The rows as painted, without selection or current row.
+    static QImage paint(DataGrid &g)
+    {
+        g.view()->selectionModel()->clear();
+        g.view()->selectionModel()->clearCurrentIndex();
+        return g.view()->viewport()->grab().toImage();
+    }
+};
+
+}  // namespace
+
+TEST_P(CachedTextTest, ChangesShowThroughTheCaches)
+{
+    const CacheCase &c = GetParam();
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    // Fill the caches: filters on the columns that change, and a painted grid.
+    grid.setColumnFilter(QStringLiteral("gagedescription"), QStringLiteral("cal"));
+    grid.setColumnFilter(QStringLiteral("duedate"), QStringLiteral("20"));
+    grid.clearFilter();
+    const QImage before = paint(grid);
+
+    c.change(dataset, grid, connection);
+    EXPECT_NE(paint(grid), before);
+
+    Dataset fresh(&connection);
+    fresh.setTable(QStringLiteral("gagemaster"));
+    fresh.open();
+    DataGrid other;
+    other.setDataset(&fresh);
+    other.setCaption(QStringLiteral("gagelocation"), QStringLiteral("Location"));
+    other.setCaption(QStringLiteral("checkedout"), QStringLiteral("Status"));
+    other.resize(grid.size());
+    other.setSortFields(c.sort);
+    other.setGroupFields(c.groups);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    other.expandAllGroups();
+    EXPECT_EQ(paint(grid), paint(other));
+
+    const QStringList changed = c.changesCaliper ? list({"A-0003"}) : QStringList();
+    grid.setColumnFilter(QStringLiteral("gagedescription"), QStringLiteral("xl"));
+    EXPECT_EQ(shown(), changed);
+    grid.setColumnFilter(QStringLiteral("gagedescription"), QString());
+    grid.setColumnFilter(QStringLiteral("duedate"), FormatShortDate(QDate(2031, 5, 6)));
+    EXPECT_EQ(shown(), changed);
+    grid.setColumnFilter(QStringLiteral("duedate"), FormatShortDate(QDate(2026, 12, 1)));
+    EXPECT_EQ(shown(), c.changesCaliper ? QStringList() : list({"A-0003"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CachedTextTest, ::testing::ValuesIn(kCacheCases),
+                         [](const ::testing::TestParamInfo<CacheCase> &info) { return std::string(info.param.name); });

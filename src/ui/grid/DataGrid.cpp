@@ -1,8 +1,10 @@
 #include "DataGrid.h"
 
+#include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -16,10 +18,14 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+#include <QStaticText>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace calvora {
 
@@ -39,6 +45,113 @@ QString filterBoxModeName(DataGrid::FilterBoxMode mode)
 }
 
 }  // namespace
+
+// --- cell painting ---------------------------------------------------------------------
+
+// Paints the plain text cells of the grid from a cache of laid-out texts. Shaping a text
+// is most of what a repaint costs, and the grid shows the same texts again and again (a
+// filter keystroke repaints every visible row; descriptions, locations and dates
+// repeat), so each distinct text is laid out once per column width and font. The cache
+// is keyed by the text itself, so a changed row, a reopen, a sort or a group simply
+// asks for other texts. Cells with a check box, an icon, wrapped or multi-line text, an
+// open editor or the focus frame are painted by QStyledItemDelegate as before.
+class GridCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!isPlain(opt)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QString text = std::move(opt.text);
+        opt.text.clear();
+        // The background as the style paints it for the cell (selection, hover, a
+        // background brush of the model), then the text as the style places it.
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+        if (text.isEmpty())
+            return;
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect box = opt.rect.adjusted(margin, 0, -margin, 0);
+        if (box.width() <= 0)
+            return;
+        const QStaticText &laid = laidOut(text, box.width(), opt.font, opt.textElideMode);
+        const QSizeF size = laid.size();
+        qreal x = box.left();
+        if (opt.displayAlignment & Qt::AlignRight)
+            x = box.left() + box.width() - size.width();
+        else if (opt.displayAlignment & Qt::AlignHCenter)
+            x = box.left() + (box.width() - size.width()) / 2;
+        qreal y = box.top() + (box.height() - size.height()) / 2;
+        if (opt.displayAlignment & Qt::AlignTop)
+            y = box.top();
+        else if (opt.displayAlignment & Qt::AlignBottom)
+            y = box.top() + box.height() - size.height();
+
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                      : QPalette::Text));
+        painter->drawStaticText(QPointF(x, y), laid);
+        painter->restore();
+    }
+
+    // Texts laid out so far (for tests).
+    int cachedTexts() const { return int(cache_.size()); }
+
+private:
+    static bool isPlain(const QStyleOptionViewItem &opt)
+    {
+        constexpr QStyleOptionViewItem::ViewItemFeatures special =
+            QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+        return !(opt.features & special) && !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+               && opt.direction == Qt::LeftToRight && opt.textElideMode != Qt::ElideNone
+               && !opt.text.contains(QChar::LineSeparator) && !opt.text.contains(QLatin1Char('\n'));
+    }
+
+    struct Key {
+        QString text;
+        int width;
+        Qt::TextElideMode elide;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &key, size_t seed) { return qHashMulti(seed, key.text, key.width, int(key.elide)); }
+
+    const QStaticText &laidOut(const QString &text, int width, const QFont &font, Qt::TextElideMode elide) const
+    {
+        if (!metrics_ || font != font_) {
+            cache_.clear();
+            font_ = font;
+            metrics_.emplace(font);
+        }
+        Key key{text, width, elide};
+        auto it = cache_.constFind(key);
+        if (it != cache_.constEnd())
+            return *it;
+        // Enough for every text of several screens of every column; past that the
+        // texts seen long ago go, all at once.
+        if (cache_.size() >= kLimit)
+            cache_.clear();
+        QStaticText laid(metrics_->elidedText(text, elide, width));
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        return *cache_.insert(std::move(key), std::move(laid));
+    }
+
+    static constexpr qsizetype kLimit = 20000;
+    mutable QHash<Key, QStaticText> cache_;
+    mutable QFont font_;
+    mutable std::optional<QFontMetrics> metrics_;
+};
 
 // --- view --------------------------------------------------------------------------------
 
@@ -395,6 +508,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     // which stays off (the grid sorts through its model): a heading click sorts.
     header_->setSectionsClickable(true);
     view_->setModel(model_);
+    view_->setItemDelegate(new GridCellDelegate(view_));
     view_->setUniformRowHeights(true);
     view_->setRootIsDecorated(false);
     view_->setItemsExpandable(true);

@@ -219,32 +219,28 @@ QString GridModel::cellText(int row, int column) const
     }
 }
 
-const std::vector<QString> &GridModel::filterText(int column)
+const GridModel::FilterColumn &GridModel::filterText(int column)
 {
     auto it = filterTexts_.find(column);
     if (it != filterTexts_.end())
         return it->second;
-    std::vector<QString> texts(rowCountCache_);
+    FilterColumn f;
     Dataset *ds = dataset();
-    if (ds && ds->fields()[column].type == FieldType::Date) {
-        // Dates repeat a lot; format each day once.
-        QHash<qint64, QString> formatted;
-        for (int r = 0; r < rowCountCache_; ++r) {
-            const QVariant &v = ds->valueAt(r, column);
-            if (isNullValue(v))
-                continue;
-            const qint64 day = v.toDate().toJulianDay();
-            auto f = formatted.find(day);
-            if (f == formatted.end())
-                f = formatted.insert(day, FormatShortDate(v.toDate()).toLower());
-            texts[r] = *f;
-        }
-    } else {
-        TextMemo memo;
-        for (int r = 0; r < rowCountCache_; ++r)
-            texts[r] = memo.get(cellText(r, column), [](const QString &t) { return t.toLower(); });
+    if (ds)
+        f.code = ds->valueCodes(column);
+    f.code.resize(rowCountCache_, -1);
+    // Each distinct value is read and converted at its first row only.
+    TextMemo memo;
+    for (int r = 0; r < rowCountCache_; ++r) {
+        int &code = f.code[r];
+        if (code < 0)
+            code = int(f.texts.size());  // a row the data set did not code
+        if (code < int(f.texts.size()))
+            continue;
+        f.texts.resize(code + 1);
+        f.texts[code] = memo.get(cellText(r, column), [](const QString &t) { return t.toLower(); });
     }
-    return filterTexts_.emplace(column, std::move(texts)).first->second;
+    return filterTexts_.emplace(column, std::move(f)).first->second;
 }
 
 void GridModel::fillSortKey(SortKey &key, int column, int row) const
@@ -391,11 +387,19 @@ void GridModel::applyFilter(bool narrowing)
         if (c >= 0 && !it.value().isEmpty())
             needles.emplace_back(c, it.value().toLower());
     }
-    std::vector<std::pair<const std::vector<QString> *, QString>> tests;
+    // Each distinct text is tested once, when a row first needs it.
+    struct Test {
+        const FilterColumn *column;
+        QString needle;
+        std::vector<signed char> match;  // per distinct text: -1 not tested yet, 0, 1
+    };
+    std::vector<Test> tests;
     for (const auto &[c, needle] : needles)
         filterText(c);
-    for (const auto &[c, needle] : needles)
-        tests.emplace_back(&filterTexts_.at(c), needle);
+    for (const auto &[c, needle] : needles) {
+        const FilterColumn &column = filterTexts_.at(c);
+        tests.push_back(Test{&column, needle, std::vector<signed char>(column.texts.size(), -1)});
+    }
 
     if (tests.empty()) {
         filtered_ = order_;
@@ -408,11 +412,16 @@ void GridModel::applyFilter(bool narrowing)
         filtered_.reserve(from.size());
         for (int r : from) {
             bool keep = true;
-            for (const auto &[texts, needle] : tests)
-                if (!(*texts)[r].contains(needle)) {
+            for (Test &t : tests) {
+                const int code = t.column->code[r];
+                signed char &m = t.match[code];
+                if (m < 0)
+                    m = t.column->texts[code].contains(t.needle) ? 1 : 0;
+                if (!m) {
                     keep = false;
                     break;
                 }
+            }
             if (keep)
                 filtered_.push_back(r);
         }
@@ -502,8 +511,11 @@ void GridModel::onSourceDataChanged(const QModelIndex &topLeft, const QModelInde
     if (!topLeft.isValid() || !bottomRight.isValid())
         return;
     for (int r = topLeft.row(); r <= bottomRight.row() && r < rowCountCache_; ++r) {
-        for (auto &[column, texts] : filterTexts_)
-            texts[r] = cellText(r, column).toLower();
+        // A changed row gets a text of its own; the texts of other rows stay.
+        for (auto &[column, f] : filterTexts_) {
+            f.code[r] = int(f.texts.size());
+            f.texts.push_back(cellText(r, column).toLower());
+        }
         for (auto &[column, key] : sortKeys_)
             fillSortKey(key, column, r);
         const QModelIndex first = indexOfSourceRow(r, 0);

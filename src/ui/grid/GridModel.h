@@ -16,8 +16,9 @@ namespace calvora {
 //
 // Built for lists of tens of thousands of rows:
 // - the display text of a column is read and lower-cased once per data reset, and only
-//   for columns that carry a filter, so a filter keystroke is one pass of plain
-//   substring tests over cached strings;
+//   for columns that carry a filter; rows holding the same value share one text, found
+//   through the data set's value codes without reading each row. A filter keystroke
+//   tests each distinct text once and looks the answer up for the rows;
 // - sort keys are typed (numbers, dates as day numbers, case-folded text) and extracted
 //   once per reset for the sort and group columns; the sorted order is kept, so a
 //   filter change never sorts again;
@@ -119,6 +120,11 @@ private:
         std::vector<QString> text;
         std::vector<unsigned char> null;
     };
+    // The lower-cased display texts of a column: each row's text is texts[code[row]].
+    struct FilterColumn {
+        std::vector<int> code;
+        std::vector<QString> texts;
+    };
     struct Location {
         Node *node = nullptr;
         int row = -1;
@@ -129,7 +135,7 @@ private:
     void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
 
     void invalidateCaches();
-    const std::vector<QString> &filterText(int column);
+    const FilterColumn &filterText(int column);
     const SortKey &sortKey(int column);
     void fillSortKey(SortKey &key, int column, int row) const;
     int compareKey(const SortKey &key, int a, int b) const;
@@ -167,7 +173,7 @@ private:
     int groupDepth_ = 0;
 
     // std::map: references stay valid while other columns are added.
-    std::map<int, std::vector<QString>> filterTexts_;  // column -> lower-cased display text per row
+    std::map<int, FilterColumn> filterTexts_;
     std::map<int, SortKey> sortKeys_;
     bool resetting_ = false;
     bool stale_ = false;
