@@ -104,8 +104,10 @@ int ScanWorkflow::builtIn(ScanAction action, const QString &barcode)
             return -1;
         const QVariant id = checkedOut.value(kGageId);
         showPageIfNeeded(PageCheckIn);
-        // The Check-In button's own command, on this one gage.
+        // The Check-In button's own command, on this one gage; then the list is read
+        // again, so that the gage leaves it and a second scan does not find it there.
         status_.CheckInSelected({id});
+        host_.refreshCheckInGrid();
         return 0;
     }
     case ScanAction::CheckOut: {

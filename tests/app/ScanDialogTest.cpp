@@ -3,6 +3,7 @@
 // control has the focus; scripts see the box's text through scan$.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,7 +97,9 @@ TEST_F(MainWindowTest, ScanScriptsSeeTheBarcodeThroughScanText)
     dialog->close();
     dialog->setBarcode(QStringLiteral("X"));
     EXPECT_TRUE(w->scanText().isEmpty());
-    w->activateWindow();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(w->scanText(), QStringLiteral("X"));

@@ -85,8 +85,8 @@ void PrintTo(const ScanCase &c, std::ostream *os)
 // A-1 in, overdue; B-2 out; C-3 out for calibration, overdue; O'Neil-4 out; D-5 a
 // permanent machine; two gages share the serial number DUP.
 const ScanCase kCases[] = {
-    {"CheckInOfCheckedOutGageIgnoringCase", ScanAction::CheckIn, PageOverdue, "b-2", nullptr, 0, "show 4|beep", Table::None, nullptr, "B-2", 0},
-    {"CheckInOnCheckInPageKeepsPage", ScanAction::CheckIn, PageCheckIn, "C-3", nullptr, 0, "beep", Table::None, nullptr, "C-3", 0},
+    {"CheckInOfCheckedOutGageIgnoringCase", ScanAction::CheckIn, PageOverdue, "b-2", nullptr, 0, "show 4|refresh|beep", Table::None, nullptr, "B-2", 0},
+    {"CheckInOnCheckInPageKeepsPage", ScanAction::CheckIn, PageCheckIn, "C-3", nullptr, 0, "refresh|beep", Table::None, nullptr, "C-3", 0},
     {"CheckInOfGageNotCheckedOut", ScanAction::CheckIn, PageOverdue, "A-1", nullptr, -1, "", Table::None, nullptr, "A-1", 0},
     {"CheckInOfUnknownSerial", ScanAction::CheckIn, PageOverdue, "ZZ-9", nullptr, -1, "", Table::None, nullptr, "B-2", 1},
     {"CheckInRunsScriptAndLeavesTablesAlone", ScanAction::CheckIn, PageOverdue, "B-2", "PRINT scan$()", 0, "displaced", Table::None, nullptr, "B-2", 1},
