@@ -66,6 +66,9 @@ ScanDialog::ScanDialog(QWidget *parent)
     red.setColor(QPalette::WindowText, Qt::red);
     result_->setPalette(red);
     result_->setWordWrap(true);
+    // Room for the messages, which start with a line break.
+    result_->setMinimumHeight(result_->fontMetrics().lineSpacing() * 3);
+    result_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     scriptMemo_ = named(new QPlainTextEdit(this), QStringLiteral("ScriptMemo"), QStringLiteral("Script"));
     scriptMemo_->setReadOnly(true);
