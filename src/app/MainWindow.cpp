@@ -34,6 +34,7 @@
 #include "calibration/TestPointGrid.h"
 #include "layouts/ui/CalibrationEditor.h"
 #include "controllers/ListCommands.h"
+#include "controllers/ScanCommands.h"
 #include "layouts/FieldLayout.h"
 #include "layouts/ui/GageEditor.h"
 #include "layouts/ui/GridLayouts.h"
@@ -151,6 +152,9 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
     f5->setContext(Qt::WindowShortcut);
     connect(f5, &QShortcut::activated, this, [this] { pages_->refreshActiveList(activeTab()); });
+    auto *ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    ctrlF->setContext(Qt::WindowShortcut);
+    connect(ctrlF, &QShortcut::activated, this, [this] { scanCommands_->open(); });
 
     resize(676, 626);
 }
@@ -319,6 +323,7 @@ void MainWindow::buildRibbon()
     connect(addButton(checkInData, QStringLiteral("RefreshGrid4"), QStringLiteral("Refresh Grid"), QStyle::SP_BrowserReload),
             &QToolButton::clicked, this, refresh(PageCheckIn));
     addButton(checkInData, QStringLiteral("CheckIn"), QStringLiteral("Check-In"), QStyle::SP_ArrowLeft);
+    addButton(checkInData, QStringLiteral("Scan"), QStringLiteral("Scan"), QStyle::SP_FileDialogContentsView);
     filterGroup(PageCheckIn);
 }
 
@@ -395,6 +400,10 @@ void MainWindow::buildCommands()
                                                button(QStringLiteral("CalibrationReportPreview")), printSingle_,
                                                printHistory_);
     // The page machinery's own "Calibration" item goes through the status service.
+    scanCommands_ = std::make_unique<ScanCommands>(data_, *pages_, *listCommands_, *calibrationCommands_,
+                                                   *checkInGrid_, this);
+    scanCommands_->connectButton(button(QStringLiteral("Scan")));
+    scanCommands_->connectButton(ribbon_->quickAccessButton());
 }
 
 void MainWindow::buildFileMenu()
@@ -612,6 +621,7 @@ bool MainWindow::create()
     scriptContext.userDataFolder = udf;
     scriptEngine_ = std::make_unique<ScriptEngine>(prompter_, scriptContext);
     calibrationCommands_->setScriptRunner(scriptEngine_.get());
+    scanCommands_->setScripts(scriptEngine_.get(), udf);
     // The script file is read as the settings file is; it is saved in the same encoding.
     if (const auto script = ReadTextFile(udf + QLatin1String(kDefaultScriptFileName))) {
         fileMenu_->setDefaultScriptText(script->text);
@@ -833,7 +843,7 @@ void MainWindow::selectLocatedRow(int page)
 
 QString MainWindow::scanText() const
 {
-    return {};
+    return scanCommands_ ? scanCommands_->scanText() : QString();
 }
 
 void MainWindow::printReport(const QString &path, bool preview)

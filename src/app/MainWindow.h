@@ -38,6 +38,7 @@ class ScriptEngine;
 class ListCommands;
 class EditGageCommands;
 class CalibrationCommands;
+class ScanCommands;
 class StatusIconList;
 class IconChooserDialog;
 class Prompter;
@@ -84,6 +85,7 @@ public:
     DataModule &data() { return data_; }
     SecurityService *security() const { return security_.get(); }
     ScriptEngine *scriptEngine() const { return scriptEngine_.get(); }
+    ScanCommands *scanCommands() const { return scanCommands_.get(); }
     SecurityPage *securityPage() const { return securityPage_; }
     PageController &pages() { return *pages_; }
     Settings &settings() { return settings_; }
@@ -206,6 +208,7 @@ private:
     std::unique_ptr<ListCommands> listCommands_;
     std::unique_ptr<EditGageCommands> editGageCommands_;
     std::unique_ptr<CalibrationCommands> calibrationCommands_;
+    std::unique_ptr<ScanCommands> scanCommands_;
     std::unique_ptr<StatusIconList> statusIcons_;
     std::unique_ptr<IconChooserDialog> iconDialog_;
     QMenu *checkOutMenu_ = nullptr;

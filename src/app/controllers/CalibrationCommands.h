@@ -55,6 +55,10 @@ public:
     void step(int delta);
     void historyClicked(bool withCtrl);
     bool calibrationEdited() const { return edited_; }
+    // Another script (a scan script) was compiled into the engine: the next save
+    // compiles the default calibration script again before running it.
+    void markDefaultScriptDisplaced() { defaultScript_.displaced = true; }
+    bool defaultScriptDisplaced() const { return defaultScript_.displaced; }
 
 private:
     void fillTestPointGrid();
