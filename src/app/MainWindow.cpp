@@ -29,6 +29,7 @@
 #include "ScriptEngine.h"
 #include "SplitterPosition.h"
 #include "controllers/CalibrationCommands.h"
+#include "controllers/SchemaCommands.h"
 #include "controllers/EditGageCommands.h"
 #include "GageScriptFunctions.h"
 #include "calibration/TestPointGrid.h"
@@ -386,6 +387,19 @@ void MainWindow::buildCommands()
                                          button(QStringLiteral("CalibrationForward")));
     calibrationCommands_->setDefaultScript([this] { return fileMenu_->defaultScriptText(); });
     // The page machinery's own "Calibration" item goes through the status service.
+    schemaCommands_ = std::make_unique<SchemaCommands>(
+        data_, *pages_, prompter_, *fileMenu_, settings_,
+        SchemaCommands::Hooks{[this] { rebuildFieldEditors(); }, [this](const QString &text) { setCounter(text); },
+                              [this] { closeFileMenu(); }, [this](bool on) { setWaitCursor(on); }});
+}
+
+void MainWindow::rebuildFieldEditors()
+{
+    fillFileMenuChoices();
+    layouts::BuildCalibrationEditor(*calibrationPage_->editor(), data_.CalibrationSettingsTable(),
+                                    data_.connection().columnInfos(QStringLiteral("calibrationheader")), prompter_,
+                                    historyGrid_);
+    applyFieldLayouts();
 }
 
 void MainWindow::buildFileMenu()

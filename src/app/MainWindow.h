@@ -37,6 +37,7 @@ class ScriptEngine;
 class ListCommands;
 class EditGageCommands;
 class CalibrationCommands;
+class SchemaCommands;
 class StatusIconList;
 class IconChooserDialog;
 class Prompter;
@@ -165,6 +166,8 @@ private:
     bool setUpSecurityAndLogin();
     void fillFileMenuChoices();
     void applyFieldLayouts();
+    // The editors and field-name choices again, after a column was added or dropped.
+    void rebuildFieldEditors();
     void loadStatusIcons();
     void addLayoutRow(Dataset &layout);
     void deleteLayoutRow(Dataset &layout);
@@ -205,6 +208,7 @@ private:
     std::unique_ptr<ListCommands> listCommands_;
     std::unique_ptr<EditGageCommands> editGageCommands_;
     std::unique_ptr<CalibrationCommands> calibrationCommands_;
+    std::unique_ptr<SchemaCommands> schemaCommands_;
     std::unique_ptr<StatusIconList> statusIcons_;
     std::unique_ptr<IconChooserDialog> iconDialog_;
     QMenu *checkOutMenu_ = nullptr;

@@ -101,18 +101,18 @@ SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name
 {
     if (name.isEmpty()) {
         prompter_.ShowMessageDialog(kNeedFieldName, QString(), 0);
-        return {SchemaStatus::Refused};
+        return {SchemaStatus::Refused, {}};
     }
     if (!connection_.isOpen()) {
         prompter_.ShowMessageDialog(QStringLiteral("No database connected"), QString(), 0);
-        return {SchemaStatus::Refused};
+        return {SchemaStatus::Refused, {}};
     }
     const SqlDialect &d = connection_.dialect();
     const QString caption = SchemaTableCaption(table);
     const QString sqlTable = SchemaTableSqlName(table);
     if (const QString problem = FieldNameProblem(d, name); !problem.isEmpty()) {
         prompter_.ShowMessageDialog(QStringLiteral("Invalid field name"), name + QStringLiteral(": ") + problem, 0);
-        return {SchemaStatus::Refused};
+        return {SchemaStatus::Refused, {}};
     }
     const QString type = d.addFieldType(typeOption);
     if (type.isEmpty()) {
@@ -120,12 +120,12 @@ SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name
                                     typeOption + QStringLiteral(" (one of ") +
                                         AddFieldTypeOptions().join(QStringLiteral(", ")) + QLatin1Char(')'),
                                     0);
-        return {SchemaStatus::Refused};
+        return {SchemaStatus::Refused, {}};
     }
     if (hasColumn(connection_.columnNames(sqlTable), name)) {
         prompter_.ShowMessageDialog(QStringLiteral("Field already exists"),
                                     name + QStringLiteral(" is already a field of table ") + caption, 0);
-        return {SchemaStatus::Refused};
+        return {SchemaStatus::Refused, {}};
     }
 
     busy(true);
@@ -144,21 +144,21 @@ SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name
     if (hasColumn(columns, name)) {
         prompter_.ShowMessageDialog(QStringLiteral("New Field Created"),
                                     QLatin1Char('"') + name + QStringLiteral("\", type = ") + type, 0);
-        return {SchemaStatus::Done};
+        return {SchemaStatus::Done, {}};
     }
     prompter_.ShowMessageDialog(QStringLiteral("Failed to create field "), name + QStringLiteral(", type = ") + type, 0);
-    return {SchemaStatus::Refused};
+    return {SchemaStatus::Refused, {}};
 }
 
 SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &name)
 {
     if (name.isEmpty()) {
         prompter_.ShowMessageDialog(kNeedFieldName, QString(), 0);
-        return {SchemaStatus::Refused};
+        return {SchemaStatus::Refused, {}};
     }
     if (!connection_.isOpen()) {
         prompter_.ShowMessageDialog(QStringLiteral("No database connected"), QString(), 0);
-        return {SchemaStatus::Refused};
+        return {SchemaStatus::Refused, {}};
     }
     const SqlDialect &d = connection_.dialect();
     const QString caption = SchemaTableCaption(table);
@@ -171,7 +171,7 @@ SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &nam
             column = c;
     if (column.isEmpty()) {
         prompter_.ShowMessageDialog(QStringLiteral("Field not found in table ") + caption, name, 0);
-        return {SchemaStatus::Refused};
+        return {SchemaStatus::Refused, {}};
     }
 
     busy(true);
@@ -190,17 +190,17 @@ SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &nam
     if (!hasColumn(columns, name)) {
         prompter_.ShowMessageDialog(QStringLiteral("Deleted Field"),
                                     QLatin1Char('"') + name + QStringLiteral("\" in ") + caption, 0);
-        return {SchemaStatus::Done};
+        return {SchemaStatus::Done, {}};
     }
     prompter_.ShowMessageDialog(QStringLiteral("Failed to Delete"), name + QStringLiteral(" in ") + caption, 0);
-    return {SchemaStatus::Refused};
+    return {SchemaStatus::Refused, {}};
 }
 
 SchemaOutcome SchemaMaintenance::cleanDatabase(CleanCounts *counts)
 {
     if (!connection_.isOpen()) {
         prompter_.ShowMessageDialog(QStringLiteral("No database connected"), QString(), 0);
-        return {SchemaStatus::Refused};
+        return {SchemaStatus::Refused, {}};
     }
     const SqlDialect &d = connection_.dialect();
     CleanCounts total;
@@ -243,7 +243,7 @@ SchemaOutcome SchemaMaintenance::cleanDatabase(CleanCounts *counts)
         *counts = total;
     prompter_.ShowMessageDialog(QString::number(total.removed) + QStringLiteral(" dead links removed"),
                                 QString::number(total.checked) + QStringLiteral(" records checked"), 0);
-    return {SchemaStatus::Done};
+    return {SchemaStatus::Done, {}};
 }
 
 SchemaMaintenance::CleanCommandResult SchemaMaintenance::cleanDatabaseCommand(
