@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -407,5 +408,89 @@ TEST(CompactionTool, FileNameIsOneArgumentAndFailuresAreReported)
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("Compaction failed"));
     EXPECT_TRUE(prompter.dialogs.back().content.contains(QLatin1String("no-such-tool")));
 }
+
+}  // namespace
+
+// ---- calvora-admin ------------------------------------------------------------------
+
+namespace {
+
+struct AdminCase {
+    const char *label;
+    QStringList args;  // DBFILE stands for the database
+    int exitCode;
+    QStringList out;
+    QStringList err;  // only the first lines are compared
+};
+
+std::ostream &operator<<(std::ostream &os, const AdminCase &c)
+{
+    return os << c.label;
+}
+
+const AdminCase kAdminCases[] = {
+    {"AddField",
+     {"field", "add", "DBFILE", "--table", "gagemaster", "torque_limit", "Integer"},
+     0,
+     {"New Field Created", "\"torque_limit\", type = INT"},
+     {}},
+    {"DropField",
+     {"field", "drop", "DBFILE", "--table", "calibrationheader", "calibrationmemo"},
+     0,
+     {"Deleted Field", "\"calibrationmemo\" in CalibrationHeader"},
+     {}},
+    {"NameWithBlank",
+     {"field", "add", "DBFILE", "--table", "gagemaster", "torque limit", "Integer"},
+     1,
+     {},
+     {"Invalid field name"}},
+    {"UnknownType",
+     {"field", "add", "DBFILE", "--table", "gagemaster", "torque_limit", "Currency"},
+     1,
+     {},
+     {"Unknown field type"}},
+    {"DropMissing",
+     {"field", "drop", "DBFILE", "--table", "calibrationheader", "nosuch"},
+     1,
+     {},
+     {"Field not found in table CalibrationHeader", "nosuch"}},
+    {"DatabaseError",
+     {"field", "drop", "DBFILE", "--table", "gagemaster", "gagesn"},
+     1,
+     {},
+     {}},
+    {"UnknownTable", {"field", "add", "DBFILE", "--table", "gages", "x1", "Integer"}, 2, {}, {}},
+    {"Clean", {"clean", "DBFILE"}, 0, {"0 dead links removed", "0 records checked"}, {}},
+    {"MissingDatabase", {"clean", "DBFILE-missing"}, 1, {}, {}},
+};
+
+class AdminSchemaCommand : public ::testing::TestWithParam<AdminCase> {};
+
+TEST_P(AdminSchemaCommand, PrintsTheMessagesAndExitsWithTheOutcome)
+{
+    const AdminCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("Gages.db"));
+    {
+        GageConnection connection;
+        ASSERT_TRUE(connection.openEmbedded(db).ok());
+    }
+    QStringList args;
+    for (const QString &a : c.args)
+        args << (a.startsWith(QLatin1String("DBFILE")) ? dir.filePath(QStringLiteral("Gages.db") + a.mid(6)) : a);
+    QProcess p;
+    p.start(QStringLiteral(CALVORA_ADMIN_PATH), args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList err = QString::fromUtf8(p.readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(p.exitCode(), c.exitCode) << err.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(out, c.out);
+    if (c.exitCode != 0)
+        EXPECT_FALSE(err.isEmpty());
+    EXPECT_EQ(err.mid(0, int(c.err.size())), c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, AdminSchemaCommand, ::testing::ValuesIn(kAdminCases),
+                         [](const ::testing::TestParamInfo<AdminCase> &info) { return std::string(info.param.label); });
 
 }  // namespace
