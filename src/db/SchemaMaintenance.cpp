@@ -30,13 +30,12 @@ struct CleanPass {
     const char *child;
     const char *link;
     const char *parent;
-    const char *statusText;
 };
 
 constexpr CleanPass kCleanPasses[] = {
-    {"calibrationheader", "gage_id", "gagemaster", "Deleted calibration ID #"},
-    {"testpoints", "gage_id", "gagemaster", "Deleted test point ID #"},
-    {"testpointresults", "testpoint_id", "testpoints", "Deleted test point result ID #"},
+    {"calibrationheader", "gage_id", "gagemaster"},
+    {"testpoints", "gage_id", "gagemaster"},
+    {"testpointresults", "testpoint_id", "testpoints"},
 };
 
 qint64 countOf(GageConnection &c, const QString &sql)
@@ -216,19 +215,20 @@ SchemaOutcome SchemaMaintenance::cleanDatabase(CleanCounts *counts)
             const QString link = d.quoteIdentifier(QLatin1String(pass.link));
             const QString parent = d.quoteIdentifier(QLatin1String(pass.parent));
             const QString dead = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 p WHERE p.%2 = %3.%2)").arg(parent, link, child);
-            total.checked += countOf(connection_, QStringLiteral("SELECT COUNT(*) FROM %1").arg(child));
-            QSqlQuery found = connection_.select(
-                QStringLiteral("SELECT COUNT(*), MAX(%1) FROM %2 WHERE %3").arg(link, child, dead));
-            if (!found.next())
-                continue;
-            const qint64 removed = found.value(0).toLongLong();
-            const QString lastLink = found.value(1).toString();
-            found.finish();
-            if (removed == 0)
-                continue;
-            connection_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(child, dead));
-            total.removed += removed;
-            statusTexts << QLatin1String(pass.statusText) + lastLink;
+            const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(child);
+            const qint64 before = countOf(connection_, count);
+            total.checked += before;
+            // One statement removes the pass's dead rows; the count comes from the
+            // driver, or from the rows left where a driver does not report it.
+            QSqlQuery removal = connection_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(child, dead));
+            qint64 removed = removal.numRowsAffected();
+            removal.finish();
+            if (removed < 0)
+                removed = before - countOf(connection_, count);
+            if (removed > 0) {
+                total.removed += removed;
+                statusTexts << QStringLiteral("%1 dead links removed from %2").arg(removed).arg(QLatin1String(pass.child));
+            }
         }
         transaction.commit();
     } catch (const DatabaseError &e) {

@@ -282,9 +282,9 @@ TEST_F(CleanDatabase, RemovesTheDeadLinksOfThreePassesAndCountsAsTheWalk)
     EXPECT_EQ(rowCounts(), (std::vector<qint64>{2, 1, 1, 1}));
     EXPECT_EQ(count(QStringLiteral("SELECT gage_id FROM calibrationheader")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT testpoint_id FROM testpointresults")), 10);
-    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("Deleted calibration ID #99"),
-                                        QStringLiteral("Deleted test point ID #99"),
-                                        QStringLiteral("Deleted test point result ID #500")}));
+    EXPECT_EQ(statusTexts, (QStringList{QStringLiteral("2 dead links removed from calibrationheader"),
+                                        QStringLiteral("2 dead links removed from testpoints"),
+                                        QStringLiteral("3 dead links removed from testpointresults")}));
     EXPECT_EQ(busyDepth, 0);
 
     // A consistent database: nothing removed, every child row still checked.
