@@ -78,11 +78,24 @@ TEST_F(MainWindowTest, FieldAddedFromTheSettingsPageReachesTheGageEditorAndGoesA
         EXPECT_NO_THROW(ds->post());
     }
 
+    // On the calibration table the history's query takes the new column.
+    menu->setTableChoice(FileMenuView::TableChoice::CalibrationData);
+    menu->setFieldNameText(QStringLiteral("ambient_temp"));
+    menu->addFieldButton()->click();
+    ASSERT_EQ(prompter.dialogs.size(), 3u);
+    EXPECT_EQ(prompter.dialogs[2].instruction, QStringLiteral("New Field Created"));
+    EXPECT_TRUE(w->data().CalibrationHeaderQuery().fieldNames().contains(QStringLiteral("ambient_temp")));
+    menu->deleteFieldButton()->click();
+    ASSERT_EQ(prompter.dialogs.size(), 4u);
+    EXPECT_EQ(prompter.dialogs[3].content, QStringLiteral("\"ambient_temp\" in CalibrationHeader"));
+    EXPECT_FALSE(w->data().CalibrationHeaderQuery().fieldNames().contains(QStringLiteral("ambient_temp")));
+    prompter.dialogs.clear();
+
     // A refused name: the message, nothing else.
     menu->setFieldNameText(QStringLiteral("torque limit"));
     menu->addFieldButton()->click();
-    ASSERT_EQ(prompter.dialogs.size(), 3u);
-    EXPECT_EQ(prompter.dialogs[2].instruction, QStringLiteral("Invalid field name"));
+    ASSERT_EQ(prompter.dialogs.size(), 1u);
+    EXPECT_EQ(prompter.dialogs[0].instruction, QStringLiteral("Invalid field name"));
 }
 
 TEST_F(MainWindowTest, CleanDatabaseThenCompactionLeavesTheProgramUnconnected)
