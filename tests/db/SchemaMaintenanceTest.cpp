@@ -14,6 +14,7 @@
 #include "db/DatabaseError.h"
 #include "db/GageConnection.h"
 #include "db/SchemaMaintenance.h"
+#include "db/Transaction.h"
 
 using namespace calvora;
 using calvora::test::FakePrompter;
@@ -492,5 +493,34 @@ TEST_P(AdminSchemaCommand, PrintsTheMessagesAndExitsWithTheOutcome)
 
 INSTANTIATE_TEST_SUITE_P(Commands, AdminSchemaCommand, ::testing::ValuesIn(kAdminCases),
                          [](const ::testing::TestParamInfo<AdminCase> &info) { return std::string(info.param.label); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(CleanDatabase, DatabaseLockedByAnotherProgramChangesNothing)
+{
+    connection.execute(QStringLiteral("PRAGMA busy_timeout=100"));
+    GageConnection other;
+    ASSERT_TRUE(other.openEmbedded(path, false).ok());
+    Transaction writer(other);  // holds the write lock, as another copy saving would
+    other.execute(QStringLiteral("INSERT INTO gagemaster (gagesn) VALUES ('other')"));
+
+    const std::vector<qint64> before = rowCounts();
+    const QStringList gageColumns = columns(QStringLiteral("gagemaster"));
+    for (const SchemaOutcome &outcome :
+         {service().addField(SchemaTable::Gage, QStringLiteral("torque_limit"), QStringLiteral("Integer")),
+          service().dropField(SchemaTable::Calibration, QStringLiteral("calibrationmemo")), service().cleanDatabase()}) {
+        EXPECT_EQ(outcome.status, SchemaStatus::Failed);
+        EXPECT_TRUE(outcome.error.contains(QLatin1String("locked"), Qt::CaseInsensitive)) << outcome.error.toStdString();
+    }
+    EXPECT_TRUE(prompter.dialogs.empty());
+    EXPECT_EQ(busyDepth, 0);
+    writer.commit();
+    EXPECT_EQ(columns(QStringLiteral("gagemaster")), gageColumns);
+    EXPECT_TRUE(columns(QStringLiteral("calibrationheader")).contains(QStringLiteral("calibrationmemo")));
+    EXPECT_EQ(rowCounts()[2], before[2]);
+    EXPECT_EQ(rowCounts()[3], before[3]);
+}
 
 }  // namespace
