@@ -386,11 +386,11 @@ void MainWindow::buildCommands()
                                          button(QStringLiteral("CalibrationBack")),
                                          button(QStringLiteral("CalibrationForward")));
     calibrationCommands_->setDefaultScript([this] { return fileMenu_->defaultScriptText(); });
-    // The page machinery's own "Calibration" item goes through the status service.
     schemaCommands_ = std::make_unique<SchemaCommands>(
         data_, *pages_, prompter_, *fileMenu_, settings_,
         SchemaCommands::Hooks{[this] { rebuildFieldEditors(); }, [this](const QString &text) { setCounter(text); },
                               [this] { closeFileMenu(); }, [this](bool on) { setWaitCursor(on); }});
+    // The page machinery's own "Calibration" item goes through the status service.
 }
 
 void MainWindow::rebuildFieldEditors()
