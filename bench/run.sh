@@ -10,7 +10,7 @@
 #                 configured as RelWithDebInfo with Ninja when it has no cache yet
 #   --no-build    use the programs already built
 #   --skip NAMES  comma-separated groups to leave out: startup, memory, grid,
-#                 post, script, shrinkwell, demo
+#                 post, clean, script, shrinkwell, demo
 #
 # Needs cmake, ninja, sqlite3 and lua5.4 (Debian packages cmake, ninja-build,
 # sqlite3, lua5.4). The demo databases (50,000 and 200,000 gages) are made by
@@ -64,7 +64,7 @@ if [ "$build" = 1 ]; then
     *) echo "warning: $build_dir is a '$build_type' build; figures of a debug build mean little" >&2 ;;
   esac
   say "building the benchmark programs"
-  cmake --build "$build_dir" --target bench_db bench_ui bench_startup calvora-basic Shrinkwell calvora-admin \
+  cmake --build "$build_dir" --target bench_db bench_clean bench_ui bench_startup calvora-basic Shrinkwell calvora-admin \
     >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; echo "the build failed; whole log: $work/build.log" >&2; exit 1; }
 fi
 programs=calvora-admin
@@ -72,6 +72,7 @@ programs=calvora-admin
 { wanted grid || wanted post; } && programs="$programs bench_ui"
 wanted script && programs="$programs calvora-basic"
 wanted shrinkwell && programs="$programs Shrinkwell"
+wanted clean && programs="$programs bench_clean"
 for program in $programs; do
   [ -x "$bin/$program" ] || { echo "$bin/$program is missing: build it, or run without --no-build" >&2; exit 1; }
 done
@@ -258,6 +259,20 @@ if wanted script; then
     row "script: $name" "<= 1.5x Lua 5.4" "$(sec "$pair_a")" "lua5.4: $(sec "$pair_b")" "$(ratio "$pair_a" "$pair_b")" \
       "$(within "$r" 1.5)"
   done
+fi
+
+# ---- Clean Database against the row-by-row walk --------------------------------
+
+if wanted clean; then
+  say "Clean Database on the 50,000-gage file with 5 % of the gages deleted (bench_clean)"
+  CALVORA_BENCH_DB="$db50" "$bin/bench_clean" --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/clean.csv" 2>"$work/clean-err.txt" ||
+    { cat "$work/clean-err.txt" >&2; exit 1; }
+  clean_case() { awk -F, -v n="\"$1_median\"" '$1 == n { print $3 / 1000 }' "$work/clean.csv"; }
+  set_based=$(clean_case BM_CleanDatabase)
+  walked=$(clean_case BM_CleanDatabaseRowByRow)
+  row "Clean Database, 50,000, 5 % dead links" "< 2 s" "$(sec "$set_based")" "row-by-row walk: $(sec "$walked")" \
+    "$(ratio "$set_based" "$walked")" "$(within "$set_based" 2)"
 fi
 
 # ---- Shrinkwell against VACUUM INTO -------------------------------------------

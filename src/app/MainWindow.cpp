@@ -29,6 +29,7 @@
 #include "ScriptEngine.h"
 #include "SplitterPosition.h"
 #include "controllers/CalibrationCommands.h"
+#include "controllers/SchemaCommands.h"
 #include "controllers/EditGageCommands.h"
 #include "GageScriptFunctions.h"
 #include "calibration/TestPointGrid.h"
@@ -399,11 +400,24 @@ void MainWindow::buildCommands()
     calibrationCommands_->connectReportButtons(button(QStringLiteral("CalibrationReportPrint")),
                                                button(QStringLiteral("CalibrationReportPreview")), printSingle_,
                                                printHistory_);
+    schemaCommands_ = std::make_unique<SchemaCommands>(
+        data_, *pages_, prompter_, *fileMenu_, settings_,
+        SchemaCommands::Hooks{[this] { rebuildFieldEditors(); }, [this](const QString &text) { setCounter(text); },
+                              [this] { closeFileMenu(); }, [this](bool on) { setWaitCursor(on); }});
     // The page machinery's own "Calibration" item goes through the status service.
     scanCommands_ = std::make_unique<ScanCommands>(data_, *pages_, *listCommands_, *calibrationCommands_,
                                                    *checkInGrid_, this);
     scanCommands_->connectButton(button(QStringLiteral("Scan")));
     scanCommands_->connectButton(ribbon_->quickAccessButton());
+}
+
+void MainWindow::rebuildFieldEditors()
+{
+    fillFileMenuChoices();
+    layouts::BuildCalibrationEditor(*calibrationPage_->editor(), data_.CalibrationSettingsTable(),
+                                    data_.connection().columnInfos(QStringLiteral("calibrationheader")), prompter_,
+                                    historyGrid_);
+    applyFieldLayouts();
 }
 
 void MainWindow::buildFileMenu()

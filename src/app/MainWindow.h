@@ -39,6 +39,7 @@ class ListCommands;
 class EditGageCommands;
 class CalibrationCommands;
 class ScanCommands;
+class SchemaCommands;
 class StatusIconList;
 class IconChooserDialog;
 class Prompter;
@@ -168,6 +169,8 @@ private:
     bool setUpSecurityAndLogin();
     void fillFileMenuChoices();
     void applyFieldLayouts();
+    // The editors and field-name choices again, after a column was added or dropped.
+    void rebuildFieldEditors();
     void loadStatusIcons();
     void addLayoutRow(Dataset &layout);
     void deleteLayoutRow(Dataset &layout);
@@ -209,6 +212,7 @@ private:
     std::unique_ptr<EditGageCommands> editGageCommands_;
     std::unique_ptr<CalibrationCommands> calibrationCommands_;
     std::unique_ptr<ScanCommands> scanCommands_;
+    std::unique_ptr<SchemaCommands> schemaCommands_;
     std::unique_ptr<StatusIconList> statusIcons_;
     std::unique_ptr<IconChooserDialog> iconDialog_;
     QMenu *checkOutMenu_ = nullptr;

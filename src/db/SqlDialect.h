@@ -63,6 +63,15 @@ public:
     // they reach SQL.
     static bool isSafeIdentifier(const QString &name);
 
+    // A word the engine reserves, compared without regard to case. Such names are
+    // refused for new columns even though they would work quoted: scripts, filters and
+    // report templates write column names unquoted.
+    virtual bool isReservedWord(const QString &word) const;
+    // The longest name the engine takes, in characters or, when identifierLimitInBytes(),
+    // in bytes of UTF-8.
+    virtual int maxIdentifierLength() const { return 64; }
+    virtual bool identifierLimitInBytes() const { return false; }
+
     static std::unique_ptr<SqlDialect> create(Engine engine);
     // The engine named by the DBMS name an ODBC driver reports for its connection
     // (SQL_DBMS_NAME, e.g. "MySQL", "MariaDB", "SQLite", "PostgreSQL"), without regard to

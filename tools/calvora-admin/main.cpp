@@ -3,6 +3,15 @@
 //   calvora-admin init DBFILE                 create a database as the program does
 //   calvora-admin demo DBFILE [--gages N] [--seed S] [--today YYYY-MM-DD]
 //   calvora-admin check DBFILE                report missing tables and columns
+//   calvora-admin field add DBFILE --table gagemaster|calibrationheader NAME TYPE
+//   calvora-admin field drop DBFILE --table gagemaster|calibrationheader NAME
+//                                            add or drop a user column (TYPE: Integer,
+//                                            Text(50), Memo, Date, Decimal or Boolean)
+//   calvora-admin clean DBFILE                remove calibrations, test points and
+//                                            results whose parent row is gone
+// The schema commands print the settings page's messages, instruction and content on a
+// line each: on standard output when the command did its work, on standard error when
+// it was refused or failed (exit status 1).
 //
 // DBFILE is an embedded database file, or a file DSN (*.dsn) for a database server.
 //
@@ -36,9 +45,11 @@
 #include "db/DatabaseError.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
+#include "db/SchemaMaintenance.h"
 #include "security/PasswordEncoding.h"
 #include "security/SecurityService.h"
 #include "ui/Clock.h"
+#include "ui/Prompter.h"
 
 using namespace calvora;
 
@@ -59,6 +70,10 @@ int usage()
     err(QStringLiteral("usage: calvora-admin init DBFILE\n"
                        "       calvora-admin demo DBFILE [--gages N] [--seed S] [--today YYYY-MM-DD]\n"
                        "       calvora-admin check DBFILE\n"
+                       "       calvora-admin field add DBFILE --table gagemaster|calibrationheader NAME TYPE\n"
+                       "       calvora-admin field drop DBFILE --table gagemaster|calibrationheader NAME\n"
+                       "       calvora-admin clean DBFILE\n"
+                       "TYPE is one of Integer, Text(50), Memo, Date, Decimal, Boolean.\n"
                        "       calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
                        "       calvora-admin [--data-folder DIR] user passwd NAME\n"
                        "       calvora-admin [--data-folder DIR] user disable NAME\n"
@@ -131,6 +146,72 @@ int check(const QString &path)
     if (check.ok())
         out(QStringLiteral("ok"));
     return check.ok() ? 0 : 1;
+}
+
+// Collects the messages of a schema command; they go to standard output or, for a
+// refusal or failure, to standard error once the outcome is known. Questions are
+// never asked on this path.
+class ConsolePrompter : public Prompter {
+public:
+    QStringList lines;
+    DialogButton ShowMessageDialog(const QString &instruction, const QString &content, int) override
+    {
+        lines << instruction;
+        if (!content.isEmpty())
+            lines << content;
+        return DialogButton::Ok;
+    }
+    void showMessage(const QString &text) override { lines << text; }
+    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
+    ActiveGageAnswer askActiveGage() override { return ActiveGageAnswer::No; }
+};
+
+int finishSchemaCommand(const ConsolePrompter &prompter, const SchemaOutcome &outcome)
+{
+    for (const QString &line : prompter.lines)
+        outcome.ok() ? out(line) : err(line);
+    if (outcome.status == SchemaStatus::Failed)
+        err(QStringLiteral("Database error: ") + outcome.error);
+    return outcome.ok() ? 0 : 1;
+}
+
+// field add|drop DBFILE --table T NAME [TYPE]
+int fieldCommand(const QStringList &args)
+{
+    if (args.size() < 5 || args[2] != QLatin1String("--table"))
+        return usage();
+    const QString action = args[0];
+    const bool add = action == QLatin1String("add");
+    if ((!add && action != QLatin1String("drop")) || args.size() != (add ? 6 : 5))
+        return usage();
+    const QString tableName = args[3];
+    SchemaTable table;
+    if (tableName.compare(QLatin1String("gagemaster"), Qt::CaseInsensitive) == 0) {
+        table = SchemaTable::Gage;
+    } else if (tableName.compare(QLatin1String("calibrationheader"), Qt::CaseInsensitive) == 0) {
+        table = SchemaTable::Calibration;
+    } else {
+        err(QStringLiteral("Unknown table %1: use gagemaster or calibrationheader").arg(tableName));
+        return 2;
+    }
+    GageConnection c;
+    if (!connect(c, args[1], false))
+        return 1;
+    ConsolePrompter prompter;
+    SchemaMaintenance service(c, prompter);
+    const SchemaOutcome outcome = add ? service.addField(table, args[4], args[5]) : service.dropField(table, args[4]);
+    return finishSchemaCommand(prompter, outcome);
+}
+
+int clean(const QString &path)
+{
+    GageConnection c;
+    if (!connect(c, path, false))
+        return 1;
+    ConsolePrompter prompter;
+    return finishSchemaCommand(prompter, SchemaMaintenance(c, prompter).cleanDatabase());
 }
 
 int demo(const QString &path, const QStringList &options)
@@ -442,11 +523,20 @@ int main(int argc, char **argv)
     }
     if (args.size() < 2 || folderGiven)
         return usage();
+    if (args.front() == QLatin1String("field")) {
+        try {
+            return fieldCommand(args.mid(1));
+        } catch (const DatabaseError &e) {
+            err(QStringLiteral("Database error: ") + e.message());
+            return 1;
+        }
+    }
     const QString command = args.takeFirst();
     const QString path = args.takeFirst();
     try {
         if (command == QLatin1String("init") && args.isEmpty()) return init(path);
         if (command == QLatin1String("check") && args.isEmpty()) return check(path);
+        if (command == QLatin1String("clean") && args.isEmpty()) return clean(path);
         if (command == QLatin1String("demo")) return demo(path, args);
     } catch (const DatabaseError &e) {
         err(QStringLiteral("Database error: ") + e.message());

@@ -17,6 +17,8 @@ public:
     QString lastInsertIdQuery(const QString &table) const override;
     QString beginWriteTransaction() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QVariant toDatabase(const QVariant &value, FieldType type) const override;
+    bool isReservedWord(const QString &word) const override;
+    int maxIdentifierLength() const override { return 128; }
 };
 
 // MariaDB or MySQL through MariaDB Connector/ODBC.
@@ -31,6 +33,7 @@ public:
     QString lastInsertIdQuery(const QString &table) const override;
     QVariant toDatabase(const QVariant &value, FieldType type) const override;
     QString extraConnectOptions() const override;
+    bool isReservedWord(const QString &word) const override;
 };
 
 // PostgreSQL through psqlODBC. Unquoted names fold to lower case, so every name is
@@ -44,6 +47,9 @@ public:
     QString keyColumnDefinition() const override;
     QString addFieldType(const QString &option) const override;
     QString lastInsertIdQuery(const QString &table) const override;
+    bool isReservedWord(const QString &word) const override;
+    int maxIdentifierLength() const override { return 63; }
+    bool identifierLimitInBytes() const override { return true; }
 };
 
 class SqlServerDialect : public SqlDialect {
@@ -55,6 +61,8 @@ public:
     QString keyColumnDefinition() const override;
     QString addFieldType(const QString &option) const override;
     QString lastInsertIdQuery(const QString &table) const override;
+    bool isReservedWord(const QString &word) const override;
+    int maxIdentifierLength() const override { return 128; }
 };
 
 class OracleDialect : public SqlDialect {
@@ -66,6 +74,9 @@ public:
     QString addFieldType(const QString &option) const override;
     QString rightExpression(const QString &column, int n) const override;
     QString lastInsertIdQuery(const QString &table) const override;
+    bool isReservedWord(const QString &word) const override;
+    int maxIdentifierLength() const override { return 30; }
+    bool identifierLimitInBytes() const override { return true; }
 };
 
 // Any other ODBC source: standard SQL, the driver's own last-insert-id.

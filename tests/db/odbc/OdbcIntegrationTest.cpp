@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
+#include "FakePrompter.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
+#include "db/SchemaMaintenance.h"
 #include "db/Transaction.h"
 
 using namespace calvora;
@@ -168,6 +171,66 @@ TEST_P(OdbcDatabase, SerialNumberExpressionRunsOnTheEngine)
     q = c.select(QStringLiteral("SELECT count(*) FROM gagemaster WHERE gagesn = ?"), {QStringLiteral("CAL-0107")});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_P(OdbcDatabase, SchemaMaintenanceAddsAndDropsFieldsAndCleans)
+{
+    test::FakePrompter prompter;
+    SchemaMaintenance service(c, prompter);
+    auto lastMessage = [&] {
+        return prompter.dialogs.empty() ? std::string() : prompter.dialogs.back().instruction.toStdString();
+    };
+    // Every type option on both tables, then dropped again.
+    for (const SchemaTable table : {SchemaTable::Gage, SchemaTable::Calibration}) {
+        const QString sqlTable = SchemaTableSqlName(table);
+        for (const QString &option : AddFieldTypeOptions()) {
+            const QString name = QStringLiteral("User_") + QString(option).remove(QRegularExpression(QStringLiteral("\\W")));
+            const SchemaOutcome added = service.addField(table, name, option);
+            ASSERT_TRUE(added.ok()) << option.toStdString() << ": " << added.error.toStdString() << lastMessage();
+            EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("New Field Created"));
+            EXPECT_TRUE(c.columnNames(sqlTable).contains(name, Qt::CaseInsensitive));
+        }
+        // The new text column stores and returns a value.
+        c.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
+                      .arg(c.dialect().quoteIdentifier(sqlTable), c.dialect().quoteIdentifier(QStringLiteral("User_Text50"))),
+                  {QStringLiteral("45 Nm")});
+        for (const QString &option : AddFieldTypeOptions()) {
+            const QString name = QStringLiteral("User_") + QString(option).remove(QRegularExpression(QStringLiteral("\\W")));
+            const SchemaOutcome dropped = service.dropField(table, name);
+            ASSERT_TRUE(dropped.ok()) << option.toStdString() << ": " << dropped.error.toStdString() << lastMessage();
+            EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("Deleted Field"));
+            EXPECT_FALSE(c.columnNames(sqlTable).contains(name, Qt::CaseInsensitive));
+        }
+    }
+    // A reserved word and an existing column are refused before any SQL runs.
+    EXPECT_EQ(service.addField(SchemaTable::Gage, QStringLiteral("select"), QStringLiteral("Integer")).status,
+              SchemaStatus::Refused);
+    EXPECT_EQ(service.addField(SchemaTable::Gage, QStringLiteral("GageSN"), QStringLiteral("Integer")).status,
+              SchemaStatus::Refused);
+
+    c.execute(QStringLiteral("DELETE FROM gagemaster"));
+    c.execute(QStringLiteral("DELETE FROM calibrationheader"));
+    // Dead links: 2 calibrations, 2 test points and 3 results (one of a test point
+    // that goes in pass 2) among 10 child rows.
+    c.execute(QStringLiteral("INSERT INTO gagemaster (gage_id, gagesn) VALUES (1, 'G1')"));
+    c.execute(QStringLiteral("INSERT INTO gagemaster (gage_id, gagesn) VALUES (2, 'G2')"));
+    for (const char *gage : {"1", "99", "NULL"})
+        c.execute(QStringLiteral("INSERT INTO calibrationheader (gage_id) VALUES (%1)").arg(QLatin1String(gage)));
+    c.execute(QStringLiteral("INSERT INTO testpoints (testpoint_id, gage_id) VALUES (10, 1)"));
+    c.execute(QStringLiteral("INSERT INTO testpoints (testpoint_id, gage_id) VALUES (11, 99)"));
+    c.execute(QStringLiteral("INSERT INTO testpoints (testpoint_id, gage_id) VALUES (12, NULL)"));
+    c.execute(QStringLiteral("DELETE FROM testpointresults"));
+    for (const char *tp : {"10", "11", "500", "NULL"})
+        c.execute(QStringLiteral("INSERT INTO testpointresults (testpoint_id) VALUES (%1)").arg(QLatin1String(tp)));
+    CleanCounts counts;
+    ASSERT_TRUE(service.cleanDatabase(&counts).ok()) << lastMessage();
+    EXPECT_EQ(counts.removed, 7);
+    EXPECT_EQ(counts.checked, 10);
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("7 dead links removed"));
+    QSqlQuery left = c.select(QStringLiteral("SELECT testpoint_id FROM testpointresults"));
+    ASSERT_TRUE(left.next());
+    EXPECT_EQ(left.value(0).toInt(), 10);
+    EXPECT_FALSE(left.next());
 }
 
 // (The "odbc" prefix lets `ctest -R odbc` pick these up together with the fixture.)

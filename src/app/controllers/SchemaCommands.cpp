@@ -1,0 +1,116 @@
+#include "SchemaCommands.h"
+
+#include <QCoreApplication>
+
+#include "app/Application.h"
+#include "app/DataModule.h"
+#include "app/PageController.h"
+#include "db/Dataset.h"
+#include "settings/Settings.h"
+#include "settings/ui/FileMenuView.h"
+#include "ui/Prompter.h"
+
+namespace calvora {
+
+SchemaCommands::SchemaCommands(DataModule &data, PageController &pages, Prompter &prompter, FileMenuView &menu,
+                               const Settings &settings, Hooks hooks, QObject *parent)
+    : QObject(parent), data_(data), pages_(pages), prompter_(prompter), menu_(menu), settings_(settings),
+      hooks_(std::move(hooks))
+{
+    connect(&menu_, &FileMenuView::addFieldRequested, this, &SchemaCommands::addField);
+    connect(&menu_, &FileMenuView::deleteFieldRequested, this, &SchemaCommands::deleteField);
+    connect(&menu_, &FileMenuView::cleanDatabaseRequested, this, &SchemaCommands::cleanDatabase);
+}
+
+QString SchemaCommands::compactionProgram() const
+{
+    if (!compactionProgram_.isEmpty())
+        return compactionProgram_;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Shrinkwell");
+}
+
+SchemaTable SchemaCommands::chosenTable() const
+{
+    return menu_.tableChoice() == FileMenuView::TableChoice::CalibrationData ? SchemaTable::Calibration
+                                                                            : SchemaTable::Gage;
+}
+
+void SchemaCommands::refresh(SchemaTable table, bool reopenGageTable)
+{
+    if (table == SchemaTable::Gage) {
+        if (reopenGageTable) {
+            data_.MasterTable().close();
+            data_.MasterTable().open();
+        }
+        // Both gage lists read the table again, so that no snapshot still names a
+        // dropped column when a row of it is posted.
+        pages_.RefreshGrid(PageFindGage, false);
+        pages_.RefreshGrid(PageOverdue, false);
+    } else {
+        pages_.RefreshGrid(PageCalibration, false);
+    }
+    if (hooks_.rebuildEditors)
+        hooks_.rebuildEditors();
+}
+
+void SchemaCommands::report(const SchemaOutcome &outcome)
+{
+    if (outcome.status != SchemaStatus::Failed)
+        return;
+    if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+        app->reportError(outcome.error);
+    else
+        prompter_.showMessage(outcome.error);
+}
+
+void SchemaCommands::addField()
+{
+    SchemaHooks hooks;
+    hooks.busy = hooks_.busy;
+    hooks.refresh = [this](SchemaTable t) { refresh(t, false); };
+    const QString type = AddFieldTypeOptions().value(menu_.fieldTypeOption());
+    report(SchemaMaintenance(data_.connection(), prompter_, hooks).addField(chosenTable(), menu_.fieldNameText(), type));
+}
+
+void SchemaCommands::deleteField()
+{
+    SchemaHooks hooks;
+    hooks.busy = hooks_.busy;
+    hooks.refresh = [this](SchemaTable t) { refresh(t, true); };
+    report(SchemaMaintenance(data_.connection(), prompter_, hooks).dropField(chosenTable(), menu_.fieldNameText()));
+}
+
+void SchemaCommands::cleanDatabase()
+{
+    SchemaHooks hooks;
+    hooks.busy = hooks_.busy;
+    hooks.status = hooks_.status;
+    SchemaMaintenance service(data_.connection(), prompter_, hooks);
+    const auto result = service.cleanDatabaseCommand(hooks_.closeFileMenu);
+    report(result.outcome);
+    if (result.outcome.status == SchemaStatus::Done) {
+        // The lists no longer show rows that were removed.
+        for (int page : {PageOverdue, PageFindGage, PageCalibration, PageCheckIn})
+            pages_.RefreshGrid(page, false);
+    }
+    if (result.compact)
+        compact();
+}
+
+void SchemaCommands::compact()
+{
+    // An ODBC source of the unrecognised kind gets the embedded file named in the settings.
+    const QString file = data_.connection().databaseType() == 0 ? data_.connection().databaseFile()
+                                                               : settings_.dataBase;
+    // Closing the connection releases the program's lock on the file; the program stays
+    // unconnected until it is started again.
+    data_.closeAll();
+    if (hooks_.busy)
+        hooks_.busy(true);
+    const CompactionResult result = RunCompactionTool(compactionProgram(), file);
+    if (hooks_.busy)
+        hooks_.busy(false);
+    ShowCompactionResult(prompter_, result);
+}
+
+}  // namespace calvora
