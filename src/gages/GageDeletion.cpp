@@ -22,17 +22,16 @@ bool deleteGageWithCalibrations(GageConnection &connection, const QVariant &gage
     Transaction transaction(connection);
     if (countOf(connection, QStringLiteral("SELECT count(*) FROM gagemaster WHERE gage_id = ?"), gageId) == 0)
         return false;
-    const bool hasCalibrations =
-        countOf(connection, QStringLiteral("SELECT count(*) FROM calibrationheader WHERE gage_id = ?"), gageId) > 0;
-    if (hasCalibrations) {
-        connection.execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id IN "
-                                          "(SELECT calibration_id FROM calibrationheader WHERE gage_id = ?)"),
-                           {gageId});
-        connection.execute(QStringLiteral("DELETE FROM calibrationheader WHERE gage_id = ?"), {gageId});
-        // Test points go with the calibrations; a gage that never had one keeps them for
-        // Clean Database.
-        connection.execute(QStringLiteral("DELETE FROM testpoints WHERE gage_id = ?"), {gageId});
-    }
+    // Results, calibrations and test points go with the gage, also when it never had a
+    // calibration: a test point left behind would belong to no gage.
+    connection.execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id IN "
+                                      "(SELECT calibration_id FROM calibrationheader WHERE gage_id = ?)"),
+                       {gageId});
+    connection.execute(QStringLiteral("DELETE FROM testpointresults WHERE testpoint_id IN "
+                                      "(SELECT testpoint_id FROM testpoints WHERE gage_id = ?)"),
+                       {gageId});
+    connection.execute(QStringLiteral("DELETE FROM calibrationheader WHERE gage_id = ?"), {gageId});
+    connection.execute(QStringLiteral("DELETE FROM testpoints WHERE gage_id = ?"), {gageId});
     connection.execute(QStringLiteral("DELETE FROM gagemaster WHERE gage_id = ?"), {gageId});
     transaction.commit();
     return true;

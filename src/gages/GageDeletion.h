@@ -14,8 +14,8 @@ class Prompter;
 QString DeleteGagesQuestion(int count);
 
 // "Delete Row" of the Find Gage page: after one question, deletes each selected gage
-// (ids in selection order; worked from the last to the first) with its calibrations and
-// their results, and, when it had calibrations, its test points. Each gage is one unit:
+// (ids in selection order; worked from the last to the first) with its calibrations,
+// their results and its test points. Each gage is one unit:
 // it goes with all of its rows or not at all; gages deleted before a database error
 // stay deleted and the error propagates. A gage that no longer exists is skipped.
 // `afterEach` runs after each deleted gage (counter, pending events). Returns the

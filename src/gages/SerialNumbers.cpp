@@ -6,6 +6,7 @@
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
+#include "db/Transaction.h"
 #include "ui/Prompter.h"
 
 namespace calvora {
@@ -37,23 +38,34 @@ QString NextNumberText(const QString &highest, int digits)
     return ZeroPadded(value + 1, digits);
 }
 
+namespace {
+
+QString rightOf(GageConnection &connection, int digits)
+{
+    // Only the digit count, a number, goes into the statement's text.
+    return connection.dialect().rightExpression(QStringLiteral("gagesn"), digits);
+}
+
+// The highest running number under the prefix as text; empty when there is none.
+QString highestRunningNumber(GageConnection &connection, const QString &prefix, int digits)
+{
+    QSqlQuery q = connection.select(
+        QStringLiteral("SELECT MAX(%1) AS max_num FROM gagemaster WHERE gagesn LIKE ?").arg(rightOf(connection, digits)),
+        {prefix + QLatin1Char('%')});
+    return q.next() && !q.value(0).isNull() ? q.value(0).toString() : QString();
+}
+
+}  // namespace
+
 std::optional<QString> NextSerialNumber(GageConnection &connection, const QString &prefix, int digits,
                                         Prompter &prompter)
 {
-    // The prefix is bound as a value; only the digit count, a number, goes into the text.
-    const QString right = connection.dialect().rightExpression(QStringLiteral("gagesn"), digits);
-    const QString pattern = prefix + QLatin1Char('%');
-    QString highest;
-    {
-        QSqlQuery q = connection.select(
-            QStringLiteral("SELECT MAX(%1) AS max_num FROM gagemaster WHERE gagesn LIKE ?").arg(right), {pattern});
-        if (q.next() && !q.value(0).isNull())
-            highest = q.value(0).toString();
-    }
+    const QString highest = highestRunningNumber(connection, prefix, digits);
     if (!highest.isEmpty() && !IsDecimalNumber(highest)) {
         // Name the gage whose serial number ends in something other than digits.
-        QSqlQuery q = connection.select(
-            QStringLiteral("SELECT gage_id, %1 AS max_num FROM gagemaster WHERE gagesn LIKE ?").arg(right), {pattern});
+        QSqlQuery q = connection.select(QStringLiteral("SELECT gage_id, %1 AS max_num FROM gagemaster WHERE gagesn LIKE ?")
+                                            .arg(rightOf(connection, digits)),
+                                        {prefix + QLatin1Char('%')});
         while (q.next()) {
             const QString number = q.value(1).toString();
             if (!number.isEmpty() && !IsDecimalNumber(number)) {
@@ -87,9 +99,24 @@ bool GenerateSerialNumber(Dataset &gages, GageConnection &connection, const QStr
                                    QStringLiteral("Need Row in data editor for field \"gagesn\""), 0);
         return false;
     }
-    gages.edit();
-    gages.setValue(QStringLiteral("gagesn"), *serial);
-    gages.post();
+    // The number is taken in one short write transaction, after every question: the
+    // highest number is read again, so two programs sharing the database never hand out
+    // the same number (when it moved meanwhile, the newer one is used).
+    try {
+        Transaction transaction(connection);
+        const QString highest = highestRunningNumber(connection, prefix, digits);
+        const QString taken = IsDecimalNumber(highest) || highest.isEmpty() ? prefix + NextNumberText(highest, digits)
+                                                                            : *serial;
+        gages.edit();
+        gages.setValue(QStringLiteral("gagesn"), taken);
+        gages.post();
+        transaction.commit();
+    } catch (...) {
+        // What the gage table shows must match what is stored.
+        if (gages.state() != Dataset::State::Browse)
+            gages.cancel();
+        throw;
+    }
     return true;
 }
 

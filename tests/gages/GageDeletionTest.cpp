@@ -75,8 +75,8 @@ TEST_F(Deletion, SelectedGagesGoWithTheirCalibrationsAfterOneQuestion)
     EXPECT_EQ(count(QStringLiteral("gagemaster")), 1);
     EXPECT_EQ(count(QStringLiteral("calibrationheader")), 1);
     EXPECT_EQ(count(QStringLiteral("testpointresults")), 2);
-    // A gage without calibrations leaves its test points to Clean Database.
-    EXPECT_EQ(count(QStringLiteral("testpoints"), QStringLiteral("gage_id = ?"), c), 2);
+    // A gage without calibrations takes its test points along too.
+    EXPECT_EQ(count(QStringLiteral("testpoints"), QStringLiteral("gage_id = ?"), c), 0);
     EXPECT_EQ(count(QStringLiteral("testpoints"), QStringLiteral("gage_id = ?"), a), 0);
     EXPECT_EQ(count(QStringLiteral("testpoints"), QStringLiteral("gage_id = ?"), kept), 2);
 }

@@ -14,6 +14,9 @@
 #include "FakePrompter.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
+#include "gages/GageCopy.h"
+#include "gages/SerialNumbers.h"
+#include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
 #include "db/SchemaMaintenance.h"
@@ -171,6 +174,37 @@ TEST_P(OdbcDatabase, SerialNumberExpressionRunsOnTheEngine)
     q = c.select(QStringLiteral("SELECT count(*) FROM gagemaster WHERE gagesn = ?"), {QStringLiteral("CAL-0107")});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
+}
+
+TEST_P(OdbcDatabase, SerialNumbersAndCopiesFollowTheirRulesOnTheEngine)
+{
+    test::FakePrompter prompter;
+    c.execute(QStringLiteral("INSERT INTO gagemaster (gagesn, suffix, frequency) VALUES "
+                             "('P-0099', '00', 12), ('P-0007', '00', 12), ('X-9999', '00', 12), ('O''B-017', '07', 6)"));
+    const struct {
+        const char *prefix;
+        int digits;
+        const char *expected;
+    } kCases[] = {{"P-", 4, "P-0100"}, {"Q-", 4, "Q-0001"}, {"X-", 4, "X-10000"}, {"O'B-", 3, "O'B-018"}};
+    for (const auto &k : kCases) {
+        const auto serial = NextSerialNumber(c, QString::fromUtf8(k.prefix), k.digits, prompter);
+        ASSERT_TRUE(serial.has_value()) << k.prefix;
+        EXPECT_EQ(*serial, QString::fromUtf8(k.expected)) << k.prefix;
+    }
+    // A copy with "Increment when copy": the next suffix under the serial number, with
+    // the key read back the engine's way.
+    Dataset gages(&c), points(&c);
+    gages.setTable(QStringLiteral("gagemaster"));
+    points.setTable(QStringLiteral("testpoints"));
+    points.setMaster(&gages, QStringLiteral("gage_id"), QStringLiteral("gage_id"));
+    gages.open();
+    points.open();
+    ASSERT_TRUE(gages.locate(QStringLiteral("gagesn"), QStringLiteral("O'B-017")));
+    const QVariant id = CopyToNewGage(gages, points, c, {true, 2}, prompter, {});
+    QSqlQuery q = c.select(QStringLiteral("SELECT gagesn, suffix FROM gagemaster WHERE gage_id = ?"), {id});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(c.dialect().fromDatabase(q.value(0), FieldType::Text).toString(), QStringLiteral("O'B-017"));
+    EXPECT_EQ(c.dialect().fromDatabase(q.value(1), FieldType::Text).toString(), QStringLiteral("08"));
 }
 
 TEST_P(OdbcDatabase, SchemaMaintenanceAddsAndDropsFieldsAndCleans)
