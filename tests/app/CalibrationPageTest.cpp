@@ -93,10 +93,13 @@ TEST_F(MainWindowTest, HistoryPrintSelectionAndThePopupCommands)
     ASSERT_TRUE(w->create());
     addGages(*w);
     const QVariant gage = stored(*w, QStringLiteral("SELECT gage_id FROM gagemaster WHERE gagesn = 'G-1'"));
-    for (const char *date : {"2025-01-10", "2026-01-10"})
+    for (const char *date : {"2025-01-10", "2026-01-10"}) {
         w->data().connection().execute(
             QStringLiteral("INSERT INTO calibrationheader (gage_id, calibrationdate) VALUES (?, ?)"),
             {gage, QString::fromLatin1(date)});
+        w->data().connection().execute(QStringLiteral(
+            "INSERT INTO testpointresults (calibration_id, result) SELECT max(calibration_id), 'ok' FROM calibrationheader"));
+    }
     w->ribbon()->setCurrentPage(PageFindGage);
     ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
     w->ribbon()->setCurrentPage(PageCalibration);
@@ -125,4 +128,6 @@ TEST_F(MainWindowTest, HistoryPrintSelectionAndThePopupCommands)
     EXPECT_EQ(stored(*w, QStringLiteral("SELECT count(*) FROM calibrationheader")).toInt(), 1);
     EXPECT_EQ(stored(*w, QStringLiteral("SELECT calibrationdate FROM calibrationheader")).toString(),
               QStringLiteral("2025-01-10"));
+    // Its results went with it; the other calibration keeps its own.
+    EXPECT_EQ(stored(*w, QStringLiteral("SELECT count(*) FROM testpointresults")).toInt(), 1);
 }

@@ -13,6 +13,7 @@
 #include "app/pages/CalibrationPage.h"
 #include "calibration/TestPointGrid.h"
 #include "db/DateNumber.h"
+#include "db/Transaction.h"
 #include "layouts/FieldActions.h"
 #include "layouts/ui/CalibrationEditor.h"
 #include "layouts/ui/FieldPopup.h"
@@ -90,7 +91,12 @@ void CalibrationCommands::deleteHistoryRow()
         return;
     pages_.clearPostGuard();
     pages_.PostIfEditing(&history);
+    // The calibration and its results go together.
+    Transaction transaction(data_.connection());
+    data_.connection().execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id = ?"),
+                               {history.value(QStringLiteral("calibration_id"))});
     history.remove();
+    transaction.commit();
 }
 
 void CalibrationCommands::toggleHistoryEditing()
