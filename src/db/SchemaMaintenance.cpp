@@ -96,16 +96,24 @@ void SchemaMaintenance::busy(bool on) const
         hooks_.busy(on);
 }
 
-SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name, const QString &typeOption)
+bool SchemaMaintenance::refusedBeforeStart(const QString &name)
 {
+    // An empty name, or nothing to change it in.
     if (name.isEmpty()) {
         prompter_.ShowMessageDialog(kNeedFieldName, QString(), 0);
-        return {SchemaStatus::Refused, {}};
+        return true;
     }
     if (!connection_.isOpen()) {
         prompter_.ShowMessageDialog(QStringLiteral("No database connected"), QString(), 0);
-        return {SchemaStatus::Refused, {}};
+        return true;
     }
+    return false;
+}
+
+SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name, const QString &typeOption)
+{
+    if (refusedBeforeStart(name))
+        return {SchemaStatus::Refused, {}};
     const SqlDialect &d = connection_.dialect();
     const QString caption = SchemaTableCaption(table);
     const QString sqlTable = SchemaTableSqlName(table);
@@ -151,14 +159,8 @@ SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name
 
 SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &name)
 {
-    if (name.isEmpty()) {
-        prompter_.ShowMessageDialog(kNeedFieldName, QString(), 0);
+    if (refusedBeforeStart(name))
         return {SchemaStatus::Refused, {}};
-    }
-    if (!connection_.isOpen()) {
-        prompter_.ShowMessageDialog(QStringLiteral("No database connected"), QString(), 0);
-        return {SchemaStatus::Refused, {}};
-    }
     const SqlDialect &d = connection_.dialect();
     const QString caption = SchemaTableCaption(table);
     const QString sqlTable = SchemaTableSqlName(table);

@@ -78,6 +78,7 @@ public:
     CleanCommandResult cleanDatabaseCommand(const std::function<void()> &closeFileMenu = {});
 
 private:
+    bool refusedBeforeStart(const QString &name);
     void busy(bool on) const;
 
     GageConnection &connection_;

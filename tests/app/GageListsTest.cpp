@@ -17,13 +17,6 @@ using namespace calvora::test;
 
 namespace {
 
-int statusOf(MainWindow &w, const QString &serial)
-{
-    QSqlQuery q = w.data().connection().select(QStringLiteral("SELECT checkedout FROM gagemaster WHERE gagesn = ?"),
-                                               {serial});
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
 void selectSerials(DataGrid *grid, const QStringList &serials)
 {
     Dataset *ds = grid->dataset();
@@ -62,9 +55,9 @@ TEST_F(MainWindowTest, CheckOutAndCheckInFromTheButtonsFollowTheRules)
 
     selectSerials(w->grid(PageFindGage), {QStringLiteral("G-1"), QStringLiteral("G-3"), QStringLiteral("G-4")});
     w->button(QStringLiteral("CheckOut"))->click();
-    EXPECT_EQ(statusOf(*w, QStringLiteral("G-1")), 1);
-    EXPECT_EQ(statusOf(*w, QStringLiteral("G-3")), 1);
-    EXPECT_EQ(statusOf(*w, QStringLiteral("G-4")), 28);  // a permanent machine stays on its machine
+    EXPECT_EQ(storedStatusOf(*w, QStringLiteral("G-1")), 1);
+    EXPECT_EQ(storedStatusOf(*w, QStringLiteral("G-3")), 1);
+    EXPECT_EQ(storedStatusOf(*w, QStringLiteral("G-4")), 28);  // a permanent machine stays on its machine
     EXPECT_TRUE(prompter.dialogs.empty());
 
     // Check-In on the Check-In page clears the status and the kit.
@@ -74,7 +67,7 @@ TEST_F(MainWindowTest, CheckOutAndCheckInFromTheButtonsFollowTheRules)
     selectSerials(checkIn, {QStringLiteral("G-1"), QStringLiteral("G-2")});
     w->button(QStringLiteral("CheckIn"))->click();
     for (const char *serial : {"G-1", "G-2"}) {
-        EXPECT_EQ(statusOf(*w, QString::fromLatin1(serial)), 0) << serial;
+        EXPECT_EQ(storedStatusOf(*w, QString::fromLatin1(serial)), 0) << serial;
         QSqlQuery q = w->data().connection().select(
             QStringLiteral("SELECT checkedoutkit FROM gagemaster WHERE gagesn = ?"), {QString::fromLatin1(serial)});
         ASSERT_TRUE(q.next());
@@ -104,5 +97,5 @@ TEST_F(MainWindowTest, CheckOutDropDownOffersTheDefinedStatusEntries)
     // "Out for Calibration" through the drop-down: entry 2.
     selectSerials(w->grid(PageFindGage), {QStringLiteral("G-1")});
     menu->actions().at(2)->trigger();
-    EXPECT_EQ(statusOf(*w, QStringLiteral("G-1")), 2);
+    EXPECT_EQ(storedStatusOf(*w, QStringLiteral("G-1")), 2);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
@@ -81,5 +82,13 @@ protected:
     FakeFirstAdministrator firstAdmin;
 };
 
+
+// The whereabouts code stored for a serial number; -1 when no gage has it.
+inline int storedStatusOf(MainWindow &w, const QString &serial)
+{
+    QSqlQuery q = w.data().connection().select(QStringLiteral("SELECT checkedout FROM gagemaster WHERE gagesn = ?"),
+                                               {serial});
+    return q.next() ? q.value(0).toInt() : -1;
+}
 
 }  // namespace calvora::test

@@ -21,17 +21,6 @@
 using namespace calvora;
 using namespace calvora::test;
 
-namespace {
-
-int statusOf(MainWindow &w, const QString &serial)
-{
-    QSqlQuery q = w.data().connection().select(QStringLiteral("SELECT checkedout FROM gagemaster WHERE gagesn = ?"),
-                                               {serial});
-    return q.next() ? q.value(0).toInt() : -1;
-}
-
-}  // namespace
-
 TEST_F(MainWindowTest, QuickAccessOpensScanDialogAndScannerInputChecksInAGage)
 {
     auto w = makeWindow();
@@ -60,7 +49,7 @@ TEST_F(MainWindowTest, QuickAccessOpensScanDialogAndScannerInputChecksInAGage)
     EXPECT_TRUE(checkIn->isChecked());
     QTest::keyClick(checkIn, Qt::Key_Return);
 
-    EXPECT_EQ(statusOf(*w, QStringLiteral("G-2")), 0);
+    EXPECT_EQ(storedStatusOf(*w, QStringLiteral("G-2")), 0);
     EXPECT_EQ(w->pages().CurrentPage(), PageCheckIn);
     EXPECT_TRUE(box->text().isEmpty());
     EXPECT_TRUE(dialog->resultText().isEmpty());
