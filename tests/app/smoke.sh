@@ -42,8 +42,16 @@ run_once() {
   sleep 1
   if [ -n "$shot" ]; then
     import -window root "$shot"
-    # The window carries the program's icon.
-    xprop -name Calvora _NET_WM_ICON | grep -q 'Icon (' || { echo "the main window has no icon"; exit 1; }
+    # The main window (the managed window captioned exactly "Calvora") carries the
+    # program's icon. Asked by window id: other windows of the program, mapped or not,
+    # may carry a name too.
+    local id has_icon=""
+    for _ in 1 2 3 4 5; do
+      id=$(wmctrl -l | awk '{ title=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", title); if (title == "Calvora") print $1 }' | head -1)
+      if [ -n "$id" ] && xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('; then has_icon=1; break; fi
+      sleep 0.5
+    done
+    [ -n "$has_icon" ] || { echo "the main window has no icon"; wmctrl -l; exit 1; }
   fi
   wmctrl -c Calvora
   rc=0
