@@ -110,6 +110,24 @@ bool SchemaMaintenance::refusedBeforeStart(const QString &name)
     return false;
 }
 
+QString SchemaMaintenance::alterTable(const QString &sql, SchemaTable table, QStringList *columnsAfter)
+{
+    // The busy cursor while the statement runs; then the program's views of the table
+    // are refreshed and its columns read again, to tell whether the change took.
+    busy(true);
+    try {
+        connection_.execute(sql);
+    } catch (const DatabaseError &e) {
+        busy(false);
+        return e.message();
+    }
+    if (hooks_.refresh)
+        hooks_.refresh(table);
+    *columnsAfter = connection_.columnNames(SchemaTableSqlName(table));
+    busy(false);
+    return {};
+}
+
 SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name, const QString &typeOption)
 {
     if (refusedBeforeStart(name))
@@ -135,18 +153,11 @@ SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name
         return {SchemaStatus::Refused, {}};
     }
 
-    busy(true);
-    try {
-        connection_.execute(QStringLiteral("ALTER TABLE %1 ADD %2 %3")
-                                .arg(d.quoteIdentifier(sqlTable), d.quoteIdentifier(name), type));
-    } catch (const DatabaseError &e) {
-        busy(false);
-        return {SchemaStatus::Failed, e.message()};
-    }
-    if (hooks_.refresh)
-        hooks_.refresh(table);
-    const QStringList columns = connection_.columnNames(sqlTable);
-    busy(false);
+    QStringList columns;
+    const QString sql =
+        QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(d.quoteIdentifier(sqlTable), d.quoteIdentifier(name), type);
+    if (const QString error = alterTable(sql, table, &columns); !error.isEmpty())
+        return {SchemaStatus::Failed, error};
 
     if (hasColumn(columns, name)) {
         prompter_.ShowMessageDialog(QStringLiteral("New Field Created"),
@@ -175,18 +186,11 @@ SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &nam
         return {SchemaStatus::Refused, {}};
     }
 
-    busy(true);
-    try {
-        connection_.execute(
-            QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(d.quoteIdentifier(sqlTable), d.quoteIdentifier(column)));
-    } catch (const DatabaseError &e) {
-        busy(false);
-        return {SchemaStatus::Failed, e.message()};
-    }
-    if (hooks_.refresh)
-        hooks_.refresh(table);
-    const QStringList columns = connection_.columnNames(sqlTable);
-    busy(false);
+    QStringList columns;
+    const QString sql =
+        QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(d.quoteIdentifier(sqlTable), d.quoteIdentifier(column));
+    if (const QString error = alterTable(sql, table, &columns); !error.isEmpty())
+        return {SchemaStatus::Failed, error};
 
     if (!hasColumn(columns, name)) {
         prompter_.ShowMessageDialog(QStringLiteral("Deleted Field"),

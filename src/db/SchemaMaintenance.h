@@ -79,6 +79,8 @@ public:
 
 private:
     bool refusedBeforeStart(const QString &name);
+    // Runs an ALTER TABLE; the error text, or empty with the table's columns afterwards.
+    QString alterTable(const QString &sql, SchemaTable table, QStringList *columnsAfter);
     void busy(bool on) const;
 
     GageConnection &connection_;

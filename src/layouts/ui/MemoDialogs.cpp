@@ -16,7 +16,7 @@ namespace calvora::layouts {
 
 namespace {
 
-// A text box with an OK button under it, as both memo dialogs have.
+// A text box with an OK button (and Cancel when asked) under it.
 QPushButton *buildMemoLayout(QDialog *dialog, QPlainTextEdit *text, bool withCancel)
 {
     auto *layout = new QVBoxLayout(dialog);
@@ -34,6 +34,19 @@ QPushButton *buildMemoLayout(QDialog *dialog, QPlainTextEdit *text, bool withCan
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     layout->addWidget(buttons);
     return ok;
+}
+
+// What both memo dialogs are: captioned "Memo", a text box with an OK button under it.
+QPlainTextEdit *buildMemoDialog(QDialog *dialog, const QString &objectName, QPushButton **ok)
+{
+    dialog->setObjectName(objectName);
+    dialog->setWindowTitle(QStringLiteral("Memo"));
+    dialog->setAccessibleName(QStringLiteral("Memo"));
+    auto *text = new QPlainTextEdit(dialog);
+    text->setAccessibleName(QStringLiteral("Memo"));
+    *ok = buildMemoLayout(dialog, text, false);
+    dialog->resize(420, 300);
+    return text;
 }
 
 // The text as a text box holds it: lines joined by LF.
@@ -64,13 +77,7 @@ QString WithLineBreaksOf(const QString &original, const QString &edited)
 
 MemoDialog::MemoDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("MemoForm"));
-    setWindowTitle(QStringLiteral("Memo"));
-    setAccessibleName(QStringLiteral("Memo"));
-    text_ = new QPlainTextEdit(this);
-    text_->setAccessibleName(QStringLiteral("Memo"));
-    ok_ = buildMemoLayout(this, text_, false);
-    resize(420, 300);
+    text_ = buildMemoDialog(this, QStringLiteral("MemoForm"), &ok_);
 }
 
 void MemoDialog::bind(Dataset *dataset, const QString &column)
@@ -121,13 +128,7 @@ bool ShowMemoDialog(MemoDialog &dialog, Dataset &dataset, const QString &column,
 
 BlankMemoDialog::BlankMemoDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("BlankMemoForm"));
-    setWindowTitle(QStringLiteral("Memo"));
-    setAccessibleName(QStringLiteral("Memo"));
-    text_ = new QPlainTextEdit(this);
-    text_->setAccessibleName(QStringLiteral("Memo"));
-    ok_ = buildMemoLayout(this, text_, false);
-    resize(420, 300);
+    text_ = buildMemoDialog(this, QStringLiteral("BlankMemoForm"), &ok_);
 }
 
 QString BlankMemoDialog::text() const
