@@ -20,8 +20,10 @@ packages=(
   desktop-file-utils
   # the accessibility check of the real window (AT-SPI)
   at-spi2-core python3-pyatspi dbus dbus-x11
-  # fonts so that the program renders text under Xvfb
-  fonts-dejavu-core
+  # fonts so that the program renders text under Xvfb; Arial's metric twin for report templates
+  fonts-dejavu-core fonts-liberation2
+  # reports and labels: barcodes, Qt print support over CUPS, a PDF queue, PDF checks
+  libzint-dev libcups2-dev cups cups-client printer-driver-cups-pdf poppler-utils
 )
 
 missing=()
