@@ -125,15 +125,15 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
 {
     if (!gages.isOpen() || gages.isEmpty())
         return CalibrationSaveResult::Declined;
-    // 1. An inactive gage.
+    // 1. An inactive gage. "Activate and Save" is written with the calibration, so a
+    // save that stores nothing leaves the gage inactive.
+    bool activate = false;
     if (!gages.value(QStringLiteral("active")).toBool()) {
         switch (prompter.askActiveGage()) {
         case ActiveGageAnswer::No:
             return CalibrationSaveResult::Declined;
         case ActiveGageAnswer::ActivateAndSave:
-            gages.edit();
-            gages.setValue(QStringLiteral("active"), true);
-            gages.post();
+            activate = true;
             break;
         case ActiveGageAnswer::Yes:
             break;
@@ -179,7 +179,7 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
         values << value;
     }
 
-    // 8-10. The row, the due date and the results as one unit.
+    // 8-10. The row, the due date (and the activation) and the results as one unit.
     // The interval in whole months; empty counts as 0.
     const int months = int(gages.value(QStringLiteral("frequency")).toDouble());
     const QDate due = NextDueDate(base, months);
@@ -197,6 +197,8 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
             values);
         calibrationId = connection.lastInsertId(QStringLiteral("calibrationheader"), insert);
         gages.edit();
+        if (activate)
+            gages.setValue(QStringLiteral("active"), true);
         gages.setValue(QStringLiteral("duedate"), due);
         gages.post();
         SaveTestPointResults(connection, calibrationId, testPoints);

@@ -162,6 +162,22 @@ TEST_F(SaveFixture, InactiveGageAsksAndEachAnswerDoesItsPart)
     EXPECT_EQ(prompter.activeQuestions, 3);
 }
 
+// "Activate and Save" is part of the save: a save that stores nothing leaves the gage
+// inactive, in the database and in the gage table.
+TEST_F(SaveFixture, ActivationIsStoredOnlyWithTheCalibration)
+{
+    connection.execute(QStringLiteral("UPDATE gagemaster SET active = 0"));
+    gages.reopen();
+    std::vector<CalibrationItem> failing = editor();
+    failing.push_back({QStringLiteral("cycles"), QStringLiteral("twelve"), {}});
+    prompter.activeAnswers = {ActiveGageAnswer::ActivateAndSave, ActiveGageAnswer::ActivateAndSave};
+    EXPECT_EQ(save(editor(QString())), CalibrationSaveResult::NoDataEntered);
+    EXPECT_THROW(save(failing), DatabaseError);
+    EXPECT_FALSE(stored(QStringLiteral("SELECT active FROM gagemaster WHERE gage_id = ?"), {gageId}).toBool());
+    EXPECT_FALSE(gages.value(QStringLiteral("active")).toBool());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM calibrationheader")), 0);
+}
+
 TEST_F(SaveFixture, RefusalsAndTheValuesThatAreLeftOut)
 {
     // Only the first item counts for "No data entered".
