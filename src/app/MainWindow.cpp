@@ -802,7 +802,10 @@ void MainWindow::registerPermissionControls()
     RegisterAction(p, QStringLiteral("Edit Gage"), findAction("FindPopupPermanentMachine"), ControlEffect::Enable);
     RegisterControl(p, QStringLiteral("Delete Gage"), button(QStringLiteral("DeleteRow")), ControlEffect::Enable);
     RegisterAction(p, QStringLiteral("Delete Gage"), findAction("FindPopupDeleteRow"), ControlEffect::Enable);
-    p.Register(QStringLiteral("Edit Gage"), [this](bool granted) { editGagePage_->editor()->setReadOnly(!granted); });
+    p.Register(QStringLiteral("Edit Gage"), [this](bool granted) {
+        editGagePage_->editor()->setReadOnly(!granted);
+        calibrationCommands_->setGageMemoEditable(granted);
+    });
     p.Register(QStringLiteral("Calibrate"), [this](bool granted) {
         calibrationPage_->editor()->setReadOnly(!granted);
         calibrationPage_->testPoints()->setEditingAllowed(granted);

@@ -87,6 +87,7 @@ public:
     SecurityService *security() const { return security_.get(); }
     ScriptEngine *scriptEngine() const { return scriptEngine_.get(); }
     ScanCommands *scanCommands() const { return scanCommands_.get(); }
+    CalibrationCommands *calibrationCommands() const { return calibrationCommands_.get(); }
     SecurityPage *securityPage() const { return securityPage_; }
     PageController &pages() { return *pages_; }
     Settings &settings() { return settings_; }

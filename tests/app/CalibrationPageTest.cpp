@@ -6,14 +6,17 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QToolButton>
 
 #include "MainWindowFixture.h"
+#include "app/controllers/CalibrationCommands.h"
 #include "app/pages/CalibrationPage.h"
 #include "calibration/TestPointGrid.h"
 #include "db/DateNumber.h"
 #include "layouts/ui/CalibrationEditor.h"
+#include "layouts/ui/MemoDialogs.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
 
@@ -130,4 +133,40 @@ TEST_F(MainWindowTest, HistoryPrintSelectionAndThePopupCommands)
               QStringLiteral("2025-01-10"));
     // Its results went with it; the other calibration keeps its own.
     EXPECT_EQ(stored(*w, QStringLiteral("SELECT count(*) FROM testpointresults")).toInt(), 1);
+}
+
+// The page's "Memo" button edits the current gage's memo, captioned with its serial
+// number; a user who may not edit gages only reads it.
+TEST_F(MainWindowTest, MemoButtonEditsTheGageMemo)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    addGages(*w);
+    w->ribbon()->setCurrentPage(PageFindGage);
+    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    w->ribbon()->setCurrentPage(PageCalibration);
+    CalibrationCommands *commands = w->calibrationCommands();
+    ASSERT_NE(commands, nullptr);
+
+    QString caption;
+    bool readOnly = true;
+    auto typeAndOk = [&](const QString &text) {
+        return [&, text](QDialog &d) {
+            caption = d.windowTitle();
+            readOnly = commands->memoDialog()->textBox()->isReadOnly();
+            commands->memoDialog()->textBox()->setPlainText(text);
+            return int(QDialog::Accepted);
+        };
+    };
+    EXPECT_TRUE(commands->showGageMemo(typeAndOk(QStringLiteral("Jaws worn\nsee report"))));
+    EXPECT_EQ(caption, QStringLiteral("Memo G-1"));
+    EXPECT_FALSE(readOnly);
+    EXPECT_EQ(stored(*w, QStringLiteral("SELECT gagememo FROM gagemaster WHERE gagesn = 'G-1'")).toString(),
+              QStringLiteral("Jaws worn\nsee report"));
+
+    commands->setGageMemoEditable(false);
+    EXPECT_FALSE(commands->showGageMemo(typeAndOk(QStringLiteral("changed"))));
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(stored(*w, QStringLiteral("SELECT gagememo FROM gagemaster WHERE gagesn = 'G-1'")).toString(),
+              QStringLiteral("Jaws worn\nsee report"));
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QToolButton>
@@ -17,6 +18,7 @@
 #include "layouts/FieldActions.h"
 #include "layouts/ui/CalibrationEditor.h"
 #include "layouts/ui/FieldPopup.h"
+#include "layouts/ui/MemoDialogs.h"
 #include "ui/Clock.h"
 #include "ui/Prompter.h"
 #include "ui/grid/DataGrid.h"
@@ -55,6 +57,21 @@ CalibrationCommands::CalibrationCommands(DataModule &data, PageController &pages
         historyClicked(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
     });
     buildHistoryPopup();
+    memoDialog_ = std::make_unique<layouts::MemoDialog>();
+    connect(page_.memoButton(), &QPushButton::clicked, this, [this] { showGageMemo(); });
+}
+
+CalibrationCommands::~CalibrationCommands() = default;
+
+bool CalibrationCommands::showGageMemo(const layouts::DialogRunner &runner)
+{
+    Dataset &gages = data_.MasterTable();
+    if (!data_.isConnected() || gages.isEmpty() || !gages.hasField(QStringLiteral("gagememo")))
+        return false;
+    pages_.clearPostGuard();
+    pages_.PostIfEditing(&gages);
+    const QString caption = QStringLiteral("Memo ") + textOf(gages, QStringLiteral("gagesn"));
+    return layouts::ShowMemoDialog(*memoDialog_, gages, QStringLiteral("gagememo"), caption, gageMemoEditable_, runner);
 }
 
 void CalibrationCommands::buildHistoryPopup()

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 #include "calibration/CalibrationSave.h"
+#include "layouts/ui/DialogRunner.h"
 
 class QAction;
 class QMenu;
@@ -19,6 +21,10 @@ class DataModule;
 class PageController;
 class Prompter;
 
+namespace layouts {
+class MemoDialog;
+}
+
 // The Calibration page's commands: loading it for the current gage, Back and Forward
 // with the unsaved-input rule, clicks on the history (a new calibration, or a copy of a
 // past one), and "Save New Calibration".
@@ -32,6 +38,7 @@ public:
     };
     CalibrationCommands(DataModule &data, PageController &pages, Prompter &prompter, const Clock &clock,
                         CalibrationPage &page, Lists lists, QObject *parent = nullptr);
+    ~CalibrationCommands() override;
 
     // The script engine runs the calibration scripts; the default script is the text of
     // the settings page's box.
@@ -49,6 +56,12 @@ public:
     // Single and History printouts: false (after its message) when Single has no history
     // row to print.
     bool checkPrintSelection(bool history);
+
+    // The page's "Memo" button: the memo dialog on the current gage's gagememo, captioned
+    // "Memo " + its serial number; editable for users who may edit gages.
+    bool showGageMemo(const layouts::DialogRunner &runner = {});
+    void setGageMemoEditable(bool editable) { gageMemoEditable_ = editable; }
+    layouts::MemoDialog *memoDialog() const { return memoDialog_.get(); }
 
     void loadPage();
     bool saveNewCalibration();
@@ -86,6 +99,8 @@ private:
     QAction *historyDeleteRow_ = nullptr;
     QAction *historyEditGrid_ = nullptr;
     QString currentField_;
+    std::unique_ptr<layouts::MemoDialog> memoDialog_;
+    bool gageMemoEditable_ = true;
 };
 
 }  // namespace calvora

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -50,6 +51,12 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
     frequency_ = summaryLabel(QStringLiteral("Frequency:"));
     dueDate_ = summaryLabel(QStringLiteral("Due Date:"));
     gageLayout->addLayout(summary);
+    memoButton_ = new QPushButton(QStringLiteral("Memo"), gageDataBox_);
+    memoButton_->setAccessibleName(memoButton_->text());
+    auto *memoRow = new QHBoxLayout;
+    memoRow->addWidget(memoButton_);
+    memoRow->addStretch(1);
+    gageLayout->addLayout(memoRow);
     testPoints_ = new TestPointGrid(this);
     testPointView_ = new QTableView(gageDataBox_);
     testPointView_->setAccessibleName(QStringLiteral("Test Points"));

@@ -4,6 +4,7 @@
 
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QTableView;
 
 namespace calvora {
@@ -38,6 +39,8 @@ public:
     QLabel *locationLabel() const { return location_; }
     QLabel *frequencyLabel() const { return frequency_; }
     QLabel *dueDateLabel() const { return dueDate_; }
+    // Opens the gage's free-text memo (column gagememo).
+    QPushButton *memoButton() const { return memoButton_; }
 
 private:
     QGroupBox *calibrationDataBox_;
@@ -51,6 +54,7 @@ private:
     QLabel *location_;
     QLabel *frequency_;
     QLabel *dueDate_;
+    QPushButton *memoButton_;
     SplitterPosition *dataPosition_;
     SplitterPosition *historyPosition_;
 };
