@@ -8,11 +8,22 @@
 //                                than SECONDS (a number above 0) with the
 //                                message "Script stopped after SECONDS s"
 //
+//   calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] FILE
+//                                run FILE with the gage database functions against
+//                                a database (an embedded file, or a file DSN
+//                                *.dsn), without a window and without a login. The
+//                                program's lists (Overdue, Find Gage, Check-In) are
+//                                its data sets; scan$@ gives TEXT; bare file names
+//                                are taken from DIR (default: the data folder the
+//                                program finds, whose settings give the overdue
+//                                cut-off); printing reports needs the program.
+//
 // PRINT lines go to standard output; message boxes (run-time messages,
-// message@$, compiler errors) go to standard error, one line each. INPUT reads
-// one line of standard input (end of input cancels). Exit status: 0 done,
-// 1 compile failure, 2 usage or unreadable file, 3 run ended by an error or
-// stopped by the timeout.
+// message@$, compiler errors, the gage functions' notices) go to standard
+// error, one line each; beep@ rings the terminal bell on standard error. INPUT
+// reads one line of standard input (end of input cancels). Exit status: 0 done,
+// 1 compile failure, 2 usage, unreadable file or a database that cannot be
+// opened, 3 run ended by an error or stopped by the timeout.
 #include <unistd.h>
 
 #include <atomic>
@@ -31,7 +42,10 @@
 #include <string>
 #include <thread>
 
+#include <QCoreApplication>
+
 #include "DBasic.h"
+#include "DatabaseRun.h"
 
 using namespace calvora::script;
 
@@ -175,7 +189,10 @@ class ConsoleHost : public TScriptHost {
   }
   void SetClipboardText(const std::u16string& text) override { clipboard_ = text; }
   std::u16string ClipboardText() override { return clipboard_; }
-  void Beep() override {}
+  void Beep() override {
+    std::fputc('\a', stderr);
+    std::fflush(stderr);
+  }
   void Sleep(int ms) override {
     std::fflush(stdout);
     if (!watchdog) {
@@ -193,7 +210,10 @@ class ConsoleHost : public TScriptHost {
 };
 
 int Usage() {
-  std::fputs("usage: calvora-basic [--asm | --linked | --timeout SECONDS] FILE\n", stderr);
+  std::fputs(
+      "usage: calvora-basic [--asm | --linked | --timeout SECONDS] FILE\n"
+      "       calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] [--timeout SECONDS] FILE\n",
+      stderr);
   return 2;
 }
 
@@ -220,9 +240,29 @@ int main(int argc, char** argv) {
 
   std::string mode, file, timeoutText;
   double timeout = 0;
+  calvora::basic::DatabaseRunOptions db;
+  bool withDatabase = false, withFolder = false;
+  // The value of an option that takes one; false (after the message) when it is missing.
+  auto value = [&](int& i, const std::string& name, std::string& to) {
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "calvora-basic: %s needs a value\n", name.c_str());
+      return false;
+    }
+    to = argv[++i];
+    return true;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if ((a == "--asm" || a == "--linked") && mode.empty() && file.empty()) {
+    if (a == "--database" && !withDatabase && file.empty()) {
+      if (!value(i, a, db.database) || db.database.empty()) return Usage();
+      withDatabase = true;
+    } else if (a == "--data-folder" && !withFolder && file.empty()) {
+      if (!value(i, a, db.dataFolder) || db.dataFolder.empty()) return Usage();
+      withFolder = true;
+    } else if (a == "--scan" && !db.hasScan && file.empty()) {
+      if (!value(i, a, db.scan)) return Usage();
+      db.hasScan = true;
+    } else if ((a == "--asm" || a == "--linked") && mode.empty() && file.empty()) {
       mode = a;
     } else if (a == "--timeout" && timeoutText.empty() && file.empty()) {
       if (i + 1 >= argc) {
@@ -242,6 +282,14 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) return Usage();
+  if (!withDatabase && (withFolder || db.hasScan)) {
+    std::fputs("calvora-basic: --data-folder and --scan need --database\n", stderr);
+    return Usage();
+  }
+  if (withDatabase && !mode.empty()) {
+    std::fputs("calvora-basic: --asm and --linked do not take --database\n", stderr);
+    return Usage();
+  }
 
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -255,9 +303,20 @@ int main(int argc, char** argv) {
   const std::u16string source = FromUtf8(bytes);
 
   ConsoleHost host(decimalSep);
-  TDBasic basic;
-  basic.SetHost(&host);
-  if (basic.CompilePchar(source, nullptr) != 0) return 1;
+  // The gage functions need Qt's database layer; a plain run does without it.
+  std::unique_ptr<QCoreApplication> app;
+  std::unique_ptr<calvora::basic::DatabaseSession> session;
+  TDBasic plain;
+  if (withDatabase) {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+    session = std::make_unique<calvora::basic::DatabaseSession>(host);
+    if (!session->open(db)) return 2;
+    if (session->compile(source) != 0) return 1;
+  } else {
+    plain.SetHost(&host);
+    if (plain.CompilePchar(source, nullptr) != 0) return 1;
+  }
+  TDBasic& basic = session ? session->basic() : plain;
 
   if (!mode.empty()) {
     const TStringList& text = mode == "--asm" ? basic.DebugSource() : basic.AsmSource();
@@ -279,7 +338,10 @@ int main(int argc, char** argv) {
   }
 
   try {
-    basic.Execute(nullptr);
+    if (session)
+      session->run();
+    else
+      basic.Execute(nullptr);
   } catch (const std::exception& e) {
     if (watchdog && watchdog->Finish()) return 3;
     std::fflush(stdout);
