@@ -10,7 +10,7 @@
 #                 configured as RelWithDebInfo with Ninja when it has no cache yet
 #   --no-build    use the programs already built
 #   --skip NAMES  comma-separated groups to leave out: startup, memory, grid,
-#                 post, clean, script, shrinkwell, demo
+#                 post, calibration, clean, script, shrinkwell, demo
 #
 # Needs cmake, ninja, sqlite3 and lua5.4 (Debian packages cmake, ninja-build,
 # sqlite3, lua5.4). The demo databases (50,000 and 200,000 gages) are made by
@@ -64,12 +64,13 @@ if [ "$build" = 1 ]; then
     *) echo "warning: $build_dir is a '$build_type' build; figures of a debug build mean little" >&2 ;;
   esac
   say "building the benchmark programs"
-  cmake --build "$build_dir" --target bench_db bench_clean bench_ui bench_startup calvora-basic Shrinkwell calvora-admin \
+  cmake --build "$build_dir" --target bench_db bench_clean bench_ui bench_startup bench_calibration calvora-basic Shrinkwell calvora-admin \
     >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; echo "the build failed; whole log: $work/build.log" >&2; exit 1; }
 fi
 programs=calvora-admin
 { wanted startup || wanted memory; } && programs="$programs bench_startup"
 { wanted grid || wanted post; } && programs="$programs bench_ui"
+wanted calibration && programs="$programs bench_calibration"
 wanted script && programs="$programs calvora-basic"
 wanted shrinkwell && programs="$programs Shrinkwell"
 wanted clean && programs="$programs bench_clean"
@@ -237,6 +238,22 @@ if wanted grid || wanted post; then
     grid_row "post of a gage, grid attached, plain" BM_PostWithGrid/0 "< 10 ms (saving)" 10
     grid_row "post of a gage, grid attached, sorted" BM_PostWithGrid/1 "< 10 ms (saving)" 10
   fi
+fi
+
+# ---- the Calibration page: one save, one page load ------------------------------
+
+if wanted calibration; then
+  say "calibration save and page load on a copy of the 50,000-gage file (bench_calibration)"
+  CALVORA_BENCH_DB="$db50" "$bin/bench_calibration" --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/calibration.csv" 2>"$work/calibration-err.txt" ||
+    { cat "$work/calibration-err.txt" >&2; exit 1; }
+  calibration_case() { awk -F, -v n="\"$1/real_time_median\"" '$1 == n { print $3 }' "$work/calibration.csv"; }
+  v=$(calibration_case BM_SaveCalibration)
+  [ -n "$v" ] && row "save a calibration (row, due date, 10 results), 50,000" "< 10 ms" \
+    "$(awk -v v="$v" 'BEGIN { printf "%.1f ms", v }')" "-" "-" "$(within "$v" 10)"
+  v=$(calibration_case BM_LoadCalibrationPage)
+  [ -n "$v" ] && row "Calibration page load, 20 calibrations, repaint" "-" \
+    "$(awk -v v="$v" 'BEGIN { printf "%.1f ms", v }')" "-" "-" "-"
 fi
 
 # ---- script engine against Lua 5.4 -------------------------------------------
