@@ -5,6 +5,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QStandardItemModel>
+#include <QTest>
 #include <QTreeView>
 
 #include "FakePrompter.h"
@@ -12,6 +17,7 @@
 #include "db/DateNumber.h"
 #include "layouts/ui/CalibrationEditor.h"
 #include "layouts/ui/MemoDialogs.h"
+#include "layouts/ui/PropertyView.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace calvora;
@@ -194,3 +200,28 @@ TEST_F(CalibrationEditorFixture, DoubleClickOnPictureOrHyperlinkItemsChoosesAFil
 }
 
 }  // namespace
+
+// The editors have no header: the caption column is widened by dragging its line in the
+// rows, and the width is what the layout file stores.
+TEST(PropertyViewDivider, DraggingTheCaptionLineResizesTheCaptionColumn)
+{
+    QStandardItemModel model(3, 2);
+    layouts::PropertyView view;
+    view.setModel(&model);
+    view.resize(300, 200);
+    view.show();
+    view.header()->resizeSection(0, 60);
+    QWidget *rows = view.viewport();
+    const int y = view.visualRect(model.index(0, 0)).center().y();
+    QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(61, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(150, y), rows->mapToGlobal(QPointF(150, y)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(rows, &move);
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(150, y));
+    EXPECT_EQ(view.header()->sectionSize(0), 150);
+
+    // Far from the line a press is an ordinary click.
+    QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(200, y));
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(200, y));
+    EXPECT_EQ(view.header()->sectionSize(0), 150);
+}

@@ -6,7 +6,8 @@ namespace calvora::layouts {
 
 // The two-column tree view under the gage and calibration editors: captions on the
 // left, values on the right, one row per property. Open in-place editors can be
-// committed or dropped from outside (moving to another gage, saving).
+// committed or dropped from outside (moving to another gage, saving). The view has no
+// header, so the line between captions and values is dragged in the rows themselves.
 class PropertyView : public QTreeView {
     Q_OBJECT
 public:
@@ -20,7 +21,14 @@ signals:
     void rightReleased(const QModelIndex &index, const QPoint &globalPos);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool onDivider(int x) const;
+
+    bool draggingDivider_ = false;
 };
 
 }  // namespace calvora::layouts
