@@ -1,0 +1,211 @@
+#include "ReportData.h"
+
+#include "db/Dataset.h"
+#include "db/GageConnection.h"
+
+namespace calvora::reports {
+
+namespace {
+
+// The status rows of the followed data set's current CheckedOut value; walked like a
+// detail of that row and read at that row when not walked.
+class StatusTableSource : public ReportDataset {
+public:
+    StatusTableSource(Dataset &status, ReportData &data, QString followed)
+        : status_(status), data_(data), followed_(std::move(followed))
+    {
+    }
+    QStringList fieldNames() const override { return status_.fieldNames(); }
+    bool eof() const override { return pos_ >= int(matches().size()); }
+    QVariant value(const QString &field) const override
+    {
+        const auto &m = matches();
+        const int column = status_.fieldIndex(field);
+        if (column < 0 || m.empty())
+            return QVariant();
+        return status_.valueAt(m[size_t(std::min(pos_, int(m.size()) - 1))], column);
+    }
+    int rowCount() const override { return int(matches().size()); }
+
+protected:
+    void doFirst() override { pos_ = 0; }
+    void doNext() override { ++pos_; }
+
+private:
+    const std::vector<int> &matches() const
+    {
+        const ReportDataset *master = data_.find(followed_);
+        const QVariant key = master ? master->value(QStringLiteral("CheckedOut")) : QVariant();
+        if (!cacheValid_ || key != cachedKey_) {
+            cache_.clear();
+            const int column = status_.fieldIndex(QStringLiteral("StatusNumber"));
+            if (column >= 0 && !key.isNull())
+                for (int r = 0; r < status_.recordCount(); ++r)
+                    if (status_.valueAt(r, column).toLongLong() == key.toLongLong())
+                        cache_.push_back(r);
+            cachedKey_ = key;
+            cacheValid_ = true;
+        }
+        return cache_;
+    }
+
+    Dataset &status_;
+    ReportData &data_;
+    QString followed_;
+    int pos_ = 0;
+    mutable std::vector<int> cache_;
+    mutable QVariant cachedKey_;
+    mutable bool cacheValid_ = false;
+};
+
+}  // namespace
+
+void CompileTestPoints(GageConnection &connection, Dataset &testPointResults, Dataset &compiledTestPoints,
+                       const QVariant &gageId, const QVariant &calibrationId)
+{
+    compiledTestPoints.cancel();
+    while (!compiledTestPoints.isEmpty()) {
+        compiledTestPoints.first();
+        compiledTestPoints.remove();
+    }
+    if (gageId.isNull())
+        return;
+    Dataset testPoints(&connection);
+    testPoints.setTable(QStringLiteral("testpoints"));
+    testPoints.setRowCondition(QStringLiteral("gage_id = ?"), {gageId});
+    testPoints.open();
+
+    // The result table reads only the rows of one calibration; the per-test-point filter
+    // then picks the result.
+    testPointResults.setRowCondition(QStringLiteral("calibration_id = ?"), {calibrationId});
+    if (testPointResults.isOpen())
+        testPointResults.reopen();
+    else
+        testPointResults.open();
+    const int nameColumn = testPoints.fieldIndex(QStringLiteral("test_point"));
+    const int idColumn = testPoints.fieldIndex(QStringLiteral("testpoint_id"));
+    for (int r = 0; r < testPoints.recordCount(); ++r) {
+        const QString name = testPoints.valueAt(r, nameColumn).toString();
+        QString result;
+        if (!name.isEmpty()) {
+            testPointResults.setFilter(QStringLiteral("testpoint_id=%1 and calibration_id=%2")
+                                           .arg(testPoints.valueAt(r, idColumn).toLongLong())
+                                           .arg(calibrationId.toLongLong()));
+            if (!testPointResults.isEmpty()) {
+                testPointResults.first();
+                result = testPointResults.text(QStringLiteral("result"));
+            }
+        }
+        compiledTestPoints.append();
+        compiledTestPoints.setValue(QStringLiteral("testpoint"), name);
+        compiledTestPoints.setValue(QStringLiteral("result"), result);
+        compiledTestPoints.setValue(QStringLiteral("calibration_id"), calibrationId);
+        compiledTestPoints.post();
+    }
+    compiledTestPoints.first();
+}
+
+ReportData::ReportData() = default;
+ReportData::~ReportData() = default;
+
+void ReportData::add(const QString &name, std::unique_ptr<ReportDataset> dataset)
+{
+    if (name.compare(QLatin1String(kCalibrationHeader), Qt::CaseInsensitive) == 0)
+        installCalibrationExtras(*dataset);
+    for (auto &[n, d] : sets_)
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            d = std::move(dataset);
+            return;
+        }
+    sets_.emplace_back(name, std::move(dataset));
+}
+
+void ReportData::addGrid(const QString &name, Dataset &dataset, std::vector<int> rows)
+{
+    add(name, std::make_unique<DatasetReportSource>(dataset, std::move(rows), &walk_));
+}
+
+void ReportData::addTable(const QString &name, Dataset &dataset)
+{
+    add(name, std::make_unique<DatasetReportSource>(dataset));
+}
+
+void ReportData::setTestPointSources(GageConnection &connection, Dataset &testPointResults, Dataset &compiledTestPoints)
+{
+    connection_ = &connection;
+    testPointResults_ = &testPointResults;
+    compiledTestPoints_ = &compiledTestPoints;
+}
+
+void ReportData::setSingleMode(bool on, std::vector<QVariant> selectedCalibrationIds)
+{
+    singleMode_ = on;
+    selectedCalibrations_ = std::move(selectedCalibrationIds);
+}
+
+void ReportData::setHistoryMode(bool on)
+{
+    historyMode_ = on;
+}
+
+void ReportData::setStatusTable(Dataset &statusTable, const QString &followedName)
+{
+    add(QLatin1String(kStatusTable), std::make_unique<StatusTableSource>(statusTable, *this, followedName));
+}
+
+ReportDataset *ReportData::find(const QString &name) const
+{
+    for (const auto &[n, d] : sets_)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return d.get();
+    return nullptr;
+}
+
+QStringList ReportData::names() const
+{
+    QStringList out;
+    for (const auto &[n, d] : sets_)
+        out.append(n);
+    return out;
+}
+
+QStringList ReportData::open(const QStringList &names)
+{
+    QStringList errors;
+    for (const QString &name : names) {
+        if (ReportDataset *d = find(name))
+            d->open();
+        else
+            errors.append(QStringLiteral("Data set \"%1\" not found").arg(name));
+    }
+    return errors;
+}
+
+void ReportData::compileCurrent(ReportDataset &header)
+{
+    if (!connection_ || !testPointResults_ || !compiledTestPoints_)
+        return;
+    CompileTestPoints(*connection_, *testPointResults_, *compiledTestPoints_, header.value(QStringLiteral("gage_id")),
+                      header.value(QStringLiteral("calibration_id")));
+}
+
+void ReportData::installCalibrationExtras(ReportDataset &header)
+{
+    ReportDataset *h = &header;
+    header.onOpened = [this, h] {
+        if (!singleMode_ || selectedCalibrations_.empty())
+            return;
+        const QVariant id = selectedCalibrations_.front();
+        h->locate(QStringLiteral("calibration_id"), id);
+        if (connection_ && testPointResults_ && compiledTestPoints_)
+            CompileTestPoints(*connection_, *testPointResults_, *compiledTestPoints_, h->value(QStringLiteral("gage_id")), id);
+    };
+    header.afterMove = [this, h] {
+        // After every move onto a row (a move past the last row leaves the current row,
+        // whose test points are compiled already).
+        if (historyMode_ && !h->eof())
+            compileCurrent(*h);
+    };
+}
+
+}  // namespace calvora::reports

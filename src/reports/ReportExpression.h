@@ -1,0 +1,61 @@
+#pragma once
+// Expressions in report texts and the display formats of values.
+//
+// A text holds literal parts and [expressions]. An expression is one or more terms joined
+// by "+" (numbers add, anything else joins as text):
+//   Data set."field"  or  <Data set."field">   a field of the data set's current row
+//   'text', 12.5                               literals
+//   Date, Time, Now, Page#, TotalPages#, Line#  system values
+//   SUM(<ds."f">, BandName), AVG, MIN, MAX, COUNT(BandName)   totals over a band's rows
+// followed optionally by an inline format: " #d" date format, " #n" numeric format.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "ReportModel.h"
+
+namespace calvora::reports {
+
+class ReportData;
+
+// Stands in the text for the page count until the whole report is laid out.
+inline const QString kTotalPagesMarker = QStringLiteral("\uE000TotalPages\uE000");
+
+struct ExpressionContext {
+    ReportData *data = nullptr;
+    QDateTime now;
+    int page = 1;   // 1-based
+    int line = 0;   // row number within the data band being printed
+    // The value of an aggregate call (its text as written, e.g. "SUM(<ds."f">,MasterData1)").
+    std::function<QVariant(const QString &call)> aggregate;
+    // Receives each problem (missing data set or field, unsupported expression).
+    std::function<void(const QString &message)> report;
+};
+
+// Evaluates one expression (the part between brackets, format included).
+QVariant EvaluateExpression(const QString &expression, const ExpressionContext &context, DisplayFormat *inlineFormat = nullptr);
+
+// Replaces every [expression] of text with its formatted value.
+QString ExpandText(const QString &text, const DisplayFormat &format, const ExpressionContext &context);
+
+// A value as shown with a display format (an empty format: the value's natural text).
+QString FormatValue(const QVariant &value, const DisplayFormat &format);
+
+// The aggregate calls a text contains, as written: ("SUM", "<ds."f">", "MasterData1").
+struct AggregateCall {
+    QString call;       // the whole call text, the key for ExpressionContext::aggregate
+    QString function;   // SUM, COUNT, AVG, MIN, MAX (upper case)
+    QString argument;   // empty for COUNT
+    QString band;
+};
+QList<AggregateCall> FindAggregates(const QString &text);
+
+// Delphi-style date and number format strings ("dd.mm.yyyy hh:nn", "%2.2f", "#,##0.00").
+QString FormatDateTimePattern(const QDateTime &value, const QString &pattern);
+QString FormatNumberPattern(double value, const QString &pattern, const QString &decimalSeparator,
+                            const QString &thousandSeparator);
+
+}  // namespace calvora::reports
