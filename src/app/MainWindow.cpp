@@ -35,6 +35,7 @@
 #include "calibration/TestPointGrid.h"
 #include "layouts/ui/CalibrationEditor.h"
 #include "controllers/ListCommands.h"
+#include "controllers/ReportCommands.h"
 #include "controllers/ScanCommands.h"
 #include "layouts/FieldLayout.h"
 #include "layouts/ui/GageEditor.h"
@@ -60,6 +61,7 @@
 #include "ui/Clock.h"
 #include "ui/Prompter.h"
 #include "ui/Ribbon.h"
+#include "reports/ui/QtReportPresenter.h"
 #include "ui/grid/DataGrid.h"
 
 // The program's icon lives in the resources of this static library, which must be
@@ -256,8 +258,8 @@ void MainWindow::buildRibbon()
 
     // Overdue
     RibbonGroup *report = ribbon_->addGroup(PageOverdue, QStringLiteral("OverDue Report"));
-    addButton(report, QStringLiteral("OverdueReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton)->setEnabled(false);
-    addButton(report, QStringLiteral("OverdueReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView)->setEnabled(false);
+    addButton(report, QStringLiteral("OverdueReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton);
+    addButton(report, QStringLiteral("OverdueReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView);
     RibbonGroup *highlighted = ribbon_->addGroup(PageOverdue, QStringLiteral("Highlighted Gage"));
     connect(addButton(highlighted, QStringLiteral("RecalibrateGage"), QStringLiteral("Recalibrate Gage"), QStyle::SP_BrowserReload),
             &QToolButton::clicked, this, [this] { listCommands_->status().Recalibrate(); });
@@ -270,8 +272,8 @@ void MainWindow::buildRibbon()
 
     // Find Gage
     RibbonGroup *gageReport = ribbon_->addGroup(PageFindGage, QStringLiteral("Gage Report"));
-    addButton(gageReport, QStringLiteral("GageReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton)->setEnabled(false);
-    addButton(gageReport, QStringLiteral("GageReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView)->setEnabled(false);
+    addButton(gageReport, QStringLiteral("GageReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton);
+    addButton(gageReport, QStringLiteral("GageReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView);
     filterGroup(PageFindGage);
     RibbonGroup *checkOut = ribbon_->addGroup(PageFindGage, QStringLiteral("Check Out"));
     checkOutMenu_ = new QMenu(this);
@@ -318,14 +320,22 @@ void MainWindow::buildRibbon()
 
     // Check-In
     RibbonGroup *checkOutReport = ribbon_->addGroup(PageCheckIn, QStringLiteral("Check-Out Report"));
-    addButton(checkOutReport, QStringLiteral("CheckOutReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton)->setEnabled(false);
-    addButton(checkOutReport, QStringLiteral("CheckOutReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView)->setEnabled(false);
+    addButton(checkOutReport, QStringLiteral("CheckOutReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton);
+    addButton(checkOutReport, QStringLiteral("CheckOutReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView);
     RibbonGroup *checkInData = ribbon_->addGroup(PageCheckIn, QStringLiteral("Data"));
     connect(addButton(checkInData, QStringLiteral("RefreshGrid4"), QStringLiteral("Refresh Grid"), QStyle::SP_BrowserReload),
             &QToolButton::clicked, this, refresh(PageCheckIn));
     addButton(checkInData, QStringLiteral("CheckIn"), QStringLiteral("Check-In"), QStyle::SP_ArrowLeft);
     addButton(checkInData, QStringLiteral("Scan"), QStringLiteral("Scan"), QStyle::SP_FileDialogContentsView);
     filterGroup(PageCheckIn);
+    RibbonGroup *customReports = ribbon_->addGroup(PageCheckIn, QStringLiteral("Custom Reports"));
+    addButton(customReports, QStringLiteral("CustomReportPreview"), QStringLiteral("Preview"), QStyle::SP_FileDialogDetailedView);
+    addButton(customReports, QStringLiteral("CustomReportPrint"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton);
+    customReports_ = new QComboBox;
+    customReports_->setObjectName(QStringLiteral("ReportsDropdown"));
+    customReports_->setAccessibleName(QStringLiteral("Custom Reports"));
+    customReports_->setMinimumWidth(160);
+    customReports->addWidget(customReports_);
 }
 
 void MainWindow::buildPages()
@@ -397,9 +407,36 @@ void MainWindow::buildCommands()
                                          button(QStringLiteral("CalibrationBack")),
                                          button(QStringLiteral("CalibrationForward")));
     calibrationCommands_->setDefaultScript([this] { return fileMenu_->defaultScriptText(); });
-    calibrationCommands_->connectReportButtons(button(QStringLiteral("CalibrationReportPrint")),
-                                               button(QStringLiteral("CalibrationReportPreview")), printSingle_,
-                                               printHistory_);
+    if (!env_.reportPresenter)
+        ownReportPresenter_ = std::make_unique<reports::QtReportPresenter>(prompter_, this);
+    reportCommands_ = std::make_unique<ReportCommands>(
+        data_, *pages_, prompter_, clock_, env_.folders.userDataFolder,
+        ReportCommands::Grids{overdueGrid_, findGrid_, checkInGrid_, historyGrid_},
+        env_.reportPresenter ? *env_.reportPresenter : *ownReportPresenter_);
+    reportCommands_->setReportNames([this](int number) {
+        for (int r = 0; r < FileMenuView::ReportFileCount; ++r)
+            if (FileMenuView::reportNumber(FileMenuView::ReportFile(r)) == number)
+                return fileMenu_->reportFileText(FileMenuView::ReportFile(r));
+        return QString();
+    });
+    reportCommands_->setCustomReportList(customReports_);
+    const struct {
+        const char *button;
+        int page;
+        bool preview;
+    } pageReports[] = {{"OverdueReportPrint", PageOverdue, false}, {"OverdueReportPreview", PageOverdue, true},
+                       {"GageReportPrint", PageFindGage, false},   {"GageReportPreview", PageFindGage, true},
+                       {"CheckOutReportPrint", PageCheckIn, false}, {"CheckOutReportPreview", PageCheckIn, true}};
+    for (const auto &r : pageReports)
+        connect(button(QString::fromLatin1(r.button)), &QToolButton::clicked, this,
+                [this, page = r.page, preview = r.preview] { reportCommands_->pageReport(page, preview); });
+    connect(button(QStringLiteral("CustomReportPreview")), &QToolButton::clicked, this,
+            [this] { reportCommands_->customReport(true); });
+    connect(button(QStringLiteral("CustomReportPrint")), &QToolButton::clicked, this,
+            [this] { reportCommands_->customReport(false); });
+    calibrationCommands_->connectReportButtons(
+        button(QStringLiteral("CalibrationReportPrint")), button(QStringLiteral("CalibrationReportPreview")), printSingle_,
+        printHistory_, [this](bool history, bool preview) { reportCommands_->calibrationReport(history, preview); });
     schemaCommands_ = std::make_unique<SchemaCommands>(
         data_, *pages_, prompter_, *fileMenu_, settings_,
         SchemaCommands::Hooks{[this] { rebuildFieldEditors(); }, [this](const QString &text) { setCounter(text); },
@@ -424,8 +461,12 @@ void MainWindow::buildFileMenu()
 {
     fileMenu_ = new FileMenuView(&prompter_, this);
     connect(fileMenu_, &FileMenuView::saveAndCloseRequested, this, [this] { saveAndClose(); });
+    connect(fileMenu_, &FileMenuView::reportHelpRequested, this, [this] {
+        closeFileMenu();
+        OpenHelp(env_.folders.userDataFolder + QStringLiteral("ReportDesigner.chm"));
+    });
     connect(fileMenu_, &FileMenuView::calvoraHelpRequested, this, [this] {
-        OpenHelp();
+        OpenHelp(helpFile_);
         closeFileMenu();
     });
     connect(fileMenu_, &FileMenuView::aboutRequested, this, [this] {
@@ -436,7 +477,7 @@ void MainWindow::buildFileMenu()
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
     connect(fileMenu_, &FileMenuView::debuggerRequested, this, [] { reportError(QStringLiteral("Debugger")); });
-    connect(fileMenu_, &FileMenuView::statusHelpRequested, this, [this] { OpenHelp(); });
+    connect(fileMenu_, &FileMenuView::statusHelpRequested, this, [this] { OpenHelp(helpFile_); });
     connect(fileMenu_, &FileMenuView::addItemRequested, this, [this](FileMenuView::FieldList list) {
         addLayoutRow(list == FileMenuView::FieldList::Gage ? data_.GageSettingsTable() : data_.CalibrationSettingsTable());
     });
@@ -647,6 +688,9 @@ bool MainWindow::create()
                                             QStringLiteral("Line ") + QString::number(-r), 0);
         }
     }
+
+    // 20. The custom report list.
+    reportCommands_->fillCustomReportList(*customReports_);
 
     // 21. Ready: show the Overdue page.
     pages_->setPagesReady();
@@ -865,10 +909,7 @@ QString MainWindow::scanText() const
 
 void MainWindow::printReport(const QString &path, bool preview)
 {
-    // Report templates are not printed by this build yet; the script is told plainly.
-    prompter_.ShowMessageDialog(preview ? QStringLiteral("Report preview is not available")
-                                        : QStringLiteral("Report printing is not available"),
-                                path, 0);
+    reportCommands_->runScriptReport(path, preview);
 }
 
 void MainWindow::fillEditGagePage()
@@ -1036,17 +1077,17 @@ bool MainWindow::saveAndClose()
     return outcome.result;
 }
 
-void MainWindow::OpenHelp()
+void MainWindow::OpenHelp(const QString &helpFile)
 {
     // File names are matched without regard to case.
     QString found;
-    const QFileInfo wanted(helpFile_);
+    const QFileInfo wanted(helpFile);
     const QDir folder = wanted.absoluteDir();
     for (const QString &name : folder.entryList(QDir::Files))
         if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
             found = folder.filePath(name);
     if (found.isEmpty()) {
-        prompter_.ShowMessageDialog(QStringLiteral("Cannot Find Help File"), helpFile_, 0);
+        prompter_.ShowMessageDialog(QStringLiteral("Cannot Find Help File"), helpFile, 0);
         return;
     }
     QDesktopServices::openUrl(QUrl::fromLocalFile(found));

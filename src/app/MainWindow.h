@@ -19,6 +19,7 @@ class QRadioButton;
 class QStackedWidget;
 class QToolButton;
 class QAction;
+class QComboBox;
 
 namespace calvora {
 
@@ -40,11 +41,16 @@ class EditGageCommands;
 class CalibrationCommands;
 class ScanCommands;
 class SchemaCommands;
+class ReportCommands;
 class StatusIconList;
 class IconChooserDialog;
 class Prompter;
 class Ribbon;
 class RibbonGroup;
+
+namespace reports {
+class ReportPresenter;
+}
 
 // What the program's entry hands to the main window: the folders found before any
 // window exists and the services the window works through.
@@ -52,6 +58,9 @@ struct StartupEnvironment {
     DataFolders folders;
     Prompter *prompter = nullptr;
     const Clock *clock = nullptr;
+    // Lays out, previews and prints reports; without one the window uses the screen and
+    // the system's default printer.
+    reports::ReportPresenter *reportPresenter = nullptr;
     QStringList printers;       // the system's printer names
     QString osUserName;         // login name of the process owner
     QString runtimeFolder;      // where the running-program marker goes
@@ -88,6 +97,8 @@ public:
     ScriptEngine *scriptEngine() const { return scriptEngine_.get(); }
     ScanCommands *scanCommands() const { return scanCommands_.get(); }
     CalibrationCommands *calibrationCommands() const { return calibrationCommands_.get(); }
+    ReportCommands *reportCommands() const { return reportCommands_.get(); }
+    QComboBox *customReportList() const { return customReports_; }
     SecurityPage *securityPage() const { return securityPage_; }
     PageController &pages() { return *pages_; }
     Settings &settings() { return settings_; }
@@ -110,7 +121,7 @@ public:
     void openFileMenu();
     void closeFileMenu();
     bool saveAndClose();
-    void OpenHelp();
+    void OpenHelp(const QString &helpFile);
     void showAbout();
     void editHighlightedGage();  // the Overdue and Find Gage "Edit Gage" buttons
 
@@ -214,6 +225,9 @@ private:
     std::unique_ptr<CalibrationCommands> calibrationCommands_;
     std::unique_ptr<ScanCommands> scanCommands_;
     std::unique_ptr<SchemaCommands> schemaCommands_;
+    std::unique_ptr<reports::ReportPresenter> ownReportPresenter_;
+    std::unique_ptr<ReportCommands> reportCommands_;
+    QComboBox *customReports_ = nullptr;
     std::unique_ptr<StatusIconList> statusIcons_;
     std::unique_ptr<IconChooserDialog> iconDialog_;
     QMenu *checkOutMenu_ = nullptr;

@@ -56,6 +56,12 @@ QRadioButton *RibbonGroup::addRadioButton(const QString &text)
     return radio;
 }
 
+void RibbonGroup::addWidget(QWidget *widget)
+{
+    widget->setParent(this);
+    buttons_->addWidget(widget, 0, Qt::AlignVCenter);
+}
+
 QLabel *RibbonGroup::addLabel(const QString &text)
 {
     auto *label = new QLabel(text, this);

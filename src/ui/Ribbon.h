@@ -27,6 +27,8 @@ public:
     QLabel *addLabel(const QString &text);
     // A radio button; the radio buttons of one group exclude each other.
     QRadioButton *addRadioButton(const QString &text);
+    // Any other control (a drop-down list), placed after the buttons.
+    void addWidget(QWidget *widget);
     QString caption() const;
 
 private:

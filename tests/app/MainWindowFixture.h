@@ -58,6 +58,7 @@ protected:
         env.prompter = &prompter;
         env.clock = &clock;
         env.osUserName = QStringLiteral("nobody-here");
+        env.reportPresenter = reportPresenter;
         auto w = std::make_unique<MainWindow>(env);
         if (withLogin)
             w->setLoginViews(&login, &firstAdmin);
@@ -80,6 +81,7 @@ protected:
     FixedClock clock{QDateTime(QDate(2026, 12, 14), QTime(9, 0))};
     FakeLogin login;
     FakeFirstAdministrator firstAdmin;
+    reports::ReportPresenter *reportPresenter = nullptr;  // none: the window's own
 };
 
 

@@ -211,10 +211,15 @@ TEST_F(MainWindowTest, HelpDefaultScriptAndSaveAndClose)
     EXPECT_EQ(prompter.dialogs[0].content, QStringLiteral("Line 2"));
     EXPECT_FALSE(prompter.messages.isEmpty());  // the compiler's own message box
 
-    w->OpenHelp();
+    emit w->fileMenu()->calvoraHelpRequested();
     ASSERT_EQ(prompter.dialogs.size(), 2u);
     EXPECT_EQ(prompter.dialogs[1].instruction, QStringLiteral("Cannot Find Help File"));
     EXPECT_EQ(prompter.dialogs[1].content, udf + QStringLiteral("Calvora.chm"));
+    emit w->fileMenu()->reportHelpRequested();
+    ASSERT_EQ(prompter.dialogs.size(), 3u);
+    EXPECT_EQ(prompter.dialogs[2].instruction, QStringLiteral("Cannot Find Help File"));
+    EXPECT_EQ(prompter.dialogs[2].content, udf + QStringLiteral("ReportDesigner.chm"));
+    prompter.dialogs.pop_back();
 
     // Switching the database type and saving shows the restart notice; the file is written.
     w->openFileMenu();

@@ -130,17 +130,13 @@ void CalibrationCommands::toggleHistoryEditing()
 }
 
 void CalibrationCommands::connectReportButtons(QToolButton *print, QToolButton *preview, QRadioButton *single,
-                                               QRadioButton *history)
+                                               QRadioButton *history, std::function<void(bool, bool)> run)
 {
     single->setChecked(true);
     for (QToolButton *b : {print, preview})
-        connect(b, &QToolButton::clicked, this, [this, history, b, preview] {
-            if (!checkPrintSelection(history->isChecked()))
-                return;
-            // Report templates are not printed by this build yet.
-            prompter_.ShowMessageDialog(b == preview ? QStringLiteral("Report preview is not available")
-                                                     : QStringLiteral("Report printing is not available"),
-                                        QString(), 0);
+        connect(b, &QToolButton::clicked, this, [this, history, b, preview, run] {
+            if (checkPrintSelection(history->isChecked()) && run)
+                run(history->isChecked(), b == preview);
         });
 }
 

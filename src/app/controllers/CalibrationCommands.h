@@ -52,7 +52,9 @@ public:
     QAction *historyDeleteRow() const { return historyDeleteRow_; }
     QAction *historyEditGrid() const { return historyEditGrid_; }
     // "Print" and "Preview" of the page's Report group check the Single/History choice.
-    void connectReportButtons(QToolButton *print, QToolButton *preview, QRadioButton *single, QRadioButton *history);
+    // `run` prints (preview false) or previews the Single or History report.
+    void connectReportButtons(QToolButton *print, QToolButton *preview, QRadioButton *single, QRadioButton *history,
+                              std::function<void(bool history, bool preview)> run);
     // Single and History printouts: false (after its message) when Single has no history
     // row to print.
     bool checkPrintSelection(bool history);

@@ -1,0 +1,201 @@
+#include "ReportCommands.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "app/DataModule.h"
+#include "app/PageController.h"
+#include "reports/Fr3Format.h"
+#include "reports/ReportData.h"
+#include "reports/ui/ReportPresenter.h"
+#include "ui/Clock.h"
+#include "ui/Prompter.h"
+#include "ui/grid/DataGrid.h"
+#include "ui/grid/GridModel.h"
+
+namespace calvora {
+
+using namespace reports;
+
+namespace {
+
+// The report numbers of the settings page's reports.
+constexpr int kOverdueReport = 0, kGageReport = 1, kCalibrationReport = 3, kCheckOutReport = 4,
+              kCalibrationHistoryReport = 103;
+
+// The Dataset rows a grid shows, in its order (after its filter and sort).
+std::vector<int> shownRows(DataGrid *grid)
+{
+    std::vector<int> rows;
+    if (!grid || !grid->gridModel())
+        return rows;
+    const GridModel &model = *grid->gridModel();
+    const int count = model.filteredRowCount();
+    rows.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        rows.push_back(model.rowAtPosition(i));
+    return rows;
+}
+
+}  // namespace
+
+QString ResolveReportPath(const QString &name, const QString &userDataFolder)
+{
+    const bool hasFolder = name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':'));
+    return hasFolder ? name : userDataFolder + name;
+}
+
+ReportCommands::ReportCommands(DataModule &data, PageController &pages, Prompter &prompter, const Clock &clock,
+                               QString userDataFolder, Grids grids, ReportPresenter &presenter, QObject *parent)
+    : QObject(parent), data_(data), pages_(pages), prompter_(prompter), clock_(clock),
+      userDataFolder_(std::move(userDataFolder)), grids_(grids), presenter_(presenter)
+{
+}
+
+bool ReportCommands::runReportFile(const QString &name, bool preview, Mode mode)
+{
+    const QString path = ResolveReportPath(name, userDataFolder_);
+    if (!QFileInfo(path).isFile()) {
+        prompter_.ShowMessageDialog(preview ? QStringLiteral("File not found") : QStringLiteral("Report File not found"),
+                                    path, 0);
+        return false;
+    }
+    moveCurrentPageToFirstRow();
+    return run(path, preview, mode, true);
+}
+
+bool ReportCommands::runScriptReport(const QString &path, bool preview)
+{
+    return run(path, preview, Mode::Plain, false);
+}
+
+bool ReportCommands::pageReport(int page, bool preview)
+{
+    int report = kGageReport;
+    switch (page) {
+    case PageOverdue:
+        statusSource_ = StatusSource::Overdue;
+        report = kOverdueReport;
+        break;
+    case PageCheckIn:
+        statusSource_ = StatusSource::CheckOut;
+        report = kCheckOutReport;
+        break;
+    default:
+        statusSource_ = StatusSource::Gages;
+        break;
+    }
+    return runReportFile(reportNames_ ? reportNames_(report) : QString(), preview);
+}
+
+bool ReportCommands::calibrationReport(bool history, bool preview)
+{
+    const int report = history ? kCalibrationHistoryReport : kCalibrationReport;
+    return runReportFile(reportNames_ ? reportNames_(report) : QString(), preview, history ? Mode::History : Mode::Single);
+}
+
+bool ReportCommands::customReport(bool preview)
+{
+    const QString name = selectedCustomReport();
+    if (name.isEmpty()) {
+        prompter_.ShowMessageDialog(QStringLiteral("Need Report Filename"), QString(), 0);
+        return false;
+    }
+    return runReportFile(name, preview);
+}
+
+void ReportCommands::fillCustomReportList(QComboBox &list) const
+{
+    list.clear();
+    const QStringList names = QDir(userDataFolder_).entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+    list.addItems(names);
+}
+
+QString ReportCommands::selectedCustomReport() const
+{
+    return customList_ && customList_->currentIndex() >= 0 ? customList_->currentText() : QString();
+}
+
+void ReportCommands::moveCurrentPageToFirstRow()
+{
+    if (!data_.isConnected())
+        return;
+    switch (pages_.CurrentPage()) {
+    case PageOverdue: data_.OverdueTable().first(); break;
+    case PageFindGage: data_.MasterTable().first(); break;
+    case PageCalibration: data_.CalibrationHeaderQuery().first(); break;
+    case PageCheckIn: data_.GageLogTable().first(); break;
+    default: break;
+    }
+}
+
+void ReportCommands::buildData(ReportData &data, Mode mode)
+{
+    data.addGrid(QLatin1String(kMasterTable), data_.MasterTable(), shownRows(grids_.findGage));
+    data.addGrid(QLatin1String(kOverdue), data_.OverdueTable(), shownRows(grids_.overdue));
+    data.addGrid(QLatin1String(kGageLog), data_.GageLogTable(), shownRows(grids_.checkIn));
+    data.addGrid(QLatin1String(kCalibrationHeader), data_.CalibrationHeaderQuery(), shownRows(grids_.history));
+    data.addTable(QLatin1String(kTestPointsResults), data_.CompiledTestPoints());
+    data.setTestPointSources(data_.connection(), data_.TestPointResultsTable(), data_.CompiledTestPoints());
+    const char *followed = statusSource_ == StatusSource::Overdue    ? kOverdue
+                           : statusSource_ == StatusSource::CheckOut ? kGageLog
+                                                                     : kMasterTable;
+    data.setStatusTable(data_.IconDataset(), QLatin1String(followed));
+    if (mode == Mode::History) {
+        data.setHistoryMode(true);
+    } else if (mode == Mode::Single && grids_.history) {
+        // The selected history rows from the top of the grid down; the first is reported.
+        QList<int> selected = grids_.history->selectedRows();
+        const GridModel *model = grids_.history->gridModel();
+        std::sort(selected.begin(), selected.end(),
+                  [model](int a, int b) { return model->displayPosition(a) < model->displayPosition(b); });
+        Dataset &header = data_.CalibrationHeaderQuery();
+        const int idColumn = header.fieldIndex(QStringLiteral("calibration_id"));
+        std::vector<QVariant> ids;
+        for (int row : selected)
+            if (idColumn >= 0)
+                ids.push_back(header.valueAt(row, idColumn));
+        data.setSingleMode(true, std::move(ids));
+    }
+}
+
+bool ReportCommands::run(const QString &path, bool preview, Mode mode, bool checked)
+{
+    if (!data_.isConnected())
+        return false;
+    const TemplateLoadResult loaded = LoadReportTemplate(path);
+    if (!loaded.ok()) {
+        prompter_.ShowMessageDialog(QStringLiteral("The report template could not be read"),
+                                    checked ? loaded.error : path + QStringLiteral(": ") + loaded.error, 0);
+        return false;
+    }
+    ReportData data;
+    buildData(data, mode);
+    LayoutOptions options;
+    options.now = clock_.now();
+    options.baseFolder = QFileInfo(path).absolutePath();
+    const PreparedReport prepared = presenter_.layout(*loaded.report, data, options);
+    // What the engine could not carry out is reported once, before anything is shown.
+    QStringList problems = prepared.errors;
+    for (const QString &part : prepared.unsupported)
+        problems << QStringLiteral("Not supported: ") + part;
+    if (!problems.isEmpty())
+        prompter_.ShowMessageDialog(QStringLiteral("The report has problems"), problems.join(QLatin1Char('\n')), 0);
+    if (prepared.cancelled)
+        return false;
+    if (preview) {
+        presenter_.preview(prepared);
+        return true;
+    }
+    QString error;
+    if (!presenter_.print(prepared, &error)) {
+        prompter_.ShowMessageDialog(QStringLiteral("The report could not be printed"), error, 0);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace calvora

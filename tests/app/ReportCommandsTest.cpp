@@ -1,0 +1,210 @@
+// The report commands of the main window: which template is used, which rows a report
+// walks (the grid's, in the grid's order), the messages of a missing template or an
+// empty custom list, and the two calibration reports. A recording presenter lays the
+// report out as the program does and keeps what would have been shown or printed.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QRadioButton>
+#include <QToolButton>
+
+#include "MainWindowFixture.h"
+#include "app/controllers/ReportCommands.h"
+#include "reports/ReportRender.h"
+#include "reports/ui/ReportPresenter.h"
+#include "ui/Ribbon.h"
+#include "ui/grid/DataGrid.h"
+
+using namespace calvora;
+using namespace calvora::test;
+
+namespace {
+
+class RecordingPresenter : public reports::ReportPresenter {
+public:
+    reports::PreparedReport layout(const reports::ReportTemplate &report, reports::ReportData &data,
+                                   const reports::LayoutOptions &options) override
+    {
+        return reports::LayoutReport(report, data, options);
+    }
+    void preview(const reports::PreparedReport &report) override
+    {
+        shown.push_back(text(report));
+        previews++;
+    }
+    bool print(const reports::PreparedReport &report, QString *) override
+    {
+        shown.push_back(text(report));
+        prints++;
+        return true;
+    }
+    static QString text(const reports::PreparedReport &report)
+    {
+        QStringList pages;
+        for (int i = 0; i < int(report.pages.size()); ++i)
+            pages << reports::PageText(report, i);
+        return pages.join(QLatin1Char('\n'));
+    }
+    QStringList shown;
+    int previews = 0, prints = 0;
+};
+
+// Positions of the serial numbers in a text; -1 for those not in it.
+std::vector<qsizetype> positions(const QString &text, const QStringList &serials)
+{
+    std::vector<qsizetype> at;
+    for (const QString &s : serials)
+        at.push_back(text.indexOf(s));
+    return at;
+}
+
+class ReportCommandsTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        reportPresenter = &presenter;
+        for (const char *name : {"GageReport.fr3", "CalibrationReport.fr3", "CalibrationHistoryReport.fr3"})
+            QFile::copy(QStringLiteral(CALVORA_STARTER_REPORTS "/") + QLatin1String(name), udf + QLatin1String(name));
+        writeSettings("GageReport=GageReport.fr3\nCalibrationReport=CalibrationReport.fr3\n"
+                      "CalibrationHistoryReport=" + (udf + QStringLiteral("CalibrationHistoryReport.fr3")).toUtf8() + "\n");
+    }
+
+    void addSerials(MainWindow &w, const QStringList &serials)
+    {
+        for (const QString &sn : serials)
+            w.data().connection().execute(
+                QStringLiteral("INSERT INTO gagemaster (gagesn, active, checkedout, duedate, frequency) VALUES (?, 1, 0, '2027-06-01', 12)"),
+                {sn});
+        w.pages().RefreshGrid(PageFindGage, false);
+    }
+
+    RecordingPresenter presenter;
+};
+
+}  // namespace
+
+TEST(ReportPaths, BareNamesComeFromTheUserDataFolder)
+{
+    const struct {
+        const char *name, *expected;
+    } kCases[] = {{"Gages.fr3", "/data/Gages.fr3"},
+                  {"/srv/reports/Gages.fr3", "/srv/reports/Gages.fr3"},
+                  {"reports/Gages.fr3", "reports/Gages.fr3"},
+                  {"C:\\Reports\\Gages.fr3", "C:\\Reports\\Gages.fr3"},
+                  {"", "/data/"}};
+    for (const auto &c : kCases)
+        EXPECT_EQ(ResolveReportPath(QString::fromUtf8(c.name), QStringLiteral("/data/")), QString::fromUtf8(c.expected))
+            << c.name;
+}
+
+TEST_F(ReportCommandsTest, AGageReportListsTheGridsRowsInTheGridsOrder)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    const QStringList serials{QStringLiteral("K-07"), QStringLiteral("A-03"), QStringLiteral("K-01"), QStringLiteral("B-02"),
+                              QStringLiteral("K-12"), QStringLiteral("Z-09")};
+    addSerials(*w, serials);
+    w->ribbon()->setCurrentPage(PageFindGage);
+    DataGrid *grid = w->grid(PageFindGage);
+    grid->setColumnFilter(QStringLiteral("gagesn"), QStringLiteral("K-"));
+    grid->sortByColumn(QStringLiteral("gagesn"));
+    ASSERT_EQ(grid->visibleRowCount(), 3);
+
+    w->button(QStringLiteral("GageReportPreview"))->click();
+    ASSERT_EQ(presenter.previews, 1) << (prompter.dialogs.empty() ? std::string() : prompter.dialogs.back().instruction.toStdString());
+    const auto at = positions(presenter.shown.back(), serials);
+    EXPECT_EQ(at[1], -1);
+    EXPECT_EQ(at[3], -1);
+    EXPECT_EQ(at[5], -1);
+    EXPECT_LT(at[2], at[0]);  // K-01, K-07, K-12
+    EXPECT_LT(at[0], at[4]);
+    EXPECT_GE(at[2], 0);
+    EXPECT_TRUE(presenter.shown.back().contains(QStringLiteral("Gages: 3")));
+
+    // Print walks the same rows; a grid that shows nothing gives a report without rows.
+    w->button(QStringLiteral("GageReportPrint"))->click();
+    EXPECT_EQ(presenter.prints, 1);
+    EXPECT_EQ(presenter.shown[1], presenter.shown[0]);
+    grid->setColumnFilter(QStringLiteral("gagesn"), QStringLiteral("nothing like it"));
+    w->button(QStringLiteral("GageReportPreview"))->click();
+    EXPECT_EQ(positions(presenter.shown.back(), serials), std::vector<qsizetype>(6, -1));
+    EXPECT_TRUE(presenter.shown.back().contains(QStringLiteral("Gages: 0")));
+}
+
+TEST_F(ReportCommandsTest, MissingTemplatesAndAnEmptyCustomChoiceAreReported)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    // No Overdue report is set: the user data folder itself is not a template.
+    w->button(QStringLiteral("OverdueReportPreview"))->click();
+    ASSERT_FALSE(prompter.dialogs.empty());
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("File not found"));
+    EXPECT_EQ(prompter.dialogs.back().content, udf);
+    QFile::remove(udf + QStringLiteral("GageReport.fr3"));
+    w->button(QStringLiteral("GageReportPrint"))->click();
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("Report File not found"));
+    EXPECT_EQ(prompter.dialogs.back().content, udf + QStringLiteral("GageReport.fr3"));
+
+    // The custom list was filled at start-up with the templates of the data folder.
+    QComboBox *list = w->customReportList();
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->itemText(i);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("CalibrationHistoryReport.fr3"), QStringLiteral("CalibrationReport.fr3"),
+                                  QStringLiteral("GageReport.fr3")}));
+    list->setCurrentIndex(-1);
+    w->button(QStringLiteral("CustomReportPreview"))->click();
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("Need Report Filename"));
+    EXPECT_EQ(presenter.previews + presenter.prints, 0);
+
+    // A damaged template: a clear message, nothing shown.
+    QFile damaged(udf + QStringLiteral("CalibrationReport.fr3"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("<TfrxReport><TfrxReportPage");
+    damaged.close();
+    list->setCurrentIndex(1);
+    w->button(QStringLiteral("CustomReportPrint"))->click();
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("The report template could not be read"));
+    EXPECT_EQ(presenter.previews + presenter.prints, 0);
+}
+
+TEST_F(ReportCommandsTest, CalibrationReportsCompileTheResultsOfTheirCalibrations)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    addSerials(*w, {QStringLiteral("C-1")});
+    GageConnection &c = w->data().connection();
+    c.execute(QStringLiteral("INSERT INTO testpoints (gage_id, test_point) SELECT gage_id, 'Zero' FROM gagemaster"));
+    c.execute(QStringLiteral("INSERT INTO testpoints (gage_id, test_point) SELECT gage_id, 'Span' FROM gagemaster"));
+    // Two calibrations; the older one has no result at "Span".
+    c.execute(QStringLiteral("INSERT INTO calibrationheader (gage_id, calibrationdate, calibratedby) SELECT gage_id, '2025-01-10', 'Old' FROM gagemaster"));
+    c.execute(QStringLiteral("INSERT INTO calibrationheader (gage_id, calibrationdate, calibratedby) SELECT gage_id, '2026-01-10', 'New' FROM gagemaster"));
+    c.execute(QStringLiteral("INSERT INTO testpointresults (result, calibration_id, testpoint_id) "
+                             "SELECT 'r-' || h.calibratedby || '-' || t.test_point, h.calibration_id, t.testpoint_id "
+                             "FROM calibrationheader h JOIN testpoints t ON t.gage_id = h.gage_id "
+                             "WHERE NOT (h.calibratedby = 'Old' AND t.test_point = 'Span')"));
+    w->data().TestPointsTable().reopen();
+    w->ribbon()->setCurrentPage(PageFindGage);
+    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("C-1")));
+    w->ribbon()->setCurrentPage(PageCalibration);
+    DataGrid *history = w->grid(PageCalibration);
+    ASSERT_EQ(history->visibleRowCount(), 2);
+
+    // Single with both rows selected: the first selected (the newest, on top) is reported.
+    history->selectAll();
+    w->reportCommands()->calibrationReport(false, true);
+    ASSERT_EQ(presenter.previews, 1) << (prompter.dialogs.empty() ? std::string() : prompter.dialogs.back().instruction.toStdString());
+    EXPECT_TRUE(presenter.shown.back().contains(QStringLiteral("r-New-Zero")));
+    EXPECT_FALSE(presenter.shown.back().contains(QStringLiteral("r-Old-")));
+
+    // History: each calibration with its own results, an empty one where none was saved.
+    w->reportCommands()->calibrationReport(true, true);
+    const QString text = presenter.shown.back();
+    for (const char *r : {"r-New-Zero", "r-New-Span", "r-Old-Zero"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(r))) << r;
+    EXPECT_FALSE(text.contains(QStringLiteral("r-Old-Span")));
+    EXPECT_LT(text.indexOf(QStringLiteral("r-New-Zero")), text.indexOf(QStringLiteral("r-Old-Zero")));
+}
