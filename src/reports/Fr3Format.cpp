@@ -438,16 +438,32 @@ ReportPage readPage(const XmlNode &n, QStringList &unsupported)
     return p;
 }
 
-void attr(QXmlStreamWriter &w, const char *name, const QString &value)
-{
-    w.writeAttribute(QLatin1String(name), value);
-}
+// Writes the attributes of one element: those the model holds, then the kept ones that
+// the model did not write (a damaged value kept from reading never doubles an attribute).
+class Element {
+public:
+    explicit Element(QXmlStreamWriter &w) : w_(w) {}
+    void attr(const char *name, const QString &value)
+    {
+        const QString n = QLatin1String(name);
+        if (!names_.contains(n)) {
+            names_.insert(n);
+            w_.writeAttribute(n, value);
+        }
+    }
+    void extras(const ExtraAttributes &extra)
+    {
+        for (const auto &[k, v] : extra)
+            if (!names_.contains(k)) {
+                names_.insert(k);
+                w_.writeAttribute(k, v);
+            }
+    }
 
-void writeExtras(QXmlStreamWriter &w, const ExtraAttributes &extra)
-{
-    for (const auto &[k, v] : extra)
-        w.writeAttribute(k, v);
-}
+private:
+    QXmlStreamWriter &w_;
+    QSet<QString> names_;
+};
 
 void writeObject(QXmlStreamWriter &w, const ReportObject &o)
 {
@@ -462,89 +478,90 @@ void writeObject(QXmlStreamWriter &w, const ReportObject &o)
                                           || o.barcodeType == BarcodeType::Pdf417))
         cls = QStringLiteral("TfrxBarcode2DView");
     w.writeStartElement(cls);
-    attr(w, "Name", o.name);
-    attr(w, "Left", FormatFr3Number(o.rect.left()));
-    attr(w, "Top", FormatFr3Number(o.rect.top()));
-    attr(w, "Width", FormatFr3Number(o.rect.width()));
-    attr(w, "Height", FormatFr3Number(o.rect.height()));
+    Element e(w);
+    e.attr("Name", o.name);
+    e.attr("Left", FormatFr3Number(o.rect.left()));
+    e.attr("Top", FormatFr3Number(o.rect.top()));
+    e.attr("Width", FormatFr3Number(o.rect.width()));
+    e.attr("Height", FormatFr3Number(o.rect.height()));
     if (!o.dataSet.isEmpty())
-        attr(w, "DataSetName", o.dataSet);
+        e.attr("DataSetName", o.dataSet);
     if (!o.dataField.isEmpty())
-        attr(w, "DataField", o.dataField);
+        e.attr("DataField", o.dataField);
     if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::CheckBox) {
-        attr(w, "Font.Color", FormatFr3Color(o.font.color));
-        attr(w, "Font.Height", QString::number(-o.font.pixelHeight));
-        attr(w, "Font.Name", o.font.family);
-        attr(w, "Font.Style",
+        e.attr("Font.Color", FormatFr3Color(o.font.color));
+        e.attr("Font.Height", QString::number(-o.font.pixelHeight));
+        e.attr("Font.Name", o.font.family);
+        e.attr("Font.Style",
              QString::number((o.font.bold ? 1 : 0) | (o.font.italic ? 2 : 0) | (o.font.underline ? 4 : 0)
                              | (o.font.strikeOut ? 8 : 0)));
     }
     if (o.frame.sides || o.kind == ObjectKind::Line || o.kind == ObjectKind::Shape) {
         if (o.frame.sides)
-            attr(w, "Frame.Typ", QString::number(o.frame.sides));
-        attr(w, "Frame.Width", FormatFr3Number(o.frame.width));
-        attr(w, "Frame.Color", FormatFr3Color(o.frame.color));
+            e.attr("Frame.Typ", QString::number(o.frame.sides));
+        e.attr("Frame.Width", FormatFr3Number(o.frame.width));
+        e.attr("Frame.Color", FormatFr3Color(o.frame.color));
     }
     if (o.fill.isValid())
-        attr(w, "Color", FormatFr3Color(o.fill));
+        e.attr("Color", FormatFr3Color(o.fill));
     switch (o.kind) {
     case ObjectKind::Text:
         if (!o.allowExpressions)
-            attr(w, "AllowExpressions", QStringLiteral("False"));
+            e.attr("AllowExpressions", QStringLiteral("False"));
         if (o.hAlign != HAlign::Left)
-            attr(w, "HAlign", nameOf(kHAlign, int(o.hAlign)));
+            e.attr("HAlign", nameOf(kHAlign, int(o.hAlign)));
         if (o.vAlign != VAlign::Top)
-            attr(w, "VAlign", nameOf(kVAlign, int(o.vAlign)));
+            e.attr("VAlign", nameOf(kVAlign, int(o.vAlign)));
         if (!o.wordWrap)
-            attr(w, "WordWrap", QStringLiteral("False"));
+            e.attr("WordWrap", QStringLiteral("False"));
         if (o.stretch)
-            attr(w, "StretchMode", QStringLiteral("smActualHeight"));
+            e.attr("StretchMode", QStringLiteral("smActualHeight"));
         if (!o.displayFormat.isEmpty()) {
             if (!o.displayFormat.decimalSeparator.isEmpty())
-                attr(w, "DisplayFormat.DecimalSeparator", o.displayFormat.decimalSeparator);
+                e.attr("DisplayFormat.DecimalSeparator", o.displayFormat.decimalSeparator);
             if (!o.displayFormat.thousandSeparator.isEmpty())
-                attr(w, "DisplayFormat.ThousandSeparator", o.displayFormat.thousandSeparator);
-            attr(w, "DisplayFormat.FormatStr", o.displayFormat.format);
-            attr(w, "DisplayFormat.Kind", nameOf(kFormatKinds, int(o.displayFormat.kind)));
+                e.attr("DisplayFormat.ThousandSeparator", o.displayFormat.thousandSeparator);
+            e.attr("DisplayFormat.FormatStr", o.displayFormat.format);
+            e.attr("DisplayFormat.Kind", nameOf(kFormatKinds, int(o.displayFormat.kind)));
         }
-        attr(w, "Text", o.text);
+        e.attr("Text", o.text);
         break;
     case ObjectKind::Line:
         if (o.diagonal)
-            attr(w, "Diagonal", QStringLiteral("True"));
+            e.attr("Diagonal", QStringLiteral("True"));
         break;
     case ObjectKind::Shape:
-        attr(w, "Shape", nameOf(kShapes, int(o.shape)));
+        e.attr("Shape", nameOf(kShapes, int(o.shape)));
         break;
     case ObjectKind::Picture:
         if (!o.fileLink.isEmpty())
-            attr(w, "FileLink", o.fileLink);
-        attr(w, "KeepAspectRatio", o.keepAspectRatio ? QStringLiteral("True") : QStringLiteral("False"));
-        attr(w, "Stretched", o.stretched ? QStringLiteral("True") : QStringLiteral("False"));
+            e.attr("FileLink", o.fileLink);
+        e.attr("KeepAspectRatio", o.keepAspectRatio ? QStringLiteral("True") : QStringLiteral("False"));
+        e.attr("Stretched", o.stretched ? QStringLiteral("True") : QStringLiteral("False"));
         if (o.center)
-            attr(w, "Center", QStringLiteral("True"));
+            e.attr("Center", QStringLiteral("True"));
         if (!o.pictureData.isEmpty())
-            attr(w, "Picture.Propdata", writePicture(o));
+            e.attr("Picture.Propdata", writePicture(o));
         break;
     case ObjectKind::CheckBox:
         if (!o.expression.isEmpty())
-            attr(w, "Expression", o.expression);
-        attr(w, "Checked", o.checked ? QStringLiteral("True") : QStringLiteral("False"));
+            e.attr("Expression", o.expression);
+        e.attr("Checked", o.checked ? QStringLiteral("True") : QStringLiteral("False"));
         break;
     case ObjectKind::Barcode:
-        attr(w, "BarType", o.barcodeType == BarcodeType::Unsupported || lookup(kBarcodes, o.barcodeTypeName, -1) == int(o.barcodeType)
+        e.attr("BarType", o.barcodeType == BarcodeType::Unsupported || lookup(kBarcodes, o.barcodeTypeName, -1) == int(o.barcodeType)
                                ? o.barcodeTypeName
                                : nameOf(kBarcodes, int(o.barcodeType)));
         if (!o.expression.isEmpty())
-            attr(w, "Expression", o.expression);
+            e.attr("Expression", o.expression);
         if (!o.showText)
-            attr(w, "ShowText", QStringLiteral("False"));
-        attr(w, "Text", o.text);
+            e.attr("ShowText", QStringLiteral("False"));
+        e.attr("Text", o.text);
         break;
     case ObjectKind::Unknown:
         break;
     }
-    writeExtras(w, o.extra);
+    e.extras(o.extra);
     writeRaw(w, o.unknownChildrenXml);
     w.writeEndElement();
 }
@@ -559,30 +576,31 @@ void writeBand(QXmlStreamWriter &w, const ReportBand &b, const ReportPage &page)
     if (lookup(kBands, cls, -1) != int(b.type))
         cls = nameOf(kBands, int(b.type));
     w.writeStartElement(cls);
-    attr(w, "Name", b.name);
-    attr(w, "Height", FormatFr3Number(b.height));
-    attr(w, "Left", QStringLiteral("0"));
-    attr(w, "Top", FormatFr3Number(b.top));
-    attr(w, "Width", FormatFr3Number(page.printableRectPx().width()));
+    Element e(w);
+    e.attr("Name", b.name);
+    e.attr("Height", FormatFr3Number(b.height));
+    e.attr("Left", QStringLiteral("0"));
+    e.attr("Top", FormatFr3Number(b.top));
+    e.attr("Width", FormatFr3Number(page.printableRectPx().width()));
     if (!b.dataSet.isEmpty())
-        attr(w, "DataSetName", b.dataSet);
+        e.attr("DataSetName", b.dataSet);
     if (!b.condition.isEmpty())
-        attr(w, "Condition", b.condition);
+        e.attr("Condition", b.condition);
     if (!b.child.isEmpty())
-        attr(w, "Child", b.child);
+        e.attr("Child", b.child);
     if (b.stretched)
-        attr(w, "Stretched", QStringLiteral("True"));
+        e.attr("Stretched", QStringLiteral("True"));
     if (b.startNewPage)
-        attr(w, "StartNewPage", QStringLiteral("True"));
+        e.attr("StartNewPage", QStringLiteral("True"));
     if (!b.printOnFirstPage)
-        attr(w, "PrintOnFirstPage", QStringLiteral("False"));
+        e.attr("PrintOnFirstPage", QStringLiteral("False"));
     if (!b.printOnLastPage)
-        attr(w, "PrintOnLastPage", QStringLiteral("False"));
+        e.attr("PrintOnLastPage", QStringLiteral("False"));
     if (b.reprintOnNewPage)
-        attr(w, "ReprintOnNewPage", QStringLiteral("True"));
+        e.attr("ReprintOnNewPage", QStringLiteral("True"));
     if (b.rowCount > 0)
-        attr(w, "RowCount", QString::number(b.rowCount));
-    writeExtras(w, b.extra);
+        e.attr("RowCount", QString::number(b.rowCount));
+    e.extras(b.extra);
     for (const ReportObject &o : b.objects)
         writeObject(w, o);
     writeRaw(w, b.unknownChildrenXml);
@@ -596,18 +614,19 @@ void writePage(QXmlStreamWriter &w, const ReportPage &p)
         return;
     }
     w.writeStartElement(QStringLiteral("TfrxReportPage"));
-    attr(w, "Name", p.name);
-    attr(w, "PaperWidth", FormatFr3Number(p.paperWidthMm));
-    attr(w, "PaperHeight", FormatFr3Number(p.paperHeightMm));
-    attr(w, "PaperSize", QString::number(p.paperSize));
-    attr(w, "Orientation", p.landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
-    attr(w, "LeftMargin", FormatFr3Number(p.leftMarginMm));
-    attr(w, "RightMargin", FormatFr3Number(p.rightMarginMm));
-    attr(w, "TopMargin", FormatFr3Number(p.topMarginMm));
-    attr(w, "BottomMargin", FormatFr3Number(p.bottomMarginMm));
+    Element e(w);
+    e.attr("Name", p.name);
+    e.attr("PaperWidth", FormatFr3Number(p.paperWidthMm));
+    e.attr("PaperHeight", FormatFr3Number(p.paperHeightMm));
+    e.attr("PaperSize", QString::number(p.paperSize));
+    e.attr("Orientation", p.landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
+    e.attr("LeftMargin", FormatFr3Number(p.leftMarginMm));
+    e.attr("RightMargin", FormatFr3Number(p.rightMarginMm));
+    e.attr("TopMargin", FormatFr3Number(p.topMarginMm));
+    e.attr("BottomMargin", FormatFr3Number(p.bottomMarginMm));
     if (!p.titleBeforeHeader)
-        attr(w, "TitleBeforeHeader", QStringLiteral("False"));
-    writeExtras(w, p.extra);
+        e.attr("TitleBeforeHeader", QStringLiteral("False"));
+    e.extras(p.extra);
     for (const ReportBand &b : p.bands)
         writeBand(w, b, p);
     w.writeEndElement();
@@ -746,13 +765,10 @@ QByteArray WriteReportTemplate(const ReportTemplate &report)
     w.setAutoFormatting(true);
     w.writeStartDocument();
     w.writeStartElement(QStringLiteral("TfrxReport"));
-    attr(w, "Version", QStringLiteral("4.0"));
-    writeExtras(w, [&] {
-        ExtraAttributes e = report.extra;
-        e.removeIf([](const auto &p) { return p.first == QLatin1String("Version"); });
-        return e;
-    }());
-    attr(w, "ScriptText.Text", report.scriptText.isEmpty() ? QStringLiteral("begin\r\n\r\nend.") : report.scriptText);
+    Element e(w);
+    e.attr("Version", QStringLiteral("4.0"));
+    e.attr("ScriptText.Text", report.scriptText.isEmpty() ? QStringLiteral("begin\r\n\r\nend.") : report.scriptText);
+    e.extras(report.extra);
     writeRaw(w, report.unknownChildrenXml);
     for (const ReportPage &p : report.pages)
         writePage(w, p);

@@ -119,7 +119,8 @@ QVariant term(const QString &raw, const ExpressionContext &ctx)
     if (t.startsWith(u'\'') && t.endsWith(u'\'') && t.size() >= 2)
         return t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
     bool ok = false;
-    const double number = t.toDouble(&ok);
+    const QChar c0 = t[0];
+    const double number = c0.isDigit() || c0 == u'-' || c0 == u'.' ? t.toDouble(&ok) : 0.0;
     if (ok)
         return t.contains(u'.') || t.contains(u'e', Qt::CaseInsensitive) ? QVariant(number) : QVariant(t.toLongLong());
     QString dataSet, field;
@@ -178,12 +179,13 @@ int inlineFormatStart(const QString &e)
 QDateTime toDateTime(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    // Dates and times are shown as stored: no time zone is looked up.
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
     case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime(), Qt::UTC);
     case QMetaType::QString: {
         const QDate d = ParseDate(v.toString());
-        return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime::fromString(v.toString(), Qt::ISODate);
+        return d.isValid() ? QDateTime(d, QTime(0, 0), Qt::UTC) : QDateTime::fromString(v.toString(), Qt::ISODate);
     }
     default:
         return isNumeric(v) ? fromDateNumber(v.toDouble()) : QDateTime();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QSet>
 #include <map>
 
 #include "Barcode.h"
@@ -308,14 +309,31 @@ private:
         for (const ReportObject &o : band.objects) {
             if (o.kind != ObjectKind::Text || !(o.stretch || band.stretched) || o.text.isEmpty())
                 continue;
-            const QString text = textOf(band, o);
-            const QFontMetricsF fm(fontFor(o));
-            const double w = std::max(1.0, o.rect.width() - 2 * kTextGapX);
-            const QRectF r = fm.boundingRect(QRectF(0, 0, w, 1e6), textFlags(o), text);
-            const double need = r.height() + 2 * kTextGapY;
+            const double need = textHeight(o, textOf(band, o));
             if (o.stretch && need > o.rect.height())
                 h = std::max(h, o.rect.top() + need);
         }
+        return h;
+    }
+
+    // The height a text needs in its object's width; lists repeat their texts, so each
+    // text is measured once per object.
+    double textHeight(const ReportObject &o, const QString &text)
+    {
+        auto &cache = heights_[&o];
+        auto it = cache.constFind(text);
+        if (it != cache.constEnd())
+            return *it;
+        const QFontMetricsF fm(fontFor(o));
+        const double w = std::max(1.0, o.rect.width() - 2 * kTextGapX);
+        double h;
+        if (!text.contains(u'\n') && fm.horizontalAdvance(text) <= w)
+            h = fm.height();
+        else
+            h = fm.boundingRect(QRectF(0, 0, w, 1e6), textFlags(o), text).height();
+        h += 2 * kTextGapY;
+        if (cache.size() < 10000)
+            cache.insert(text, h);
         return h;
     }
 
@@ -352,7 +370,7 @@ private:
             breakPage();
         // Totals count the row on the page it lands on (page footers show page totals).
         accumulate(band);
-        if (byDataBand_.count(band.name))
+        if (byDataBand_.count(band.name) && byOwnerBand_.count(band.name))
             h = bandHeight(band);
         emitBand(band, h);
         resetAggregatesOf(band);
@@ -428,7 +446,12 @@ private:
             if (o.barcodeType != BarcodeType::Unsupported) {
                 const QString why = CheckBarcode(o.barcodeType, value);
                 if (!why.isEmpty()) {
-                    error(QStringLiteral("Barcode %1 cannot encode \"%2\": %3").arg(o.name, value, why));
+                    // Once per barcode object: a list with a bad value in every row
+                    // would otherwise give a message per row.
+                    if (!badBarcodes_.contains(&o)) {
+                        badBarcodes_.insert(&o);
+                        error(QStringLiteral("Barcode %1 cannot encode \"%2\": %3").arg(o.name, value, why));
+                    }
                     item.text.clear();
                 }
             }
@@ -602,8 +625,10 @@ private:
     std::map<QString, std::vector<QString>> byOwnerBand_;
 
     std::map<const ReportObject *, QFont> fonts_;
+    std::map<const ReportObject *, QHash<QString, double>> heights_;
     std::map<const ReportObject *, QImage> embedded_;
     std::map<QString, QImage> files_;
+    QSet<const ReportObject *> badBarcodes_;
 };
 
 }  // namespace
