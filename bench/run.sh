@@ -10,7 +10,7 @@
 #                 configured as RelWithDebInfo with Ninja when it has no cache yet
 #   --no-build    use the programs already built
 #   --skip NAMES  comma-separated groups to leave out: startup, memory, grid,
-#                 post, calibration, clean, script, shrinkwell, demo
+#                 post, calibration, report, clean, script, shrinkwell, demo
 #
 # Needs cmake, ninja, sqlite3 and lua5.4 (Debian packages cmake, ninja-build,
 # sqlite3, lua5.4). The demo databases (50,000 and 200,000 gages) are made by
@@ -64,13 +64,14 @@ if [ "$build" = 1 ]; then
     *) echo "warning: $build_dir is a '$build_type' build; figures of a debug build mean little" >&2 ;;
   esac
   say "building the benchmark programs"
-  cmake --build "$build_dir" --target bench_db bench_clean bench_ui bench_startup bench_calibration calvora-basic Shrinkwell calvora-admin \
+  cmake --build "$build_dir" --target bench_db bench_clean bench_ui bench_startup bench_calibration bench_reports calvora-basic Shrinkwell calvora-admin \
     >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; echo "the build failed; whole log: $work/build.log" >&2; exit 1; }
 fi
 programs=calvora-admin
 { wanted startup || wanted memory; } && programs="$programs bench_startup"
 { wanted grid || wanted post; } && programs="$programs bench_ui"
 wanted calibration && programs="$programs bench_calibration"
+wanted report && programs="$programs bench_reports"
 wanted script && programs="$programs calvora-basic"
 wanted shrinkwell && programs="$programs Shrinkwell"
 wanted clean && programs="$programs bench_clean"
@@ -254,6 +255,17 @@ if wanted calibration; then
   v=$(calibration_case BM_LoadCalibrationPage)
   [ -n "$v" ] && row "Calibration page load, 20 calibrations, repaint" "-" \
     "$(awk -v v="$v" 'BEGIN { printf "%.1f ms", v }')" "-" "-" "-"
+fi
+
+# ---- a 10,000-row report to PDF -------------------------------------------------
+
+if wanted report; then
+  say "10,000-row Gage report to PDF (bench_reports)"
+  CALVORA_BENCH_DB="$db50" "$bin/bench_reports" --benchmark_filter='BM_GageReportToPdf' --benchmark_repetitions="$runs" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/report.csv" 2>"$work/report-err.txt" ||
+    { cat "$work/report-err.txt" >&2; exit 1; }
+  v=$(awk -F, '$1 == "\"BM_GageReportToPdf/real_time_median\"" { print $3 / 1000 }' "$work/report.csv")
+  [ -n "$v" ] && row "Gage report, 10,000 rows, to PDF" "< 3 s" "$(sec "$v")" "-" "-" "$(within "$v" 3)"
 fi
 
 # ---- script engine against Lua 5.4 -------------------------------------------

@@ -7,5 +7,13 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/Norvane/Calvora"
 mkdir -p "$data"
+# The starter report templates, as an installer puts them beside the data; a new
+# installation's settings name them.
+for t in "$here"/resources/reports/*.fr3; do
+  [ -e "$data/$(basename "$t")" ] || cp "$t" "$data/"
+done
+if [ ! -e "$data/Calvora.ini" ]; then
+  printf '[Calvora]\nOverDueReport=OverDueReport.fr3\nGageReport=GageReport.fr3\nCheckOutReport=CheckOutReport.fr3\nCalibrationReport=CalibrationReport.fr3\nCalibrationHistoryReport=CalibrationHistoryReport.fr3\n' >"$data/Calvora.ini"
+fi
 "$here/scripts/install-desktop.sh" "$here/build/bin/Calvora64"
 exec "$here/build/bin/Calvora64"
