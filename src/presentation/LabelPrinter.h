@@ -1,0 +1,58 @@
+#pragma once
+// Sending a calibration label to a label printer (a CUPS queue through Qt's print
+// support): choosing the printer, reading its paper and resolution, setting up a
+// user-defined landscape page of the label's size and painting the lines.
+
+#include <QPageSize>
+#include <QString>
+#include <QStringList>
+
+#include "presentation/LabelPainting.h"
+
+class QPrinter;
+
+namespace calvora::labels {
+
+// The printer a label goes to: `choice` (the LabelPrinter setting) when it is neither
+// empty nor "Default Windows Printer" and names one of `installed` (without regard to
+// case; the installed spelling is returned); otherwise `selectedSoFar`.
+QString ChooseLabelPrinter(const QString &choice, const QStringList &installed, const QString &selectedSoFar);
+
+// The paper code and width of a printer paper: a size with no standard name (the tape
+// and label media of label printers, "Custom.WxH" sizes) is user-defined (256) with its
+// narrower side as the width; a standard size has its Windows paper code (A4 9,
+// Letter 1, ...), which the label rules read as a 12 mm tape.
+LabelPaper LabelPaperOf(const QPageSize &size);
+
+// What printing a label did.
+struct LabelPrintResult {
+    bool printed = false;
+    QString printer;      // the printer chosen (empty when none)
+    LaidOutLabel label;   // the figures used (when laid out)
+    int lineCount = 0;    // 0: nothing to print
+    QString error;        // non-empty: nothing was printed, and why
+};
+
+// Remembers the printer selected so far: the system's default queue until a label went
+// to another printer.
+class LabelPrinter {
+public:
+    LabelPrinter();
+
+    QString selectedPrinter() const { return selected_; }
+    // For tests: starts from this printer instead of the system default.
+    void setSelectedPrinter(const QString &name) { selected_ = name; }
+
+    // Chooses the printer for `choice` and remembers it, then prints `lines` on a fresh
+    // job with the driver's default settings. The tape width is `tapeWidthMM` when above
+    // 0, else it follows the printer's paper; the resolution is the printer's.
+    LabelPrintResult print(const QString &choice, const LabelLines &lines, int tapeWidthMM, int yOffset);
+
+    // Prints `lines` on `printer` as it is set up now (tests give a PDF-file printer).
+    static LabelPrintResult printOn(QPrinter &printer, const LabelLines &lines, int tapeWidthMM, int yOffset);
+
+private:
+    QString selected_;
+};
+
+}  // namespace calvora::labels
