@@ -45,6 +45,24 @@ FieldValue DatasetFieldValue(const Dataset *gage, const Dataset *calibration)
     };
 }
 
+std::array<QString, 8> SelectLabelFields(const std::array<QString, 8> &stored, const QStringList &choices,
+                                         QStringList *unmatched)
+{
+    std::array<QString, 8> out;
+    for (int i = 0; i < 8; ++i) {
+        if (stored[i].isEmpty())
+            continue;
+        for (const QString &choice : choices)
+            if (choice.compare(stored[i], Qt::CaseInsensitive) == 0) {
+                out[i] = choice;
+                break;
+            }
+        if (out[i].isEmpty() && unmatched)
+            unmatched->append(stored[i]);
+    }
+    return out;
+}
+
 QString SerialNumberText(const std::function<QString(const QString &)> &gageValue, const QString &item1Field,
                          const QString &item2Field)
 {

@@ -4,6 +4,7 @@
 // the current calibration; and the serial-number text of the Calibration page.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -41,6 +42,13 @@ LabelLines ComposeLabelLines(const LabelContent &content, const FieldValue &valu
 // their text (dates in the short date format). Either may be null (its fields are then
 // empty); a column missing from a data set throws DatabaseError.
 FieldValue DatasetFieldValue(const Dataset *gage, const Dataset *calibration);
+
+// The stored field choices as the settings page selects them: each one equal to an
+// entry of `choices` (without regard to case) becomes that entry, any other is left
+// empty and, when `unmatched` is given, listed there. The program does this when the
+// label printer is in use; otherwise the field boxes start empty.
+std::array<QString, 8> SelectLabelFields(const std::array<QString, 8> &stored, const QStringList &choices,
+                                         QStringList *unmatched = nullptr);
 
 // The serial-number display: the gage's gagesn; the value of `item1Field` instead when
 // that field is set and its value is not empty; then "-" and the value of `item2Field`

@@ -33,6 +33,18 @@ LabelPaper LabelPaperOf(const QPageSize &size)
 
 LabelPrinter::LabelPrinter() : selected_(QPrinterInfo::defaultPrinterName()) {}
 
+std::optional<LabelPrinter::PrinterFacts> LabelPrinter::factsFor(const QString &choice) const
+{
+    const QString name = ChooseLabelPrinter(choice, QPrinterInfo::availablePrinterNames(), selected_);
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (name.isEmpty() || info.isNull())
+        return std::nullopt;
+    QPrinter printer(info, QPrinter::HighResolution);
+    if (!printer.isValid())
+        return std::nullopt;
+    return PrinterFacts{name, LabelPaperOf(printer.pageLayout().pageSize()), printer.resolution()};
+}
+
 LabelPrintResult LabelPrinter::print(const QString &choice, const LabelLines &lines, int tapeWidthMM, int yOffset)
 {
     selected_ = ChooseLabelPrinter(choice, QPrinterInfo::availablePrinterNames(), selected_);

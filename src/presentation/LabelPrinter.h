@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "presentation/LabelPainting.h"
 
@@ -42,6 +43,16 @@ public:
     QString selectedPrinter() const { return selected_; }
     // For tests: starts from this printer instead of the system default.
     void setSelectedPrinter(const QString &name) { selected_ = name; }
+
+    // The paper and resolution of the printer a label for `choice` would go to now,
+    // without remembering the choice (for a preview); nullopt when there is no usable
+    // printer.
+    struct PrinterFacts {
+        QString printer;
+        LabelPaper paper;
+        int dpi = 0;
+    };
+    std::optional<PrinterFacts> factsFor(const QString &choice) const;
 
     // Chooses the printer for `choice` and remembers it, then prints `lines` on a fresh
     // job with the driver's default settings. The tape width is `tapeWidthMM` when above
