@@ -5,9 +5,16 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
 #include "Settings.h"
+
+#include <unistd.h>
 
 namespace calvora::labels {
 
@@ -31,6 +38,49 @@ LabelPaper LabelPaperOf(const QPageSize &size)
     return {kPaperUserDefined, RoundHalfEven(std::min(mm.width(), mm.height()) * 10)};
 }
 
+int ParseResolution(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\s*(\\d+)(?:\\s*x\\s*\\d+)?\\s*(?:dpi)?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = pattern.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The PPD interface is deprecated in CUPS but is where classic drivers keep the
+// resolution; nothing newer reads it from them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+int QueueResolution(const QString &printer)
+{
+    if (printer.isEmpty())
+        return 0;
+    const QByteArray name = printer.toUtf8();
+    int dpi = 0;
+    cups_dest_t *dests = nullptr;
+    const int count = cupsGetDests(&dests);
+    if (cups_dest_t *dest = cupsGetDest(name.constData(), nullptr, count, dests))
+        if (const char *option = cupsGetOption("Resolution", dest->num_options, dest->options))
+            dpi = ParseResolution(QString::fromUtf8(option));
+    cupsFreeDests(count, dests);
+    if (dpi > 0)
+        return dpi;
+    const char *ppdPath = cupsGetPPD(name.constData());
+    if (!ppdPath)
+        return 0;
+    if (ppd_file_t *ppd = ppdOpenFile(ppdPath)) {
+        ppdMarkDefaults(ppd);
+        if (ppd_choice_t *choice = ppdFindMarkedChoice(ppd, "Resolution"))
+            dpi = ParseResolution(QString::fromUtf8(choice->choice));
+        if (dpi <= 0)
+            if (ppd_attr_t *attr = ppdFindAttr(ppd, "DefaultResolution", nullptr))
+                dpi = ParseResolution(QString::fromUtf8(attr->value));
+        ppdClose(ppd);
+    }
+    ::unlink(ppdPath);  // cupsGetPPD hands out a temporary copy
+    return dpi;
+}
+#pragma GCC diagnostic pop
+
 LabelPrinter::LabelPrinter() : selected_(QPrinterInfo::defaultPrinterName()) {}
 
 std::optional<LabelPrinter::PrinterFacts> LabelPrinter::factsFor(const QString &choice) const
@@ -42,7 +92,7 @@ std::optional<LabelPrinter::PrinterFacts> LabelPrinter::factsFor(const QString &
     QPrinter printer(info, QPrinter::HighResolution);
     if (!printer.isValid())
         return std::nullopt;
-    return PrinterFacts{name, LabelPaperOf(printer.pageLayout().pageSize()), printer.resolution()};
+    return PrinterFacts{name, LabelPaperOf(printer.pageLayout().pageSize()), QueueResolution(name)};
 }
 
 LabelPrintResult LabelPrinter::print(const QString &choice, const LabelLines &lines, int tapeWidthMM, int yOffset)
@@ -69,6 +119,15 @@ LabelPrintResult LabelPrinter::print(const QString &choice, const LabelLines &li
         result.error = QStringLiteral("The printer \"%1\" cannot be used; the label was not printed.").arg(selected_);
         return result;
     }
+    // The driver's print quality; painting is then in its dots.
+    const int dpi = QueueResolution(selected_);
+    if (dpi <= 0) {
+        result.error = QStringLiteral("The driver of the printer \"%1\" does not report its resolution "
+                                      "(dots per inch); the label was not printed.")
+                           .arg(selected_);
+        return result;
+    }
+    printer.setResolution(dpi);
     LabelPrintResult printed = printOn(printer, lines, tapeWidthMM, yOffset);
     printed.printer = selected_;
     return printed;

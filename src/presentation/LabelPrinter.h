@@ -25,6 +25,15 @@ QString ChooseLabelPrinter(const QString &choice, const QStringList &installed, 
 // Letter 1, ...), which the label rules read as a 12 mm tape.
 LabelPaper LabelPaperOf(const QPageSize &size);
 
+// The print quality of a CUPS queue in dots per inch, as its driver states it: the
+// queue's own "Resolution" option (lpoptions), else the default of its PPD; 0 when the
+// driver says nothing (a raw or driverless queue without a PPD). Qt's print support
+// does not tell it: its print engine always reports its own resolution.
+int QueueResolution(const QString &printer);
+// "300dpi", "360x180dpi" (horizontal x vertical; the horizontal one is the print
+// quality) or "300"; 0 for anything else.
+int ParseResolution(const QString &text);
+
 // What printing a label did.
 struct LabelPrintResult {
     bool printed = false;

@@ -227,6 +227,18 @@ TEST(LabelPrinterChoice, AnInstalledNameIsTakenElseThePrinterSoFarStays)
             << c.name;
 }
 
+TEST(LabelPrinterChoice, DriverResolutionsAreReadAsDotsPerInch)
+{
+    struct Case {
+        const char *text;
+        int dpi;
+    } const cases[] = {{"300dpi", 300}, {"360x180dpi", 360}, {"180", 180}, {" 203 DPI ", 203},
+                       {"", 0}, {"high", 0}, {"-4", 0}, {"dpi", 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(ParseResolution(QString::fromUtf8(c.text)), c.dpi) << c.text;
+    EXPECT_EQ(QueueResolution(QStringLiteral("Calvora_No_Such_Queue")), 0);
+}
+
 // ---- composition
 
 // A gage and a calibration as the program's data sets hold them.

@@ -208,7 +208,9 @@ int run(const Options &o)
         err(QStringLiteral("The data folder %1 does not exist.").arg(folder));
         return 1;
     }
-    const Settings settings = ReadSettings(folder);
+    // The printer choice as the settings page makes it: a stored name that is not
+    // installed selects "Default Windows Printer".
+    const Settings settings = ReadSettings(folder, QPrinterInfo::availablePrinterNames());
 
     GageConnection connection;
     const bool dsn = o.database.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive);
