@@ -37,6 +37,7 @@
 #include "controllers/ListCommands.h"
 #include "controllers/ReportCommands.h"
 #include "controllers/ScanCommands.h"
+#include "controllers/LabelCommands.h"
 #include "layouts/FieldLayout.h"
 #include "layouts/ui/GageEditor.h"
 #include "layouts/ui/GridLayouts.h"
@@ -314,7 +315,7 @@ void MainWindow::buildRibbon()
     addButton(navigation, QStringLiteral("CalibrationBack"), QStringLiteral("Back"), QStyle::SP_ArrowBack);
     calibrationNavLabel_ = navigation->addLabel(QStringLiteral("Gages"));
     calibrationLabels_ = ribbon_->addGroup(PageCalibration, QStringLiteral("Labels"));
-    addButton(calibrationLabels_, QStringLiteral("PrintLabel"), QStringLiteral("Print Label"), QStyle::SP_DialogSaveButton)->setEnabled(false);
+    addButton(calibrationLabels_, QStringLiteral("PrintLabel"), QStringLiteral("Print Label"), QStyle::SP_DialogSaveButton);
     calibrationSave_ = ribbon_->addGroup(PageCalibration, QStringLiteral("Save"));
     addButton(calibrationSave_, QStringLiteral("SaveNewCalibration"), QStringLiteral("Save New Calibration"), QStyle::SP_DialogSaveButton);
 
@@ -437,6 +438,9 @@ void MainWindow::buildCommands()
     calibrationCommands_->connectReportButtons(
         button(QStringLiteral("CalibrationReportPrint")), button(QStringLiteral("CalibrationReportPreview")), printSingle_,
         printHistory_, [this](bool history, bool preview) { reportCommands_->calibrationReport(history, preview); });
+    labelCommands_ = std::make_unique<LabelCommands>(data_, prompter_, *fileMenu_, settings_, this);
+    labelCommands_->connectButton(button(QStringLiteral("PrintLabel")));
+    calibrationCommands_->setSerialNumberText([this] { return labelCommands_->serialNumberText(); });
     schemaCommands_ = std::make_unique<SchemaCommands>(
         data_, *pages_, prompter_, *fileMenu_, settings_,
         SchemaCommands::Hooks{[this] { rebuildFieldEditors(); }, [this](const QString &text) { setCounter(text); },

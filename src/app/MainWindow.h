@@ -39,6 +39,7 @@ class ScriptEngine;
 class ListCommands;
 class EditGageCommands;
 class CalibrationCommands;
+class LabelCommands;
 class ScanCommands;
 class SchemaCommands;
 class ReportCommands;
@@ -223,6 +224,7 @@ private:
     std::unique_ptr<ListCommands> listCommands_;
     std::unique_ptr<EditGageCommands> editGageCommands_;
     std::unique_ptr<CalibrationCommands> calibrationCommands_;
+    std::unique_ptr<LabelCommands> labelCommands_;
     std::unique_ptr<ScanCommands> scanCommands_;
     std::unique_ptr<SchemaCommands> schemaCommands_;
     std::unique_ptr<reports::ReportPresenter> ownReportPresenter_;

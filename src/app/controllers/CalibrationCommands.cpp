@@ -190,7 +190,7 @@ void CalibrationCommands::prepareHistory()
 void CalibrationCommands::showSummary()
 {
     const Dataset &gages = data_.MasterTable();
-    page_.serialNumberLabel()->setText(textOf(gages, QStringLiteral("gagesn")));
+    page_.serialNumberLabel()->setText(serialNumberText_ ? serialNumberText_() : textOf(gages, QStringLiteral("gagesn")));
     page_.descriptionLabel()->setText(textOf(gages, QStringLiteral("gagedescription")));
     page_.locationLabel()->setText(textOf(gages, QStringLiteral("gagelocation")));
     const QString frequency = textOf(gages, QStringLiteral("frequency"));

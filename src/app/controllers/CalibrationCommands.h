@@ -45,6 +45,8 @@ public:
     void setScriptRunner(CalibrationScriptRunner *runner) { scripts_ = runner; }
     void setDefaultScript(std::function<QString()> text) { defaultScriptText_ = std::move(text); }
     void setAutoSave(bool on) { autoSave_ = on; }
+    // The summary's serial-number text (ShowSerialNumber); gagesn when not set.
+    void setSerialNumberText(std::function<QString()> text) { serialNumberText_ = std::move(text); }
     void connectButtons(QToolButton *save, QToolButton *back, QToolButton *forward);
 
     // The history grid's pop-up: "Delete Row", "Edit Grid", "Run Hyperlink", "Get Filename".
@@ -94,6 +96,7 @@ private:
     Lists lists_;
     CalibrationScriptRunner *scripts_ = nullptr;
     std::function<QString()> defaultScriptText_;
+    std::function<QString()> serialNumberText_;
     DefaultCalibrationScript defaultScript_;
     bool autoSave_ = false;
     bool edited_ = false;

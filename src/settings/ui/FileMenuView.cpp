@@ -8,6 +8,7 @@
 #include "Theme.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
+#include "presentation/ui/LabelPreview.h"
 #include "ui/Prompter.h"
 
 #include <QButtonGroup>
@@ -606,6 +607,13 @@ QWidget *FileMenuView::buildLabelsPage()
     for (int c = 1; c <= 4; ++c)
         grid->setColumnStretch(c, 1);
     layout->addWidget(layoutBox);
+    labelPreview_ = new LabelPreview(content);
+    layout->addWidget(labelPreview_);
+    for (QLineEdit *edit : labelTextEdits_)
+        connect(edit, &QLineEdit::textEdited, this, &FileMenuView::labelLayoutEdited);
+    for (QComboBox *combo : labelFieldCombos_)
+        connect(combo, &QComboBox::activated, this, &FileMenuView::labelLayoutEdited);
+    connect(printerCombo_, &QComboBox::activated, this, &FileMenuView::labelLayoutEdited);
 
     auto *colorBox = new QGroupBox(QStringLiteral("Yearly Color Calibration Scheme"));
     auto *colorLayout = new QVBoxLayout(colorBox);

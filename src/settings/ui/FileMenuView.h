@@ -27,6 +27,7 @@ namespace calvora {
 
 class ChoiceBox;
 class ColorButton;
+class LabelPreview;
 class Dataset;
 class DatasetModel;
 class Prompter;
@@ -140,6 +141,8 @@ public:
     QPushButton *saveAndCloseButton(Item page) const;
     QCheckBox *useLabelPrinterCheck() const;
     QComboBox *labelPrinterCombo() const;
+    // The label preview under the label layout (the label commands fill it).
+    LabelPreview *labelPreview() const { return labelPreview_; }
     QPushButton *reportEditButton(ReportFile report) const;
     QCheckBox *autoLoginCheck() const;  // "Logon with Windows User Name"
     QPushButton *addFieldButton() const;
@@ -176,6 +179,8 @@ signals:
     void fieldListEditFailed(const QString &message);
     // A page was shown (page items and Blank).
     void pageShown(int item);
+    // A label text, field or the label printer choice was changed by the user.
+    void labelLayoutEdited();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -255,6 +260,7 @@ private:
     ChoiceBox *printerCombo_ = nullptr;
     std::array<QLineEdit *, 8> labelTextEdits_{};   // keys 1, 2, 3, 4, 11, 22, 33, 44
     std::array<ChoiceBox *, 8> labelFieldCombos_{}; // same order
+    LabelPreview *labelPreview_ = nullptr;
     QCheckBox *useColorLabelsCheck_ = nullptr;
     std::array<ColorButton *, 5> yearColorButtons_{};
     QLineEdit *startYearEdit_ = nullptr;
