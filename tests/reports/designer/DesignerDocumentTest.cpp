@@ -250,7 +250,7 @@ TEST_P(ObjectProperties, SetFromTextOrRefusedWithTheObjectUnchanged)
 
 const PropertyCase kPropertyCases[] = {
     {"FontSizeInPoints", ObjectProperty::FontSize, "12", true, "12"},
-    {"FontSizeWithDecimalComma", ObjectProperty::FontSize, "8,5", true, "8"},  // 11 px,
+    {"FontSizeWithDecimalComma", ObjectProperty::FontSize, "8,5", true, "8"},  // 11 px
     {"FontSizeZero", ObjectProperty::FontSize, "0", false, ""},
     {"FontSizeText", ObjectProperty::FontSize, "big", false, ""},
     {"BoldYes", ObjectProperty::FontBold, "yes", true, "True"},

@@ -103,6 +103,8 @@ ReportDesigner::ReportDesigner(const DesignerContext &context) : QDialog(context
     connect(&doc_, &DesignerDocument::changed, this, &ReportDesigner::updateActions);
     connect(&doc_, &DesignerDocument::selectionChanged, this, &ReportDesigner::updateActions);
     connect(&doc_, &DesignerDocument::fileStateChanged, this, &ReportDesigner::updateTitle);
+    // A step is on the stack only after it has been carried out: follow the stack too.
+    connect(doc_.undoStack(), &QUndoStack::indexChanged, this, &ReportDesigner::updateActions);
     connect(canvas_, &DesignerCanvas::statusMessage, this, &ReportDesigner::showStatus);
     updateTitle();
     updateActions();
@@ -227,9 +229,17 @@ void ReportDesigner::buildLayout()
         alignMenu->addAction(action(QLatin1String(a)));
     menu(QStringLiteral("&View"), {QStringLiteral("Zoom In"), QStringLiteral("Zoom Out"), QStringLiteral("Snap to Grid")});
 
-    auto *tools = new QToolBar(this);
-    tools->setAccessibleName(QStringLiteral("Tools"));
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Two rows: files, editing and the page; then what goes on the page and the view.
+    auto *fileTools = new QToolBar(this);
+    fileTools->setAccessibleName(QStringLiteral("File Tools"));
+    auto *tools = fileTools;
+    auto *insertTools = new QToolBar(this);
+    insertTools->setAccessibleName(QStringLiteral("Insert Tools"));
+    for (QToolBar *bar : {fileTools, insertTools}) {
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+            more->setAccessibleName(QStringLiteral("More Tools"));
+    }
     auto tool = [&](const QString &caption) {
         tools->addAction(action(caption));
         if (QWidget *w = tools->widgetForAction(action(caption)))
@@ -249,7 +259,8 @@ void ReportDesigner::buildLayout()
     bandButton->setMenu(addBandMenu);
     bandButton->setPopupMode(QToolButton::InstantPopup);
     tools->addWidget(bandButton);
-    tools->addSeparator();
+    tool(QStringLiteral("Preview"));
+    tools = insertTools;
     for (const QString &o : objectItems)
         tool(o);
     auto *alignButton = new QToolButton(tools);
@@ -277,7 +288,6 @@ void ReportDesigner::buildLayout()
     tool(QStringLiteral("Zoom In"));
     tool(QStringLiteral("Snap to Grid"));
     tools->addSeparator();
-    tool(QStringLiteral("Preview"));
     pageCombo_ = new QComboBox(tools);
     pageCombo_->setAccessibleName(QStringLiteral("Page"));
     connect(pageCombo_, &QComboBox::activated, this,
@@ -315,7 +325,8 @@ void ReportDesigner::buildLayout()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setMenuBar(menus);
-    layout->addWidget(tools);
+    layout->addWidget(fileTools);
+    layout->addWidget(insertTools);
     layout->addWidget(split, 1);
     layout->addWidget(status_);
 }
