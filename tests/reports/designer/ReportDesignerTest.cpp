@@ -154,6 +154,32 @@ TEST_F(ReportDesignerTest, FieldFromTheDataTreeIsPlacedMovedRestyledSavedAndReop
     EXPECT_EQ(o->rect.size(), finalRect.size());
 }
 
+// Sizes dragged with the mouse land on the grid: a band's lower edge and an object's
+// resize handle, each one undo step.
+TEST_F(ReportDesignerTest, DraggedBandEdgeAndResizeHandleSnapToTheGrid)
+{
+    auto d = open(gage);
+    DesignerDocument *doc = d->document();
+    const int master = doc->bandNamed(QStringLiteral("MasterData1"));
+    const QRectF printable = doc->page().printableRectPx();
+    const double bottom = printable.top() + doc->band(master)->top + doc->band(master)->height;
+    drag(d->canvas(), QPointF(printable.left() + 500, bottom), QPointF(printable.left() + 500, bottom + 21));
+    const double mm = kPixelsPerMm;
+    EXPECT_NEAR(doc->band(master)->height, SnapToGrid(24 + 21, mm), 1.0);
+    EXPECT_NEAR(std::remainder(doc->band(master)->height, mm), 0, 1e-6);
+    EXPECT_EQ(doc->undoStack()->count(), 1);
+
+    doc->setSelection({ObjectRef{master, 0}});
+    const QRectF r = doc->object(ObjectRef{master, 0})->rect;
+    const QPointF corner = d->canvas()->toScene(r.bottomRight() + QPointF(0, doc->band(master)->top));
+    drag(d->canvas(), corner, corner + QPointF(33, 4));
+    const QRectF resized = doc->object(ObjectRef{master, 0})->rect;
+    EXPECT_EQ(resized.topLeft(), r.topLeft());
+    EXPECT_NEAR(std::remainder(resized.width(), mm), 0, 1e-6);
+    EXPECT_NEAR(resized.width(), r.width() + 33, mm / 2 + 1);
+    EXPECT_EQ(doc->undoStack()->count(), 2);
+}
+
 TEST_F(ReportDesignerTest, MissingFileOpensAnEmptyTemplateSilentlyAndSaveWritesThatName)
 {
     const QString wanted = dir.filePath(QStringLiteral("Labels.fr3"));

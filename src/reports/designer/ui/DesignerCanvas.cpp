@@ -445,11 +445,13 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *e)
     } else if (drag_ == Drag::Resize && !dragItems_.isEmpty()) {
         const QRectF start = objectSceneRect(dragRef_);
         auto *obj = static_cast<ObjectItem *>(dragItems_.front());
-        obj->setRect(QRectF(start.topLeft(), QSizeF(std::max(0.0, start.width() + delta.x()),
-                                                    std::max(0.0, start.height() + delta.y()))));
+        const QPointF raw = pos - pressScene_;
+        obj->setRect(QRectF(start.topLeft(), QSizeF(std::max(0.0, snapped(start.width() + raw.x())),
+                                                    std::max(0.0, snapped(start.height() + raw.y())))));
     } else if (drag_ == Drag::BandHeight && bandOutline_) {
         const QRectF start = bandSceneRect(dragBand_);
-        bandOutline_->setRect(QRectF(start.topLeft(), QSizeF(start.width(), std::max(0.0, start.height() + delta.y()))));
+        bandOutline_->setRect(
+            QRectF(start.topLeft(), QSizeF(start.width(), std::max(0.0, snapped(start.height() + pos.y() - pressScene_.y())))));
     }
 }
 
@@ -476,11 +478,12 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent *e)
     } else if (drag == Drag::Resize) {
         const ReportObject *o = doc_->object(dragRef_);
         if (o)
-            doc_->setObjectRect(dragRef_, QRectF(o->rect.topLeft(), QSizeF(std::max(0.0, o->rect.width() + delta.x()),
-                                                                          std::max(0.0, o->rect.height() + delta.y()))));
+            doc_->setObjectRect(dragRef_, QRectF(o->rect.topLeft(),
+                                                 QSizeF(std::max(0.0, snapped(o->rect.width() + pos.x() - pressScene_.x())),
+                                                        std::max(0.0, snapped(o->rect.height() + pos.y() - pressScene_.y())))));
     } else if (drag == Drag::BandHeight) {
         if (const ReportBand *b = doc_->band(dragBand_))
-            doc_->setBandHeight(dragBand_, std::max(0.0, b->height + delta.y()));
+            doc_->setBandHeight(dragBand_, std::max(0.0, snapped(b->height + pos.y() - pressScene_.y())));
     }
     rebuild();
 }
@@ -557,9 +560,5 @@ void DesignerCanvas::dropEvent(QDropEvent *e)
         e->ignore();
 }
 
-void DesignerCanvas::drawBackground(QPainter *painter, const QRectF &rect)
-{
-    QGraphicsView::drawBackground(painter, rect);
-}
 
 }  // namespace calvora::reports::designer

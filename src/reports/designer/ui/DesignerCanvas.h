@@ -26,7 +26,7 @@ public:
     double zoom() const { return zoom_; }
     void setSnapToGrid(bool on) { snap_ = on; }
     bool snapToGrid() const { return snap_; }
-    // The grid: 1 mm; lines drawn every 5 mm.
+    // The grid objects and edges snap to: 1 mm.
     double gridSize() const { return kPixelsPerMm; }
 
     // Page coordinates (pixels from the printable area's top left) of a scene point and
@@ -48,7 +48,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
-    void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:
     enum class Drag { None, Move, Resize, BandHeight };
