@@ -38,6 +38,8 @@ public:
     void setScriptRunner(CalibrationScriptRunner *runner) { scripts_ = runner; }
     void setDefaultScript(std::function<QString()> text) { defaultScriptText_ = std::move(text); }
     void setAutoSave(bool on) { autoSave_ = on; }
+    // Runs after the gage summary is shown (the yearly colour label follows it).
+    void setAfterSummary(std::function<void()> hook) { afterSummary_ = std::move(hook); }
     void connectButtons(QToolButton *save, QToolButton *back, QToolButton *forward);
 
     // The history grid's pop-up: "Delete Row", "Edit Grid", "Run Hyperlink", "Get Filename".
@@ -79,6 +81,7 @@ private:
     Lists lists_;
     CalibrationScriptRunner *scripts_ = nullptr;
     std::function<QString()> defaultScriptText_;
+    std::function<void()> afterSummary_;
     DefaultCalibrationScript defaultScript_;
     bool autoSave_ = false;
     bool edited_ = false;

@@ -2,12 +2,14 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/ColourLabels.h"
 #include "app/PageController.h"
 #include "app/SplitterPosition.h"
 #include "app/SplitterRules.h"
@@ -49,7 +51,19 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
     location_ = summaryLabel(QStringLiteral("Location:"));
     frequency_ = summaryLabel(QStringLiteral("Frequency:"));
     dueDate_ = summaryLabel(QStringLiteral("Due Date:"));
-    gageLayout->addLayout(summary);
+    auto *summaryRow = new QHBoxLayout;
+    summaryRow->addLayout(summary, 1);
+    colourPatch_ = new QLabel(gageDataBox_);
+    colourPatch_->setObjectName(QStringLiteral("ColourLabelPatch"));
+    colourPatch_->setAlignment(Qt::AlignCenter);
+    colourPatch_->setFixedSize(64, 48);
+    QFont monthFont = colourPatch_->font();
+    monthFont.setPointSizeF(monthFont.pointSizeF() * 1.6);
+    colourPatch_->setFont(monthFont);
+    PaintColourPatch(*colourPatch_, ColourFromValue(kNoneColourValue), QString());
+    colourPatch_->hide();
+    summaryRow->addWidget(colourPatch_, 0, Qt::AlignTop);
+    gageLayout->addLayout(summaryRow);
     testPoints_ = new TestPointGrid(this);
     testPointView_ = new QTableView(gageDataBox_);
     testPointView_->setAccessibleName(QStringLiteral("Test Points"));

@@ -38,6 +38,9 @@ public:
     QLabel *locationLabel() const { return location_; }
     QLabel *frequencyLabel() const { return frequency_; }
     QLabel *dueDateLabel() const { return dueDate_; }
+    // The yearly colour label: the due year's colour with the due month over it; hidden
+    // unless the colour labels are in use.
+    QLabel *colourPatch() const { return colourPatch_; }
 
 private:
     QGroupBox *calibrationDataBox_;
@@ -51,6 +54,7 @@ private:
     QLabel *location_;
     QLabel *frequency_;
     QLabel *dueDate_;
+    QLabel *colourPatch_;
     SplitterPosition *dataPosition_;
     SplitterPosition *historyPosition_;
 };
