@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -167,6 +170,13 @@ TEST_F(ColoursAndLanguages, FindGageGridShowsTheLabelColumnFirstAndTheCalibratio
     ASSERT_FALSE(grid->columnOrder().isEmpty());
     EXPECT_EQ(grid->columnOrder().first(), QStringLiteral("FindGageLabelColor"));
     EXPECT_EQ(grid->caption(QStringLiteral("FindGageLabelColor")), QStringLiteral("Label"));
+    EXPECT_GE(grid->columnWidth(QStringLiteral("FindGageLabelColor")), 48);  // room for "N/A"
+    // Shown from its left edge, the label column in sight.
+    w->resize(1000, 700);
+    w->show();
+    w->ribbon()->setCurrentPage(PageFindGage);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->view()->horizontalScrollBar()->value(), 0);
 
     struct Expected {
         const char *serial;
