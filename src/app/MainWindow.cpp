@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -23,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include "Application.h"
+#include "ApplyTexts.h"
+#include "ColourLabels.h"
 #include "FileMenuView.h"
 #include "LayoutFiles.h"
 #include "Theme.h"
@@ -42,6 +45,7 @@
 #include "layouts/ui/GageEditor.h"
 #include "layouts/ui/GridLayouts.h"
 #include "presentation/StatusIcons.h"
+#include "presentation/Translations.h"
 #include "presentation/ui/IconChooserDialog.h"
 #include "StatusSettingsPage.h"
 #include "pages/CalibrationPage.h"
@@ -136,6 +140,7 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     buildPopups();
     buildFileMenu();
     buildCommands();
+    setUpColourLabels();
 
     auto *shell = new QWidget(this);
     auto *layout = new QVBoxLayout(shell);
@@ -203,7 +208,8 @@ QMenu *MainWindow::filterMenu(int page)
     filterRow->setChecked(true);
     auto *filterQuery = menu->addAction(QStringLiteral("Filter Query"));
     filterQuery->setCheckable(true);
-    menu->addAction(QStringLiteral("Clear Filter"), this, [this] { runGridCommand(GridCommand::ClearFilter); });
+    menu->addAction(QStringLiteral("Clear Filter"), this, [this] { runGridCommand(GridCommand::ClearFilter); })
+        ->setObjectName(QStringLiteral("FilterMenuClearFilter"));
     menu->addAction(QStringLiteral("Clear Sorting"), this, [this] { runGridCommand(GridCommand::ClearSorting); });
     connect(filterRow, &QAction::triggered, this, [this] { runGridCommand(GridCommand::FilterRow); });
     connect(filterQuery, &QAction::triggered, this, [this] { runGridCommand(GridCommand::FilterQuery); });
@@ -309,7 +315,9 @@ void MainWindow::buildRibbon()
     addButton(calibrationReport, QStringLiteral("CalibrationReportPreview"), QStringLiteral("Preview"),
               QStyle::SP_FileDialogDetailedView);
     printSingle_ = calibrationReport->addRadioButton(QStringLiteral("Single"));
+    printSingle_->setObjectName(QStringLiteral("PrintSingle"));
     printHistory_ = calibrationReport->addRadioButton(QStringLiteral("History"));
+    printHistory_->setObjectName(QStringLiteral("PrintHistory"));
     RibbonGroup *navigation = ribbon_->addGroup(PageCalibration, QStringLiteral("Navigation"));
     addButton(navigation, QStringLiteral("CalibrationForward"), QStringLiteral("Forward"), QStyle::SP_ArrowForward);
     addButton(navigation, QStringLiteral("CalibrationBack"), QStringLiteral("Back"), QStyle::SP_ArrowBack);
@@ -592,6 +600,33 @@ void MainWindow::applySettingsToWindow()
         calibrationCommands_->setAutoSave(autoSave);
 }
 
+void MainWindow::setUpColourLabels()
+{
+    colourLabels_ = std::make_unique<ColourLabels>(clock_);
+    calibrationCommands_->setAfterSummary([this] { showColourLabel(); });
+}
+
+void MainWindow::showColourLabel()
+{
+    // The current gage's due date and interval; no gage counts as not due.
+    const Dataset &gages = data_.MasterTable();
+    const auto valueOf = [&gages](const char *field) {
+        const QString name = QString::fromLatin1(field);
+        return gages.isEmpty() || !gages.hasField(name) ? QVariant() : gages.value(name);
+    };
+    colourLabels_->showOnPatch(*calibrationPage_->colourPatch(), valueOf("duedate"), valueOf("frequency"));
+}
+
+void MainWindow::loadLanguage(const QString &name, bool apply)
+{
+    const LanguageLoad load = LoadLanguage(name, env_.folders.userDataFolder);
+    if (!apply)
+        return;
+    if (!load.warning.isEmpty())
+        prompter_.ShowMessageDialog(QStringLiteral("Language File Not Used"), load.warning, 0);
+    ApplyTexts(TextControls{this, ribbon_, fileMenu_, securityPage_}, load.texts);
+}
+
 void MainWindow::failStartup(bool pagesUsable)
 {
     if (pagesUsable) {
@@ -614,10 +649,9 @@ bool MainWindow::create()
     helpFile_ = udf + QStringLiteral("Calvora") + QStringLiteral(".chm");
     // 4. The settings.
     settings_ = ReadSettings(udf, env_.printers);
-    QStringList languages{QStringLiteral("Default - English")};
-    for (const QString &file : QDir(udf).entryList({QStringLiteral("*.lang")}, QDir::Files))
-        languages << file;
-    fileMenu_->setLanguageEntries(languages);
+    // The yearly colour cycle; an empty first year shows as 2011.
+    colourLabels_->apply(settings_);
+    fileMenu_->setLanguageEntries(ListLanguages(udf));
     fileMenu_->setPrinterEntries(settings_.printerEntries);
     fileMenu_->load(settings_, udf);
     languageInForce_ = settings_.languageFile;
@@ -661,6 +695,12 @@ bool MainWindow::create()
         abandonStartup(errorMessage(e));
         return true;
     }
+    // 17. The colour labels: the Find Gage grid's "Label" column and the Calibration
+    // page's patch. Switching them on or off later takes effect at the next start.
+    if (settings_.useColorLabels) {
+        colourLabels_->addGridColumn(*findGrid_);
+        calibrationPage_->colourPatch()->show();
+    }
     try {
         // 18. Login.
         if (!setUpSecurityAndLogin())
@@ -693,7 +733,13 @@ bool MainWindow::create()
         }
     }
 
-    // 20. The custom report list.
+    // 20. The language: its texts are applied when its entry is selected (a full path or a
+    // deleted file selects "Default - English" and leaves the captions as built).
+    const QStringList languages = ListLanguages(udf);
+    fileMenu_->setLanguageEntries(languages);
+    loadLanguage(settings_.languageFile,
+                 SelectedLanguageEntry(languages, settings_.languageFile) != QLatin1String(kDefaultLanguageEntry));
+    // The custom report list.
     reportCommands_->fillCustomReportList(*customReports_);
 
     // 21. Ready: show the Overdue page.
@@ -1064,8 +1110,17 @@ bool MainWindow::saveAndClose()
     }
     if (loginController_)
         loginController_->setAutoLogin(settings_.autoLogin);
-    if (outcome.languageChanged)
+    // The Calibration page's patch follows "Use Color Label System" at once; the cycle
+    // is recomputed from the colours and first year just written.
+    calibrationPage_->colourPatch()->setVisible(settings_.useColorLabels);
+    const QString startYear = settings_.startYearColor;
+    colourLabels_->apply(settings_);
+    if (settings_.startYearColor != startYear)
+        fileMenu_->setStartYearText(settings_.startYearColor);
+    if (outcome.languageChanged) {
         languageInForce_ = outcome.language;
+        loadLanguage(outcome.language, true);
+    }
     if (outcome.showRestartNotice)
         prompter_.ShowMessageDialog(outcome.noticeInstruction, outcome.noticeContent, 0);
     if (outcome.applyTheme)
@@ -1116,6 +1171,9 @@ void MainWindow::RestoreGridLayouts()
         if (blob)
             grid(files[n - 1])->restoreLayout(*blob);
     }
+    // The colour label column stays the Find Gage grid's first column.
+    if (colourLabels_)
+        colourLabels_->placeColumnFirst();
 }
 
 void MainWindow::StoreGridLayouts()

@@ -24,6 +24,7 @@ class QComboBox;
 namespace calvora {
 
 class Clock;
+class ColourLabels;
 class DataGrid;
 class FileMenuView;
 class FirstAdministratorView;
@@ -179,6 +180,12 @@ private:
     QMenu *groupMenu(int page);
     QToolButton *addButton(RibbonGroup *group, const QString &name, const QString &text, int icon, QMenu *menu = nullptr);
     void applySettingsToWindow();
+    // The yearly colour labels: the scheme, the Calibration page's patch (ShowColourLabel).
+    void setUpColourLabels();
+    void showColourLabel();
+    // LoadLanguage, and ApplyTexts when `apply`; a language file that cannot be used is
+    // reported and leaves the English texts.
+    void loadLanguage(const QString &name, bool apply);
     bool setUpSecurityAndLogin();
     void fillFileMenuChoices();
     void applyFieldLayouts();
@@ -232,6 +239,7 @@ private:
     QComboBox *customReports_ = nullptr;
     std::unique_ptr<StatusIconList> statusIcons_;
     std::unique_ptr<IconChooserDialog> iconDialog_;
+    std::unique_ptr<ColourLabels> colourLabels_;
     QMenu *checkOutMenu_ = nullptr;
     std::unique_ptr<QLockFile> runningMarker_;
 

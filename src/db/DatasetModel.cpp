@@ -31,9 +31,57 @@ DatasetModel::DatasetModel(Dataset *dataset, QObject *parent) : QAbstractTableMo
 void DatasetModel::setCaption(const QString &field, const QString &caption)
 {
     captions_.insert(field.toLower(), caption);
-    const int column = dataset_ ? dataset_->fieldIndex(field) : -1;
+    const int column = columnOfName(field);
     if (column >= 0)
         emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int DatasetModel::fieldCount() const
+{
+    return dataset_ ? int(dataset_->fields().size()) : 0;
+}
+
+void DatasetModel::addUnboundColumn(const QString &name, const QString &caption, UnboundData data)
+{
+    beginResetModel();
+    unbound_.push_back({name, caption, std::move(data)});
+    endResetModel();
+}
+
+bool DatasetModel::isUnboundColumn(int column) const
+{
+    const int u = column - fieldCount();
+    return dataset_ && u >= 0 && u < int(unbound_.size());
+}
+
+int DatasetModel::columnOfName(const QString &name) const
+{
+    if (!dataset_)
+        return -1;
+    const int field = dataset_->fieldIndex(name);
+    if (field >= 0)
+        return field;
+    for (int u = 0; u < int(unbound_.size()); ++u)
+        if (unbound_[size_t(u)].name.compare(name, Qt::CaseInsensitive) == 0)
+            return fieldCount() + u;
+    return -1;
+}
+
+QString DatasetModel::nameOfColumn(int column) const
+{
+    if (!dataset_ || column < 0)
+        return {};
+    if (column < fieldCount())
+        return dataset_->fields()[size_t(column)].name;
+    return isUnboundColumn(column) ? unbound_[size_t(column - fieldCount())].name : QString();
+}
+
+void DatasetModel::unboundDataChanged()
+{
+    const int rows = rowCount();
+    if (rows == 0 || unbound_.empty())
+        return;
+    emit dataChanged(index(0, fieldCount()), index(rows - 1, columnCount() - 1));
 }
 
 void DatasetModel::clearCaptions()
@@ -50,13 +98,19 @@ int DatasetModel::rowCount(const QModelIndex &parent) const
 
 int DatasetModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !dataset_ ? 0 : int(dataset_->fields().size());
+    return parent.isValid() || !dataset_ ? 0 : fieldCount() + int(unbound_.size());
 }
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !dataset_)
         return {};
+    if (index.column() >= fieldCount()) {
+        if (!isUnboundColumn(index.column()) || role == Qt::EditRole)
+            return {};
+        const Unbound &u = unbound_[size_t(index.column() - fieldCount())];
+        return u.data ? u.data(index.row(), role) : QVariant();
+    }
     const QVariant v = dataset_->valueAt(index.row(), index.column());
     const FieldInfo &f = dataset_->fields()[index.column()];
     switch (role) {
@@ -95,7 +149,11 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !dataset_)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (section < 0 || section >= int(dataset_->fields().size()))
+    if (isUnboundColumn(section)) {
+        const Unbound &u = unbound_[size_t(section - fieldCount())];
+        return captions_.value(u.name.toLower(), u.caption);
+    }
+    if (section < 0 || section >= fieldCount())
         return {};
     const QString name = dataset_->fields()[section].name;
     return captions_.value(name.toLower(), name);
@@ -104,7 +162,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (!index.isValid() || !editable_ || !dataset_)
+    if (!index.isValid() || !editable_ || !dataset_ || index.column() >= fieldCount())
         return f;
     const FieldInfo &field = dataset_->fields()[index.column()];
     if (field.type == FieldType::Key)
@@ -116,7 +174,7 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 
 bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || !dataset_ || !editable_)
+    if (!index.isValid() || !dataset_ || !editable_ || index.column() >= fieldCount())
         return false;
     const FieldInfo &field = dataset_->fields()[index.column()];
     QVariant v = value;

@@ -4,13 +4,15 @@
 #include <QHash>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 #include "Dataset.h"
 
 namespace calvora {
 
-// Shows a data set's visible rows in a Qt view: one column per field, in field order.
-// Edits made in the view write through the data set (edit, setValue, post).
+// Shows a data set's visible rows in a Qt view: one column per field, in field order,
+// then the unbound columns. Edits made in the view write through the data set (edit,
+// setValue, post).
 class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -26,6 +28,18 @@ public:
     void setCaption(const QString &field, const QString &caption);
     void clearCaptions();
 
+    // A read-only column after the fields that no table column backs (a colour label,
+    // say): it has a name as a field has, a caption, and a function that gives the data
+    // of a cell for a data set row and a role. Adding one resets the model.
+    using UnboundData = std::function<QVariant(int row, int role)>;
+    void addUnboundColumn(const QString &name, const QString &caption, UnboundData data);
+    bool isUnboundColumn(int column) const;
+    // The column of a field or unbound column (-1 when there is none), and back.
+    int columnOfName(const QString &name) const;
+    QString nameOfColumn(int column) const;
+    // Tells the views that the unbound columns' cells changed (their inputs changed).
+    void unboundDataChanged();
+
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -37,7 +51,15 @@ public:
     static constexpr int RawValueRole = Qt::UserRole + 1;
 
 private:
+    struct Unbound {
+        QString name;
+        QString caption;
+        UnboundData data;
+    };
+    int fieldCount() const;
+
     QPointer<Dataset> dataset_;
+    std::vector<Unbound> unbound_;
     QHash<QString, QString> captions_;  // lower-case field name -> caption
     bool editable_ = false;
     std::function<void(const QString &)> errorHandler_;

@@ -185,4 +185,10 @@ QString Ribbon::pageCaption(int page) const
     return tabs_->tabText(page);
 }
 
+void Ribbon::setPageCaption(int page, const QString &caption)
+{
+    if (page >= 0 && page < tabs_->count())
+        tabs_->setTabText(page, caption);
+}
+
 }  // namespace calvora

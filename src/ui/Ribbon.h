@@ -54,6 +54,7 @@ public:
     void setCurrentPage(int page);
     int pageCount() const;
     QString pageCaption(int page) const;
+    void setPageCaption(int page, const QString &caption);
 
     QToolButton *fileButton() const { return fileButton_; }
     QToolButton *quickAccessButton() const { return quickAccess_; }

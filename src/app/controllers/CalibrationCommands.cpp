@@ -196,6 +196,8 @@ void CalibrationCommands::showSummary()
     const QString frequency = textOf(gages, QStringLiteral("frequency"));
     page_.frequencyLabel()->setText(frequency.isEmpty() ? QString() : frequency + QStringLiteral(" Mo."));
     page_.dueDateLabel()->setText(textOf(gages, QStringLiteral("duedate")));
+    if (afterSummary_)
+        afterSummary_();
     clearEditor();
 }
 

@@ -47,6 +47,8 @@ public:
     void setAutoSave(bool on) { autoSave_ = on; }
     // The summary's serial-number text (ShowSerialNumber); gagesn when not set.
     void setSerialNumberText(std::function<QString()> text) { serialNumberText_ = std::move(text); }
+    // Runs after the gage summary is shown (the yearly colour label follows it).
+    void setAfterSummary(std::function<void()> hook) { afterSummary_ = std::move(hook); }
     void connectButtons(QToolButton *save, QToolButton *back, QToolButton *forward);
 
     // The history grid's pop-up: "Delete Row", "Edit Grid", "Run Hyperlink", "Get Filename".
@@ -97,6 +99,7 @@ private:
     CalibrationScriptRunner *scripts_ = nullptr;
     std::function<QString()> defaultScriptText_;
     std::function<QString()> serialNumberText_;
+    std::function<void()> afterSummary_;
     DefaultCalibrationScript defaultScript_;
     bool autoSave_ = false;
     bool edited_ = false;

@@ -2,6 +2,7 @@
 
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/ColourLabels.h"
 #include "app/PageController.h"
 #include "app/SplitterPosition.h"
 #include "app/SplitterRules.h"
@@ -50,7 +52,19 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
     location_ = summaryLabel(QStringLiteral("Location:"));
     frequency_ = summaryLabel(QStringLiteral("Frequency:"));
     dueDate_ = summaryLabel(QStringLiteral("Due Date:"));
-    gageLayout->addLayout(summary);
+    auto *summaryRow = new QHBoxLayout;
+    summaryRow->addLayout(summary, 1);
+    colourPatch_ = new QLabel(gageDataBox_);
+    colourPatch_->setObjectName(QStringLiteral("ColourLabelPatch"));
+    colourPatch_->setAlignment(Qt::AlignCenter);
+    colourPatch_->setFixedSize(64, 48);
+    QFont monthFont = colourPatch_->font();
+    monthFont.setPointSizeF(monthFont.pointSizeF() * 1.6);
+    colourPatch_->setFont(monthFont);
+    PaintColourPatch(*colourPatch_, ColourFromValue(kNoneColourValue), QString());
+    colourPatch_->hide();
+    summaryRow->addWidget(colourPatch_, 0, Qt::AlignTop);
+    gageLayout->addLayout(summaryRow);
     memoButton_ = new QPushButton(QStringLiteral("Memo"), gageDataBox_);
     memoButton_->setAccessibleName(memoButton_->text());
     auto *memoRow = new QHBoxLayout;

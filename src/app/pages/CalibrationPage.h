@@ -41,6 +41,9 @@ public:
     QLabel *dueDateLabel() const { return dueDate_; }
     // Opens the gage's free-text memo (column gagememo).
     QPushButton *memoButton() const { return memoButton_; }
+    // The yearly colour label: the due year's colour with the due month over it; hidden
+    // unless the colour labels are in use.
+    QLabel *colourPatch() const { return colourPatch_; }
 
 private:
     QGroupBox *calibrationDataBox_;
@@ -55,6 +58,7 @@ private:
     QLabel *frequency_;
     QLabel *dueDate_;
     QPushButton *memoButton_;
+    QLabel *colourPatch_;
     SplitterPosition *dataPosition_;
     SplitterPosition *historyPosition_;
 };

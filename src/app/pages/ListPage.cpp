@@ -10,6 +10,7 @@ namespace calvora {
 ListPage::ListPage(int page, const QString &caption, Dataset &dataset, bool multiSelect, bool editable, QWidget *parent)
     : QGroupBox(caption, parent)
 {
+    setObjectName(QStringLiteral("ListPage%1").arg(page));
     setAccessibleName(caption);
     auto *layout = new QVBoxLayout(this);
     grid_ = new DataGrid(this);

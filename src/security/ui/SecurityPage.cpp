@@ -23,13 +23,16 @@ SecurityPage::SecurityPage(SecurityService &security, LoginController &login, Pr
 {
     setObjectName(QStringLiteral("SecurityPage"));
     auto *header = new QLabel(QStringLiteral("Security Page"), this);
+    header->setObjectName(QStringLiteral("SecurityPageTitle"));
     QFont big = header->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);
     header->setFont(big);
 
     auto *userRow = new QHBoxLayout;
-    userRow->addWidget(new QLabel(QStringLiteral("Logged in User:"), this));
+    auto *userCaption = new QLabel(QStringLiteral("Logged in User:"), this);
+    userCaption->setObjectName(QStringLiteral("LoggedInUserLabel"));
+    userRow->addWidget(userCaption);
     user_ = new QLabel(this);
     user_->setObjectName(QStringLiteral("LoggedInUser"));
     user_->setStyleSheet(QStringLiteral("color: red;"));
@@ -63,7 +66,9 @@ SecurityPage::SecurityPage(SecurityService &security, LoginController &login, Pr
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(header);
     layout->addLayout(userRow);
-    layout->addWidget(new QLabel(QStringLiteral("User Permissions:"), this));
+    auto *permissionsCaption = new QLabel(QStringLiteral("User Permissions:"), this);
+    permissionsCaption->setObjectName(QStringLiteral("UserPermissionsLabel"));
+    layout->addWidget(permissionsCaption);
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->addStretch();

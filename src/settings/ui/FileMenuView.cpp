@@ -293,6 +293,7 @@ QWidget *FileMenuView::buildPlaceholderPage(const QString &text)
 QWidget *FileMenuView::fieldListBox(const QString &caption, FieldListControls &controls, FieldList list)
 {
     auto *box = new QGroupBox(caption);
+    box->setObjectName(list == FieldList::Gage ? QStringLiteral("GageFieldListBox") : QStringLiteral("CalibrationFieldListBox"));
     auto *layout = new QVBoxLayout(box);
     controls.view = new QTableView(box);
     controls.view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -339,6 +340,7 @@ QWidget *FileMenuView::buildDatabasePage()
     right->setSpacing(10);
 
     auto *typeBox = new QGroupBox(QStringLiteral("Database Type"));
+    typeBox->setObjectName(QStringLiteral("DatabaseTypeBox"));
     auto *typeLayout = new QHBoxLayout(typeBox);
     accessOption_ = new QRadioButton(QStringLiteral("Access"), typeBox);
     odbcOption_ = new QRadioButton(QStringLiteral("ODBC"), typeBox);
@@ -350,6 +352,7 @@ QWidget *FileMenuView::buildDatabasePage()
 
     const auto fileBox = [this](const QString &caption, QLineEdit *&edit, const char *filter) {
         auto *box = new QGroupBox(caption);
+        box->setObjectName(QString(caption).remove(u' ') + QStringLiteral("Box"));
         auto *row = new QHBoxLayout(box);
         edit = new QLineEdit(box);
         auto *browse = browseButton(box);
@@ -365,7 +368,9 @@ QWidget *FileMenuView::buildDatabasePage()
     right->addWidget(fileBox(QStringLiteral("DSN File"), dsnFileEdit_, kAllFilesFilter));
 
     auto *driverRow = new QHBoxLayout;
-    driverRow->addWidget(new QLabel(QStringLiteral("Driver:")));
+    auto *driverLabel = new QLabel(QStringLiteral("Driver:"));
+    driverLabel->setObjectName(QStringLiteral("DriverLabel"));
+    driverRow->addWidget(driverLabel);
     driverValue_ = new QLabel;
     driverValue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     driverRow->addWidget(driverValue_, 1);
@@ -373,22 +378,30 @@ QWidget *FileMenuView::buildDatabasePage()
 
     auto *serialRow = new QHBoxLayout;
     auto *serialBox = new QGroupBox(QStringLiteral("Serial Number"));
+    serialBox->setObjectName(QStringLiteral("SerialNumberBox"));
     auto *serialForm = new QFormLayout(serialBox);
     prefixEdit_ = new QLineEdit(serialBox);
     snDigitsSpin_ = new QSpinBox(serialBox);
     snDigitsSpin_->setRange(3, 6);
     snDigitsSpin_->setValue(4);
-    serialForm->addRow(QStringLiteral("Prefix:"), prefixEdit_);
-    serialForm->addRow(QStringLiteral("#Digits"), snDigitsSpin_);
+    const auto formLabel = [](const QString &text, const QString &name, QWidget *parent) {
+        auto *label = new QLabel(text, parent);
+        label->setObjectName(name);
+        return label;
+    };
+    serialForm->addRow(formLabel(QStringLiteral("Prefix:"), QStringLiteral("PrefixLabel"), serialBox), prefixEdit_);
+    serialForm->addRow(formLabel(QStringLiteral("#Digits"), QStringLiteral("DigitsLabel"), serialBox), snDigitsSpin_);
     serialRow->addWidget(serialBox, 1);
 
     auto *suffixBox = new QGroupBox(QStringLiteral("Serial Number Suffix"));
+    suffixBox->setObjectName(QStringLiteral("SerialNumberSuffixBox"));
     auto *suffixForm = new QFormLayout(suffixBox);
     suffixDigitsSpin_ = new QSpinBox(suffixBox);
     suffixDigitsSpin_->setRange(2, 6);
     suffixDigitsSpin_->setValue(2);
     incrementSuffixCheck_ = new QCheckBox(QStringLiteral("Increment When Copy"), suffixBox);
-    suffixForm->addRow(QStringLiteral("#Digits"), suffixDigitsSpin_);
+    incrementSuffixCheck_->setObjectName(QStringLiteral("IncrementSuffixCheck"));
+    suffixForm->addRow(formLabel(QStringLiteral("#Digits"), QStringLiteral("DigitsLabel"), suffixBox), suffixDigitsSpin_);
     suffixForm->addRow(incrementSuffixCheck_);
     serialRow->addWidget(suffixBox, 1);
     right->addLayout(serialRow);
@@ -412,11 +425,13 @@ QWidget *FileMenuView::buildCalibrationPage()
     right->setSpacing(10);
 
     auto *overdueBox = new QGroupBox(QStringLiteral("Display as Overdue Before"));
+    overdueBox->setObjectName(QStringLiteral("OverdueBeforeBox"));
     auto *overdueLayout = new QHBoxLayout(overdueBox);
     overdueGroup_ = new QButtonGroup(this);
     const char *overdueCaptions[] = {"1 Day", "1 Week", "1 Month"};
     for (int i = 0; i < 3; ++i) {
         overdueOptions_[i] = new QRadioButton(qs(overdueCaptions[i]), overdueBox);
+        overdueOptions_[i]->setObjectName(QStringLiteral("OverdueOption%1").arg(i + 1));
         overdueGroup_->addButton(overdueOptions_[i], i + 1);
         overdueLayout->addWidget(overdueOptions_[i]);
     }
@@ -425,6 +440,7 @@ QWidget *FileMenuView::buildCalibrationPage()
     right->addWidget(overdueBox);
 
     auto *snBox = new QGroupBox(QStringLiteral("S/N Display"));
+    snBox->setObjectName(QStringLiteral("SNDisplayBox"));
     auto *snLayout = new QHBoxLayout(snBox);
     // Column names are matched without regard to case, as the database does: a stored
     // "GAGESN" selects the column gagesn instead of being lost by the next save.
@@ -438,6 +454,7 @@ QWidget *FileMenuView::buildCalibrationPage()
 
     auto *pathRow = new QHBoxLayout;
     userDataPathLabel_ = new QLabel(QStringLiteral("User Data Path:"));
+    userDataPathLabel_->setObjectName(QStringLiteral("UserDataPathLabel"));
     userDataPathLabel_->installEventFilter(this);
     userDataPathValue_ = new QLabel;
     userDataPathValue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -457,12 +474,14 @@ QWidget *FileMenuView::buildReportsPage()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *box = new QGroupBox(QStringLiteral("Report Files"));
+    box->setObjectName(QStringLiteral("ReportFilesBox"));
     auto *grid = new QGridLayout(box);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
     grid->setColumnStretch(1, 1);
     for (int r = 0; r < ReportFileCount; ++r) {
         auto *label = new QLabel(qs(kReportCaptions[r]), box);
+        label->setObjectName(QStringLiteral("ReportFileLabel%1").arg(r));
         auto *edit = new QLineEdit(box);
         auto *browse = browseButton(box);
         auto *editButton = new QPushButton(QStringLiteral("Edit"), box);
@@ -492,13 +511,17 @@ QWidget *FileMenuView::buildTablesPage()
     layout->setSpacing(12);
 
     auto *fieldsBox = new QGroupBox(QStringLiteral("Add or Delete Fields"));
+    fieldsBox->setObjectName(QStringLiteral("AddOrDeleteFieldsBox"));
     auto *fields = new QVBoxLayout(fieldsBox);
     fields->setSpacing(10);
 
     auto *tableBox = new QGroupBox(QStringLiteral("Table"), fieldsBox);
+    tableBox->setObjectName(QStringLiteral("TableBox"));
     auto *tableLayout = new QHBoxLayout(tableBox);
     gageTableOption_ = new QRadioButton(QStringLiteral("Gage Data Table"), tableBox);
     calibrationTableOption_ = new QRadioButton(QStringLiteral("Calibration Data Table"), tableBox);
+    gageTableOption_->setObjectName(QStringLiteral("GageTableOption"));
+    calibrationTableOption_->setObjectName(QStringLiteral("CalibrationTableOption"));
     gageTableOption_->setChecked(true);
     tableLayout->addWidget(gageTableOption_);
     tableLayout->addWidget(calibrationTableOption_);
@@ -506,7 +529,9 @@ QWidget *FileMenuView::buildTablesPage()
     fields->addWidget(tableBox);
 
     auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Field Name:")));
+    auto *fieldNameLabel = new QLabel(QStringLiteral("Field Name:"));
+    fieldNameLabel->setObjectName(QStringLiteral("FieldNameLabel"));
+    nameRow->addWidget(fieldNameLabel);
     fieldNameEdit_ = new QLineEdit(fieldsBox);
     nameRow->addWidget(fieldNameEdit_, 1);
     fields->addLayout(nameRow);
@@ -519,6 +544,7 @@ QWidget *FileMenuView::buildTablesPage()
     auto *typeGroup = new QButtonGroup(this);
     for (int t = 0; t < FieldTypeOptionCount; ++t) {
         typeOptions_[t] = new QRadioButton(qs(kTypeCaptions[t]), fieldsBox);
+        typeOptions_[t]->setObjectName(QStringLiteral("FieldTypeOption%1").arg(t));
         typeGroup->addButton(typeOptions_[t], t);
         types->addWidget(typeOptions_[t], t / 3, t % 3);
     }
@@ -573,6 +599,7 @@ QWidget *FileMenuView::buildLabelsPage()
     layout->setSpacing(12);
 
     auto *printerBox = new QGroupBox(QStringLiteral("Settings for Label Printer"));
+    printerBox->setObjectName(QStringLiteral("LabelPrinterBox"));
     auto *printerLayout = new QHBoxLayout(printerBox);
     useLabelPrinterCheck_ = new QCheckBox(QStringLiteral("Use Label Printer"), printerBox);
     printerCombo_ = new ChoiceBox(ChoiceBox::Fallback::FirstEntry, Qt::CaseInsensitive, printerBox);
@@ -580,16 +607,22 @@ QWidget *FileMenuView::buildLabelsPage()
     printerCombo_->setMinimumContentsLength(24);
     printerLayout->addWidget(useLabelPrinterCheck_);
     printerLayout->addSpacing(24);
-    printerLayout->addWidget(new QLabel(QStringLiteral("Choose Label Printer:")));
+    auto *choosePrinterLabel = new QLabel(QStringLiteral("Choose Label Printer:"));
+    choosePrinterLabel->setObjectName(QStringLiteral("ChooseLabelPrinterLabel"));
+    printerLayout->addWidget(choosePrinterLabel);
     printerLayout->addWidget(printerCombo_, 1);
     layout->addWidget(printerBox);
 
     auto *layoutBox = new QGroupBox(QStringLiteral("Label Layout"));
+    layoutBox->setObjectName(QStringLiteral("LabelLayoutBox"));
     auto *grid = new QGridLayout(layoutBox);
     grid->setHorizontalSpacing(8);
     const char *headings[] = {"Text", "Field", "Text", "Field"};
-    for (int c = 0; c < 4; ++c)
-        grid->addWidget(new QLabel(qs(headings[c])), 0, c + 1);
+    for (int c = 0; c < 4; ++c) {
+        auto *heading = new QLabel(qs(headings[c]));
+        heading->setObjectName(c % 2 == 0 ? QStringLiteral("LabelTextHeading") : QStringLiteral("LabelFieldHeading"));
+        grid->addWidget(heading, 0, c + 1);
+    }
     for (int line = 0; line < 4; ++line) {
         auto *number = new QLabel(QString::number(line + 1));
         number->setAlignment(Qt::AlignCenter);
@@ -616,10 +649,14 @@ QWidget *FileMenuView::buildLabelsPage()
     connect(printerCombo_, &QComboBox::activated, this, &FileMenuView::labelLayoutEdited);
 
     auto *colorBox = new QGroupBox(QStringLiteral("Yearly Color Calibration Scheme"));
+    colorBox->setObjectName(QStringLiteral("YearlyColorSchemeBox"));
     auto *colorLayout = new QVBoxLayout(colorBox);
     useColorLabelsCheck_ = new QCheckBox(QStringLiteral("Use Color Label System"), colorBox);
+    useColorLabelsCheck_->setObjectName(QStringLiteral("UseColorLabelsCheck"));
     colorLayout->addWidget(useColorLabelsCheck_);
-    colorLayout->addWidget(new QLabel(QStringLiteral("Yearly Color Sequence")));
+    auto *sequenceLabel = new QLabel(QStringLiteral("Yearly Color Sequence"));
+    sequenceLabel->setObjectName(QStringLiteral("YearlyColorSequenceLabel"));
+    colorLayout->addWidget(sequenceLabel);
     auto *years = new QGridLayout;
     years->setHorizontalSpacing(14);
     for (int y = 0; y < 5; ++y) {
@@ -667,6 +704,7 @@ QWidget *FileMenuView::buildOtherPage()
     top->addLayout(left, 1);
 
     auto *themeBox = new QGroupBox(QStringLiteral("Theme"));
+    themeBox->setObjectName(QStringLiteral("ThemeBox"));
     auto *themeLayout = new QHBoxLayout(themeBox);
     themeCombo_ = new QComboBox(themeBox);
     themeCombo_->addItems(ThemeNames());
@@ -838,6 +876,13 @@ void FileMenuView::setLabelFieldChoices(const QStringList &entries)
 void FileMenuView::setPrinterEntries(const QStringList &entries)
 {
     printerCombo_->setEntries(entries);
+}
+
+void FileMenuView::setStartYearText(const QString &text)
+{
+    loadedStartYear_ = text;
+    startYearEdit_->setText(text);
+    startYearEdit_->setModified(false);
 }
 
 void FileMenuView::setLanguageEntries(const QStringList &entries)

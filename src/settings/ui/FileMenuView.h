@@ -93,6 +93,9 @@ public:
     void setLabelFieldChoices(const QStringList &entries);         // the eight label "Field" drop-downs
     void setPrinterEntries(const QStringList &entries);            // "Default Windows Printer" first
     void setLanguageEntries(const QStringList &entries);           // "Default - English" first
+    // The "First Year" box of the yearly colour scheme (after the scheme replaced an
+    // empty year).
+    void setStartYearText(const QString &text);
     // The FieldName column of a layout list becomes a drop-down of these column names.
     void setLayoutFieldNameChoices(FieldList list, const QStringList &columnNames);
     // The eight label field choices read again after the field lists are filled.

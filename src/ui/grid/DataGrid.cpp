@@ -660,6 +660,14 @@ QString DataGrid::captionOf(const QString &field) const
     return column >= 0 ? model_->headerData(column, Qt::Horizontal).toString() : field;
 }
 
+int DataGrid::firstShownColumn() const
+{
+    // Following a row scrolls to its first shown cell, so a moved column never makes
+    // the grid scroll sideways.
+    const int logical = header_->count() > 0 ? header_->logicalIndex(0) : 0;
+    return logical >= 0 ? logical : 0;
+}
+
 int DataGrid::logicalOf(const QString &field) const
 {
     return model_->columnOf(field);
@@ -749,11 +757,11 @@ void DataGrid::syncFromDataset(bool moveDataset)
     if (!ds)
         return;
     int row = ds->recNo();
-    QModelIndex index = model_->indexOfSourceRow(row);
+    QModelIndex index = model_->indexOfSourceRow(row, firstShownColumn());
     if (!index.isValid() && moveDataset) {
         // The grid's filter hid the current row: the first shown row becomes current.
         row = model_->rowAtPosition(0);
-        index = model_->indexOfSourceRow(row);
+        index = model_->indexOfSourceRow(row, firstShownColumn());
     }
     if (!index.isValid())
         return;
@@ -798,7 +806,7 @@ void DataGrid::onDatasetCurrentChanged(int row)
     }
     if (model_->sourceRow(view_->currentIndex()) == row)
         return;
-    const QModelIndex index = model_->indexOfSourceRow(row);
+    const QModelIndex index = model_->indexOfSourceRow(row, firstShownColumn());
     if (!index.isValid())
         return;  // hidden by the grid's filter: the grid keeps its row
     syncing_ = true;

@@ -181,6 +181,8 @@ private:
     void afterModelRebuilt(bool moveDataset);
     QString captionOf(const QString &field) const;
     int logicalOf(const QString &field) const;
+    // The logical column shown leftmost (0 when there are no columns).
+    int firstShownColumn() const;
     // Puts the column delegates on the view's columns of their fields.
     void applyColumnDelegates();
 

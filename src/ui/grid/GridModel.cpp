@@ -96,16 +96,12 @@ Dataset *GridModel::dataset() const
 
 int GridModel::columnOf(const QString &field) const
 {
-    Dataset *ds = dataset();
-    return ds ? ds->fieldIndex(field) : -1;
+    return source_ ? source_->columnOfName(field) : -1;
 }
 
 QString GridModel::fieldOf(int column) const
 {
-    Dataset *ds = dataset();
-    if (!ds || column < 0 || column >= int(ds->fields().size()))
-        return {};
-    return ds->fields()[column].name;
+    return source_ ? source_->nameOfColumn(column) : QString();
 }
 
 // --- filter, sort, group state ---------------------------------------------------------
@@ -202,6 +198,8 @@ void GridModel::invalidateCaches()
 QString GridModel::cellText(int row, int column) const
 {
     Dataset *ds = dataset();
+    if (source_ && source_->isUnboundColumn(column))
+        return source_->data(source_->index(row, column), Qt::DisplayRole).toString();
     if (!ds || column < 0 || column >= int(ds->fields().size()))
         return {};
     const QVariant &v = ds->valueAt(row, column);
@@ -267,6 +265,15 @@ const GridModel::SortKey &GridModel::sortKey(int column)
     if (it != sortKeys_.end())
         return it->second;
     SortKey key;
+    if (source_->isUnboundColumn(column)) {
+        // An unbound column sorts by the text it shows.
+        key.numeric = false;
+        key.null.assign(rowCountCache_, 0);
+        key.text.resize(rowCountCache_);
+        for (int r = 0; r < rowCountCache_; ++r)
+            key.text[r] = cellText(r, column).toCaseFolded();
+        return sortKeys_.emplace(column, std::move(key)).first->second;
+    }
     const FieldInfo &f = dataset()->fields()[column];
     key.numeric = f.isNumeric() || f.isDateLike();
     key.null.assign(rowCountCache_, 0);

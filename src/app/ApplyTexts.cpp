@@ -1,0 +1,221 @@
+#include "ApplyTexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "FileMenuView.h"
+#include "db/DatasetModel.h"
+#include "db/Schema.h"
+#include "presentation/Translations.h"
+#include "security/ui/SecurityPage.h"
+#include "ui/Ribbon.h"
+
+namespace calvora {
+
+namespace {
+
+// Controls found by object name under the main window. A name that is missing (a page
+// this build does not have yet) is passed over.
+struct NamedControls {
+    const char *key;
+    std::initializer_list<const char *> names;
+};
+
+const NamedControls kNamedControls[] = {
+    // Main window pages.
+    {"T_EDIT_GAGE", {"OverdueEditGage", "FindEditGage"}},
+    {"T_CHECK_IN", {"CheckIn"}},
+    {"T_PREVIEW", {"OverdueReportPreview", "GageReportPreview", "CalibrationReportPreview", "CheckOutReportPreview",
+                   "CustomReportPreview"}},
+    {"T_PRINT", {"OverdueReportPrint", "GageReportPrint", "CalibrationReportPrint", "CheckOutReportPrint",
+                 "CustomReportPrint"}},
+    {"T_CLEAR_FILTER", {"ClearFilter0", "ClearFilter1", "ClearFilter4", "FilterMenuClearFilter"}},
+    {"T_CLEAR_GROUPS", {"ClearGroups0", "ClearGroups1", "ClearGroups4"}},
+    {"T_RECALIBRATE_GAGE", {"RecalibrateGage"}},
+    {"T_REFRESH_GRID", {"RefreshGrid0", "RefreshGrid1", "RefreshGrid4"}},
+    {"T_EDIT_GRID", {"EditGrid"}},
+    {"T_DELETE_ROW", {"DeleteRow"}},
+    {"T_SHOW_PICTURE", {"ShowPicture"}},
+    {"T_GENERATE_SERIAL_NUMBER", {"GenerateSN"}},
+    {"T_COPY_TO_NEW_GAGE", {"CopyToNewGage"}},
+    {"T_ADD_NEW_GAGE", {"AddNewGage"}},
+    {"T_CANCEL_CHANGES", {"CancelChanges"}},
+    {"T_SAVE_CHANGES", {"SaveChanges"}},
+    {"T_FORWARD", {"EditForward", "CalibrationForward"}},
+    {"T_BACK", {"EditBack", "CalibrationBack"}},
+    {"T_SINGLE", {"PrintSingle"}},
+    {"T_HISTORY", {"PrintHistory"}},
+    {"T_SAVE_NEW_CALIBRATION", {"SaveNewCalibration"}},
+    {"T_GAGES_CHECKED_OUT", {"ListPage4"}},
+    {"T_OVERDUE_FOR_CALIBRATION", {"ListPage0"}},
+    {"T_PRINT_LABEL", {"PrintLabel"}},
+    // Settings - Database.
+    {"T_DISPLAYED_FIELDS_FOR_EDIT_GAGE_DATA", {"GageFieldListBox"}},
+    {"T_SERIAL_NUMBER", {"SerialNumberBox"}},
+    {"T_PREFIX", {"PrefixLabel"}},
+    {"T_NUM_DIGITS", {"DigitsLabel"}},
+    {"T_DATABASE_TYPE", {"DatabaseTypeBox"}},
+    {"T_ACCESS_DATABASE_FILE", {"AccessDatabaseFileBox"}},
+    {"T_SERIAL_NUMBER_SUFFIX", {"SerialNumberSuffixBox"}},
+    {"T_DRIVER", {"DriverLabel"}},
+    {"T_INCREMENT_WHEN_COPY", {"IncrementSuffixCheck"}},
+    // Settings - Calibration.
+    {"T_DISPLAYED_FIELDS_FOR_EDIT_CALIBRATION_DATA", {"CalibrationFieldListBox"}},
+    {"T_DISPLAY_AS_OVERDUE_BEFORE", {"OverdueBeforeBox"}},
+    {"T_SN_DISPLAY", {"SNDisplayBox"}},
+    {"T_USER_DATA_PATH", {"UserDataPathLabel"}},
+    {"T_DAY", {"OverdueOption1"}},
+    {"T_WEEK", {"OverdueOption2"}},
+    {"T_MONTH", {"OverdueOption3"}},
+    // Settings - Reports.
+    {"T_REPORT_FILES", {"ReportFilesBox"}},
+    {"T_OVERDUE_REPORT", {"ReportFileLabel0"}},
+    {"T_GAGE_REPORT", {"ReportFileLabel1"}},
+    {"T_CHECK_OUT_REPORT", {"ReportFileLabel2"}},
+    {"T_CALIBRATION_REPORT", {"ReportFileLabel3"}},
+    {"T_CALIBRATION_HISTORY_REPORT", {"ReportFileLabel4"}},
+    // Settings - Tables.
+    {"T_ADD_OR_DELETE_FIELDS", {"AddOrDeleteFieldsBox"}},
+    {"T_TABLE", {"TableBox"}},
+    {"T_GAGE_DATA_TABLE", {"GageTableOption"}},
+    {"T_CALIBRATION_DATA_TABLE", {"CalibrationTableOption"}},
+    {"T_FIELD_NAME", {"FieldNameLabel"}},
+    {"T_INTEGER", {"FieldTypeOption0"}},
+    {"T_FIELD_TEXT", {"FieldTypeOption1"}},
+    {"T_MEMO", {"FieldTypeOption2"}},
+    // Settings - Labels.
+    {"T_TEXT", {"LabelTextHeading"}},
+    {"T_FIELD", {"LabelFieldHeading"}},
+    {"T_SETTINGS_FOR_LABEL_PRINTER", {"LabelPrinterBox"}},
+    {"T_CHOOSE_LABEL_PRINTER", {"ChooseLabelPrinterLabel"}},
+    {"T_YEARLY_CALIBRATION_COLOR_SCHEME", {"YearlyColorSchemeBox"}},
+    {"T_USE_COLOR_LABEL_SYSTEM", {"UseColorLabelsCheck"}},
+    {"T_YEARLY_COLOR_SEQUENCE", {"YearlyColorSequenceLabel"}},
+    {"T_LABEL_LAYOUT", {"LabelLayoutBox"}},
+    // Settings - Other.
+    {"T_THEME", {"ThemeBox"}},
+    // Security page.
+    {"T_SECURITY_PAGE", {"SecurityPageTitle"}},
+    {"T_LOGGED_IN_USER", {"LoggedInUserLabel"}},
+    {"T_USER_PERMISSIONS", {"UserPermissionsLabel"}},
+};
+
+// The File menu items the keys name, with their keys.
+const std::pair<FileMenuView::Item, const char *> kMenuItems[] = {
+    {FileMenuView::SettingsDatabase, "T_SETTINGS_DATABASE"},
+    {FileMenuView::SettingsCalibration, "T_SETTINGS_CALIBRATION"},
+    {FileMenuView::SettingsReports, "T_SETTINGS_TABLES"},
+    {FileMenuView::SettingsLabels, "T_SETTINGS_LABELS"},
+    {FileMenuView::CalvoraHelp, "T_CALVORA_HELP"},
+    {FileMenuView::ReportHelp, "T_REPORT_HELP"},
+    {FileMenuView::About, "T_ABOUT"},
+    {FileMenuView::Security, "T_SECURITY"},
+    {FileMenuView::ExitCalvora, "T_EXIT"},
+};
+
+// The permission boxes by permission name.
+const std::pair<const char *, const char *> kPermissionKeys[] = {
+    {"Edit Gage", "T_EDIT_GAGE"},          {"Calibrate", "T_CALIBRATION"},     {"Check In", "T_CHECK_IN"},
+    {"Add New Gage", "T_ADD_NEW_GAGE"},    {"Administration", "T_ADMINISTRATION"}, {"Check Out", "T_CHECK_OUT"},
+    {"Settings", "T_SETTINGS"},            {"Delete Gage", "T_DELETE_GAGE"},
+    {"Edit Calibration History", "T_EDIT_CALIBRATION_HISTORY"}, {"Edit Reports", "T_EDIT_REPORTS"},
+};
+
+// Sets the caption of a button, label, frame or menu item, and the accessible name.
+void setCaption(QObject *control, const QString &text)
+{
+    if (!control)
+        return;
+    if (auto *button = qobject_cast<QAbstractButton *>(control))
+        button->setText(text);
+    else if (auto *label = qobject_cast<QLabel *>(control))
+        label->setText(text);
+    else if (auto *box = qobject_cast<QGroupBox *>(control))
+        box->setTitle(text);
+    else if (auto *action = qobject_cast<QAction *>(control))
+        action->setText(text);
+    if (auto *widget = qobject_cast<QWidget *>(control))
+        widget->setAccessibleName(text);
+}
+
+void applyToFileMenu(FileMenuView &menu, const UiTexts &texts)
+{
+    QListWidget *list = menu.itemList();
+    for (const auto &[item, key] : kMenuItems) {
+        const QString text = texts.text(key);
+        if (QListWidgetItem *entry = menu.listItem(item))
+            entry->setText(text);
+        // A settings page's title repeats its item's caption.
+        if (QWidget *page = menu.findChild<QWidget *>(QStringLiteral("fileMenuPage%1").arg(int(item))))
+            if (auto *title = page->findChild<QLabel *>(QStringLiteral("fileMenuPageTitle")))
+                title->setText(text);
+    }
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+    list->setFixedWidth(widest + 64);
+
+    using FL = FileMenuView::FieldList;
+    for (FL which : {FL::Gage, FL::Calibration}) {
+        setCaption(menu.addItemButton(which), texts.text("T_ADD_ITEM"));
+        setCaption(menu.deleteItemButton(which), texts.text("T_DELETE_ITEM"));
+        if (DatasetModel *model = menu.fieldListModel(which)) {
+            model->setCaption(QStringLiteral("Order"), texts.text("T_ORDER"));
+            model->setCaption(QStringLiteral("Heading"), texts.text("T_HEADING"));
+            model->setCaption(QStringLiteral("FieldName"), texts.text("T_FIELDNAME"));
+            model->setCaption(QStringLiteral("ListItems"), texts.text("T_LISTITEMS"));
+        }
+    }
+    for (auto page : {FileMenuView::SettingsDatabase, FileMenuView::SettingsCalibration, FileMenuView::SettingsReports,
+                      FileMenuView::SettingsLabels})
+        setCaption(menu.saveAndCloseButton(page), texts.text("T_SAVE_AND_CLOSE"));
+    for (int r = 0; r < FileMenuView::ReportFileCount; ++r)
+        setCaption(menu.reportEditButton(FileMenuView::ReportFile(r)), texts.text("T_EDIT"));
+    setCaption(menu.autoLoginCheck(), texts.text("T_LOGON_WITH_WINDOWS_USER_NAME"));
+    setCaption(menu.addFieldButton(), texts.text("T_ADD_FIELD"));
+    setCaption(menu.deleteFieldButton(), texts.text("T_DELETE_FIELD"));
+    setCaption(menu.cleanDatabaseButton(), texts.text("T_CLEAN_DATABASE"));
+    setCaption(menu.useLabelPrinterCheck(), texts.text("T_USE_LABEL_PRINTER"));
+}
+
+void applyToSecurityPage(SecurityPage &page, const UiTexts &texts)
+{
+    setCaption(page.loginButton(), texts.text("T_LOGIN"));
+    setCaption(page.logoutButton(), texts.text("T_LOGOUT"));
+    setCaption(page.changePasswordButton(), texts.text("T_CHANGE_PASSWORD"));
+    setCaption(page.administrationButton(), texts.text("T_ADMINISTRATION"));
+    const QStringList &names = PermissionNames();
+    for (int i = 0; i < names.size() && i < 10; ++i)
+        for (const auto &[permission, key] : kPermissionKeys)
+            if (names[i].compare(QLatin1String(permission), Qt::CaseInsensitive) == 0)
+                setCaption(page.permissionBox(i), texts.text(key));
+}
+
+}  // namespace
+
+void ApplyTexts(const TextControls &controls, const UiTexts &texts)
+{
+    if (controls.ribbon) {
+        setCaption(controls.ribbon->fileButton(), texts.text("T_FILE"));
+        const char *tabs[] = {"T_OVERDUE", "T_FIND_GAGE", "T_EDIT_GAGE", "T_CALIBRATION", "T_CHECK_IN"};
+        for (int page = 0; page < int(std::size(tabs)); ++page)
+            controls.ribbon->setPageCaption(page, texts.text(tabs[page]));
+    }
+    if (controls.window)
+        for (const NamedControls &named : kNamedControls)
+            for (const char *name : named.names)
+                for (QObject *control : controls.window->findChildren<QObject *>(QString::fromLatin1(name)))
+                    setCaption(control, texts.text(named.key));
+    if (controls.fileMenu)
+        applyToFileMenu(*controls.fileMenu, texts);
+    if (controls.securityPage)
+        applyToSecurityPage(*controls.securityPage, texts);
+}
+
+}  // namespace calvora
