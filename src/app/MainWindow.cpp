@@ -429,6 +429,9 @@ void MainWindow::buildCommands()
         return QString();
     });
     reportCommands_->setCustomReportList(customReports_);
+    reportCommands_->setDesignerParent(this);
+    connect(fileMenu_, &FileMenuView::reportEditRequested, this,
+            [this](int number, const QString &file) { reportCommands_->editReportFile(file, number); });
     const struct {
         const char *button;
         int page;

@@ -7,12 +7,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 
 #include "MainWindowFixture.h"
 #include "app/controllers/ReportCommands.h"
+#include "reports/Fr3Format.h"
 #include "reports/ReportRender.h"
+#include "reports/designer/ui/ReportDesigner.h"
+#include "settings/ui/FileMenuView.h"
 #include "reports/ui/ReportPresenter.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
@@ -207,4 +211,32 @@ TEST_F(ReportCommandsTest, CalibrationReportsCompileTheResultsOfTheirCalibration
         EXPECT_TRUE(text.contains(QString::fromLatin1(r))) << r;
     EXPECT_FALSE(text.contains(QStringLiteral("r-Old-Span")));
     EXPECT_LT(text.indexOf(QStringLiteral("r-New-Zero")), text.indexOf(QStringLiteral("r-Old-Zero")));
+}
+
+// The settings page's "Edit" buttons open the designer on the named template, with the
+// program's data sets in its data tree and a preview over them in the button's mode.
+TEST_F(ReportCommandsTest, EditButtonsOpenTheDesignerWithThePreviewInTheirMode)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    addSerials(*w, {QStringLiteral("E-1"), QStringLiteral("E-2")});
+    QString opened;
+    QStringList dataSets;
+    w->reportCommands()->setDesignerRunner([&](const QString &path, const reports::designer::DesignerContext &context) {
+        opened = path;
+        dataSets = context.dataSets.keys();
+        ASSERT_TRUE(context.preview);
+        if (const auto loaded = reports::LoadReportTemplate(path); loaded.ok())
+            context.preview(*loaded.report);
+    });
+    w->fileMenu()->reportEditButton(FileMenuView::GageReport)->click();
+    EXPECT_EQ(opened, udf + QStringLiteral("GageReport.fr3"));
+    EXPECT_TRUE(dataSets.contains(QStringLiteral("Master Table")));
+    EXPECT_TRUE(dataSets.contains(QStringLiteral("Test Points Results")));
+    ASSERT_EQ(presenter.previews, 1);
+    EXPECT_TRUE(presenter.shown.back().contains(QStringLiteral("E-2")));
+
+    // A template that does not exist yet: the designer still opens, on that name.
+    w->fileMenu()->reportEditButton(FileMenuView::OverdueReport)->click();
+    EXPECT_EQ(opened, udf);
 }

@@ -10,6 +10,7 @@
 #include "app/PageController.h"
 #include "reports/Fr3Format.h"
 #include "reports/ReportData.h"
+#include "reports/designer/ui/ReportDesigner.h"
 #include "reports/ui/ReportPresenter.h"
 #include "ui/Clock.h"
 #include "ui/Prompter.h"
@@ -172,12 +173,17 @@ bool ReportCommands::run(const QString &path, bool preview, Mode mode, bool chec
                                     checked ? loaded.error : path + QStringLiteral(": ") + loaded.error, 0);
         return false;
     }
+    return present(*loaded.report, QFileInfo(path).absolutePath(), preview, mode);
+}
+
+bool ReportCommands::present(const ReportTemplate &report, const QString &baseFolder, bool preview, Mode mode)
+{
     ReportData data;
     buildData(data, mode);
     LayoutOptions options;
     options.now = clock_.now();
-    options.baseFolder = QFileInfo(path).absolutePath();
-    const PreparedReport prepared = presenter_.layout(*loaded.report, data, options);
+    options.baseFolder = baseFolder;
+    const PreparedReport prepared = presenter_.layout(report, data, options);
     // What the engine could not carry out is reported once, before anything is shown.
     QStringList problems = prepared.errors;
     for (const QString &part : prepared.unsupported)
@@ -196,6 +202,41 @@ bool ReportCommands::run(const QString &path, bool preview, Mode mode, bool chec
         return false;
     }
     return true;
+}
+
+void ReportCommands::editReportFile(const QString &name, int reportNumber)
+{
+    Mode mode = Mode::Plain;
+    switch (reportNumber) {
+    case kOverdueReport: statusSource_ = StatusSource::Overdue; break;
+    case kGageReport: statusSource_ = StatusSource::Gages; break;
+    case kCheckOutReport: statusSource_ = StatusSource::CheckOut; break;
+    case kCalibrationReport: mode = Mode::Single; break;
+    case kCalibrationHistoryReport: mode = Mode::History; break;
+    default: break;
+    }
+    const QString path = ResolveReportPath(name, userDataFolder_);
+    designer::DesignerContext context;
+    context.prompter = &prompter_;
+    context.parent = designerParent_;
+    if (data_.isConnected()) {
+        const std::pair<const char *, Dataset *> sets[] = {
+            {kMasterTable, &data_.MasterTable()},
+            {kOverdue, &data_.OverdueTable()},
+            {kGageLog, &data_.GageLogTable()},
+            {kCalibrationHeader, &data_.CalibrationHeaderQuery()},
+            {kTestPointsResults, &data_.CompiledTestPoints()},
+            {kStatusTable, &data_.IconDataset()}};
+        for (const auto &[setName, dataset] : sets)
+            context.dataSets.insert(QLatin1String(setName), dataset->fieldNames());
+        const QString folder = QFileInfo(path).absolutePath();
+        // The preview keeps the mode of the button that opened the designer.
+        context.preview = [this, folder, mode](const ReportTemplate &report) { present(report, folder, true, mode); };
+    }
+    if (designerRunner_)
+        designerRunner_(path, context);
+    else
+        designer::RunReportDesigner(path, context);
 }
 
 }  // namespace calvora

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QComboBox;
+class QWidget;
 
 namespace calvora {
 
@@ -16,8 +17,12 @@ class PageController;
 class Prompter;
 
 namespace reports {
+struct ReportTemplate;
 class ReportData;
 class ReportPresenter;
+namespace designer {
+struct DesignerContext;
+}
 }
 
 // A report name from the settings or the custom list as a path: a name without a folder
@@ -60,6 +65,15 @@ public:
     // The "Custom Reports" group: the selected entry of the list, or "Need Report Filename".
     bool customReport(bool preview);
 
+    // EditReportFile after the settings page's "Edit" button of report `reportNumber` (0,
+    // 1, 4: the status table follows that list; 3 single mode; 103 history mode): the
+    // designer on the template, its preview over the program's data in that mode.
+    void editReportFile(const QString &name, int reportNumber);
+    // Opens the designer (modal); tests replace it.
+    using DesignerRunner = std::function<void(const QString &path, const reports::designer::DesignerContext &)>;
+    void setDesignerRunner(DesignerRunner runner) { designerRunner_ = std::move(runner); }
+    void setDesignerParent(QWidget *parent) { designerParent_ = parent; }
+
     // The report templates' names in the settings (the Settings - Reports edits).
     void setReportNames(std::function<QString(int reportNumber)> names) { reportNames_ = std::move(names); }
     void setStatusSource(StatusSource source) { statusSource_ = source; }
@@ -72,6 +86,8 @@ public:
 
 private:
     bool run(const QString &path, bool preview, Mode mode, bool checked);
+    // Lays out and shows or prints a loaded template.
+    bool present(const reports::ReportTemplate &report, const QString &baseFolder, bool preview, Mode mode);
     void buildData(reports::ReportData &data, Mode mode);
     void moveCurrentPageToFirstRow();
 
@@ -85,6 +101,8 @@ private:
     std::function<QString(int)> reportNames_;
     StatusSource statusSource_ = StatusSource::Gages;
     QComboBox *customList_ = nullptr;
+    DesignerRunner designerRunner_;
+    QWidget *designerParent_ = nullptr;
 };
 
 }  // namespace calvora
