@@ -6,6 +6,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <numeric>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -14,7 +16,9 @@
 #include "MainWindowFixture.h"
 #include "app/controllers/ReportCommands.h"
 #include "reports/Fr3Format.h"
+#include "reports/ReportData.h"
 #include "reports/ReportRender.h"
+#include "reports/ui/ReportPreview.h"
 #include "reports/designer/ui/ReportDesigner.h"
 #include "settings/ui/FileMenuView.h"
 #include "reports/ui/ReportPresenter.h"
@@ -239,4 +243,63 @@ TEST_F(ReportCommandsTest, EditButtonsOpenTheDesignerWithThePreviewInTheirMode)
     // A template that does not exist yet: the designer still opens, on that name.
     w->fileMenu()->reportEditButton(FileMenuView::OverdueReport)->click();
     EXPECT_EQ(opened, udf);
+}
+
+// The preview window on a laid-out report: pages, find across pages, export through the
+// file chooser, print through the function it was given.
+TEST_F(ReportCommandsTest, PreviewPagesFindExportAndPrint)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    QStringList serials;
+    for (int i = 1; i <= 120; ++i)
+        serials << QStringLiteral("P-%1").arg(i, 3, 10, QLatin1Char('0'));
+    addSerials(*w, serials);
+    const auto loaded = reports::LoadReportTemplate(udf + QStringLiteral("GageReport.fr3"));
+    ASSERT_TRUE(loaded.ok());
+    reports::ReportData data;
+    data.addGrid(QLatin1String(reports::kMasterTable), w->data().MasterTable(), [&] {
+        std::vector<int> rows(size_t(w->data().MasterTable().recordCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+        return rows;
+    }());
+    const reports::PreparedReport prepared = reports::LayoutReport(*loaded.report, data);
+    ASSERT_GE(prepared.pages.size(), 3u);
+
+    reports::ReportPreview preview(prepared, prompter);
+    EXPECT_EQ(preview.currentPage(), 0);
+    preview.showPage(99);
+    EXPECT_EQ(preview.currentPage(), preview.pageCount() - 1);
+    preview.showPage(-3);
+    EXPECT_EQ(preview.currentPage(), 0);
+
+    // Find: the page holding the text, then the next one, wrapping around.
+    ASSERT_TRUE(preview.findNext(QStringLiteral("p-110")));
+    const int found = preview.currentPage();
+    EXPECT_GT(found, 0);
+    EXPECT_TRUE(reports::PageText(prepared, found).contains(QStringLiteral("P-110")));
+    EXPECT_TRUE(preview.findNext(QStringLiteral("Gage Report")));  // a new search starts on the page shown
+    EXPECT_FALSE(preview.findNext(QStringLiteral("no such text")));
+
+    // Export: the chosen name gets its extension; a cancelled choice writes nothing.
+    prompter.files = {udf + QStringLiteral("out"), QString()};
+    EXPECT_TRUE(preview.exportTo(reports::ReportPreview::Export::Pdf));
+    EXPECT_TRUE(QFileInfo(udf + QStringLiteral("out.pdf")).size() > 0);
+    EXPECT_FALSE(preview.exportTo(reports::ReportPreview::Export::Csv));
+    // Export into a folder that does not exist: a clear message.
+    prompter.files = {udf + QStringLiteral("missing/folder/out.csv")};
+    EXPECT_FALSE(preview.exportTo(reports::ReportPreview::Export::Csv));
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("The report could not be exported"));
+
+    // Printing goes through the function given; its failure is reported.
+    EXPECT_FALSE(preview.printReport());
+    int printed = 0;
+    preview.setPrintFunction([&](const reports::PreparedReport &, QString *error) {
+        ++printed;
+        *error = QStringLiteral("queue stopped");
+        return false;
+    });
+    EXPECT_FALSE(preview.printReport());
+    EXPECT_EQ(printed, 1);
+    EXPECT_EQ(prompter.dialogs.back().content, QStringLiteral("queue stopped"));
 }

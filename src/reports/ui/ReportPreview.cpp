@@ -1,6 +1,8 @@
 #include "ReportPreview.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,11 +95,16 @@ ReportPreview::ReportPreview(const PreparedReport &report, Prompter &prompter, Q
     setWindowTitle(QStringLiteral("Preview"));
     setAccessibleName(QStringLiteral("Preview"));
     setModal(true);
-    resize(900, 1000);
+    // As large as a page at 100 % where the screen allows.
+    const QRect screen = parent ? parent->screen()->availableGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+    resize(std::min(900, screen.width() * 9 / 10), std::min(1000, screen.height() * 9 / 10));
 
-    auto *bar = new QToolBar(this);
-    bar->setAccessibleName(QStringLiteral("Preview Tools"));
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Two rows, so that no button hides behind the tool bar's overflow: output, then
+    // zoom, pages and find.
+    auto *outputBar = new QToolBar(this);
+    outputBar->setAccessibleName(QStringLiteral("Output"));
+    outputBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto *bar = outputBar;
     auto add = [&](const QString &caption, QStyle::StandardPixmap icon, auto slot) {
         QAction *action = bar->addAction(style()->standardIcon(icon), caption, this, slot);
         action->setObjectName(caption);
@@ -110,14 +117,23 @@ ReportPreview::ReportPreview(const PreparedReport &report, Prompter &prompter, Q
     add(QStringLiteral("CSV"), QStyle::SP_FileDialogListView, [this] { exportTo(Export::Csv); });
     add(QStringLiteral("HTML"), QStyle::SP_FileDialogDetailedView, [this] { exportTo(Export::Html); });
     add(QStringLiteral("PNG"), QStyle::SP_FileDialogContentsView, [this] { exportTo(Export::Png); });
-    bar->addSeparator();
+    auto *navigationBar = new QToolBar(this);
+    navigationBar->setAccessibleName(QStringLiteral("Navigation"));
+    navigationBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar = navigationBar;
     add(QStringLiteral("Zoom In"), QStyle::SP_ArrowUp, [this] { setZoom(zoom_ * kZoomStep); });
     add(QStringLiteral("Zoom Out"), QStyle::SP_ArrowDown, [this] { setZoom(zoom_ / kZoomStep); });
     add(QStringLiteral("Whole Page"), QStyle::SP_TitleBarMaxButton, [this] { fitWholePage(); });
     add(QStringLiteral("Page Width"), QStyle::SP_TitleBarShadeButton, [this] { fitPageWidth(); });
     bar->addSeparator();
-    add(QStringLiteral("First Page"), QStyle::SP_MediaSkipBackward, [this] { showPage(0); });
-    add(QStringLiteral("Previous Page"), QStyle::SP_MediaSeekBackward, [this] { showPage(page_ - 1); });
+    // The page arrows show their icons only (their captions are their tool tips and
+    // accessible names), so that the row fits a narrow window.
+    auto iconOnly = [bar](QAction *action) {
+        if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(action)))
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    };
+    iconOnly(add(QStringLiteral("First Page"), QStyle::SP_MediaSkipBackward, [this] { showPage(0); }));
+    iconOnly(add(QStringLiteral("Previous Page"), QStyle::SP_MediaSeekBackward, [this] { showPage(page_ - 1); }));
     pageBox_ = new QSpinBox(bar);
     pageBox_->setAccessibleName(QStringLiteral("Page"));
     pageBox_->setMinimum(1);
@@ -125,8 +141,8 @@ ReportPreview::ReportPreview(const PreparedReport &report, Prompter &prompter, Q
     pageCountLabel_ = new QLabel(bar);
     pageCountLabel_->setAccessibleName(QStringLiteral("Page Count"));
     bar->addWidget(pageCountLabel_);
-    add(QStringLiteral("Next Page"), QStyle::SP_MediaSeekForward, [this] { showPage(page_ + 1); });
-    add(QStringLiteral("Last Page"), QStyle::SP_MediaSkipForward, [this] { showPage(pageCount() - 1); });
+    iconOnly(add(QStringLiteral("Next Page"), QStyle::SP_MediaSeekForward, [this] { showPage(page_ + 1); }));
+    iconOnly(add(QStringLiteral("Last Page"), QStyle::SP_MediaSkipForward, [this] { showPage(pageCount() - 1); }));
     bar->addSeparator();
     findBox_ = new QLineEdit(bar);
     findBox_->setPlaceholderText(QStringLiteral("Find"));
@@ -153,7 +169,8 @@ ReportPreview::ReportPreview(const PreparedReport &report, Prompter &prompter, Q
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar);
+    layout->addWidget(outputBar);
+    layout->addWidget(navigationBar);
     layout->addWidget(scroll_, 1);
     showPage(0);
 }
@@ -210,6 +227,13 @@ bool ReportPreview::findNext(const QString &text)
         if (PageText(report_, candidate).contains(text, Qt::CaseInsensitive)) {
             findPage_ = candidate;
             showPage(candidate);
+            // Scroll the first match into view.
+            for (const LaidOutItem &item : report_.pages[size_t(candidate)].items)
+                if (item.text.contains(text, Qt::CaseInsensitive)) {
+                    const QPointF at = item.rect.center() * zoom_ + QPointF(PageView::kMargin, PageView::kMargin);
+                    scroll_->ensureVisible(int(at.x()), int(at.y()), 50, int(80 * zoom_));
+                    break;
+                }
             return true;
         }
     }
@@ -284,6 +308,16 @@ void ReportPreview::keyPressEvent(QKeyEvent *event)
     default: break;
     }
     QDialog::keyPressEvent(event);
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The page fills the width of the window the first time it is shown.
+    if (!fitted_) {
+        fitted_ = true;
+        fitPageWidth();
+    }
 }
 
 void ReportPreview::updateControls()

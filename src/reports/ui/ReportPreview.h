@@ -50,6 +50,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void updateControls();
@@ -66,6 +67,7 @@ private:
     double zoom_ = 1.0;
     int findPage_ = -1;
     QString findText_;
+    bool fitted_ = false;
 };
 
 }  // namespace calvora::reports
