@@ -184,6 +184,21 @@ void TExecutive::LoadSource(const TStringList& ls, const THostFunctionList& func
   prog_.insert(prog_.end(), orig_.begin(), orig_.end());
   orig_.clear();
   orig_.shrink_to_fit();
+  // Jumps move by a record count, so that they need not look up their line.
+  for (std::size_t r = 0; r < prog_.size(); ++r) {
+    Instr& in = prog_[r];
+    std::int32_t line;
+    switch (in.op) {
+      case Op::Jump: case Op::PopNJump: case Op::FMarkJump:
+      case Op::FCmpEq: case Op::FCmpEqM: case Op::FCmpNe: case Op::FCmpNeM: case Op::FCmpGt: case Op::FCmpGtM:
+      case Op::FCmpGe: case Op::FCmpGeM: case Op::FCmpLt: case Op::FCmpLtM: case Op::FCmpLe: case Op::FCmpLeM:
+        line = in.i;
+        break;
+      case Op::FNext: case Op::FNextM: line = in.l; break;
+      default: continue;
+    }
+    in.to = line - static_cast<std::int32_t>(r);
+  }
   loaded_ = true;
 }
 
@@ -888,11 +903,11 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         break;
       }
       CASE(Jump):
-        GO_TO(in->i);
+        GO(in->to);
       CASE(PopNJump): {
         double x;
         POP_NUM(x);
-        if (x == 0) GO_TO(in->i);
+        if (x == 0) GO(in->to);
         GO(1);
       }
       CASE(Call):
@@ -1084,7 +1099,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       // ---- fused sequences ----
       CASE(FMarkJump):
         lastline_ = in->mark;
-        GO_TO(in->i);
+        GO(in->to);
 // A fused record in its two forms: without and with a line marker first.
 #define TWO_HEADS(name, ...)               \
   CASE(name): {                         \
@@ -1113,7 +1128,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   TWO_HEADS(name,                                          \
     FUSED_OR_SINGLE(2);                                    \
     if (OPERAND(in->x, in->j) cmp OPERAND(in->y, in->k)) GO(kHead + 4); \
-    GO_TO(in->i);)
+    GO(in->to);)
       FUSED_COMPARE(FCmpEq, ==)
       FUSED_COMPARE(FCmpNe, !=)
       FUSED_COMPARE(FCmpGt, >)
@@ -1148,7 +1163,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         const double v = ScriptAdd(var, in->n);
         var = v;
         const bool go = in->z ? (limit >= v) : (limit <= v);
-        if (go) GO_TO(in->l);
+        if (go) GO(in->to);
         GO_TO(in->i);)
       TWO_HEADS(FBin,
         FUSED_OR_SINGLE(2);

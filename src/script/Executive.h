@@ -118,7 +118,8 @@ class TExecutive {
   // Arithmetic of fused expression records (FBin, FExprL, FExprR).
   enum ArithOp : std::uint8_t { kAdd, kSub, kMul, kDiv };
 
-  struct Instr {
+  // 64 bytes: moving by a number of records is a shift.
+  struct alignas(64) Instr {
     Op op = Op::Nop;
     std::uint8_t x = 0, y = 0, z = 0;  // fused: operand kinds
     std::uint8_t w = 0;                // fused: kind of a third operand
@@ -133,6 +134,9 @@ class TExecutive {
     // test is 0 <= basep + frame <= span. Without frame slots it always holds.
     std::int32_t frame = 0, span = kStackLimit;
     std::int32_t push = 0;  // fused host call: stack entries the single instructions would use
+    // Jumps: records from this one to the jump target (the unfused records
+    // too jump into the fused ones).
+    std::int32_t to = 0;
     double n = 0;
   };
 
