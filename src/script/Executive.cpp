@@ -192,6 +192,8 @@ void TExecutive::LoadSource(const TStringList& ls, const THostFunctionList& func
       case Op::Jump: case Op::PopNJump: case Op::FMarkJump:
       case Op::FCmpEq: case Op::FCmpEqM: case Op::FCmpNe: case Op::FCmpNeM: case Op::FCmpGt: case Op::FCmpGtM:
       case Op::FCmpGe: case Op::FCmpGeM: case Op::FCmpLt: case Op::FCmpLtM: case Op::FCmpLe: case Op::FCmpLeM:
+      case Op::FTopEq: case Op::FTopEqM: case Op::FTopNe: case Op::FTopNeM: case Op::FTopGt: case Op::FTopGtM:
+      case Op::FTopGe: case Op::FTopGeM: case Op::FTopLt: case Op::FTopLtM: case Op::FTopLe: case Op::FTopLeM:
         line = in.i;
         break;
       case Op::FNext: case Op::FNextM: line = in.l; break;
@@ -294,12 +296,23 @@ void TExecutive::Fuse() {
       default: return Op::Nop;
     }
   };
+  auto topCompareOp = [](Op op) {
+    switch (op) {
+      case Op::Eq: return Op::FTopEq;
+      case Op::Ne: return Op::FTopNe;
+      case Op::Gt: return Op::FTopGt;
+      case Op::Ge: return Op::FTopGe;
+      case Op::Lt: return Op::FTopLt;
+      default: return Op::FTopLe;
+    }
+  };
   auto arithOf = [](Op op, std::uint8_t& code) {
     switch (op) {
       case Op::Add: code = kAdd; return true;
       case Op::Sub: code = kSub; return true;
       case Op::Mul: code = kMul; return true;
       case Op::Div: code = kDiv; return true;
+      case Op::Mod: code = kMod; return true;
       default: return false;
     }
   };
@@ -390,6 +403,13 @@ void TExecutive::Fuse() {
       operand(f, s, f.x, f.j);
       operand(f, s + 1, f.y, f.k);
       f.push = 2;
+      f.len = static_cast<std::int32_t>(head + 3);
+    } else if (fits(3) && isOperand(s) && compareOp(orig_[s + 1].op) != Op::Nop && orig_[s + 2].op == Op::PopNJump) {
+      // The value on the stack compared with an operand, and the jump.
+      f.op = topCompareOp(orig_[s + 1].op);
+      operand(f, s, f.y, f.k);
+      f.i = orig_[s + 2].i;
+      f.push = 1;
       f.len = static_cast<std::int32_t>(head + 3);
     } else if (fits(2) && isOperand(s) && isPopStore(s + 1)) {
       f.op = Op::FAssign1;
@@ -528,7 +548,8 @@ CALVORA_HOT_INLINE double TExecutive::Arith(std::uint8_t op, double a, double b)
     case kAdd: return ScriptAdd(a, b);
     case kSub: return ScriptSub(a, b);
     case kMul: return ScriptMul(a, b);
-    default: return ScriptDiv(a, b);
+    case kDiv: return ScriptDiv(a, b);
+    default: return ScriptMod(a, b);
   }
 }
 
@@ -1136,6 +1157,25 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       FUSED_COMPARE(FCmpLt, <)
       FUSED_COMPARE(FCmpLe, <=)
 #undef FUSED_COMPARE
+// The single instructions: push the operand, compare (reading the entry
+// below as a number, whatever its type), pop the result and jump.
+#define FUSED_TOP_COMPARE(name, cmp)                       \
+  TWO_HEADS(name,                                          \
+    if (sp < 1) {                                          \
+      in = orig + (in - code);                             \
+      goto dispatch;                                       \
+    }                                                      \
+    FUSED_OR_SINGLE(1);                                    \
+    const double a = num[sp--];                            \
+    if (a cmp OPERAND(in->y, in->k)) GO(kHead + 3);        \
+    GO(in->to);)
+      FUSED_TOP_COMPARE(FTopEq, ==)
+      FUSED_TOP_COMPARE(FTopNe, !=)
+      FUSED_TOP_COMPARE(FTopGt, >)
+      FUSED_TOP_COMPARE(FTopGe, >=)
+      FUSED_TOP_COMPARE(FTopLt, <)
+      FUSED_TOP_COMPARE(FTopLe, <=)
+#undef FUSED_TOP_COMPARE
       TWO_HEADS(FForLoop,
         FUSED_OR_SINGLE(2);
         const double limit = OPERAND(in->x, in->j);

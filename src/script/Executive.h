@@ -94,7 +94,9 @@ class TExecutive {
   X(FAssignMul) X(FAssignMulM) X(FAssignDiv) X(FAssignDivM)                                               \
   X(FCmpEq) X(FCmpEqM) X(FCmpNe) X(FCmpNeM) X(FCmpGt) X(FCmpGtM) X(FCmpGe) X(FCmpGeM)                     \
   X(FCmpLt) X(FCmpLtM) X(FCmpLe) X(FCmpLeM) X(FForLoop) X(FForLoopM) X(FAppendS) X(FAppendSM)           \
-  X(FNext) X(FNextM) X(FBin) X(FBinM) X(FExprL) X(FExprLM) X(FExprR) X(FExprRM)
+  X(FNext) X(FNextM) X(FBin) X(FBinM) X(FExprL) X(FExprLM) X(FExprR) X(FExprRM)                       \
+  X(FTopEq) X(FTopEqM) X(FTopNe) X(FTopNeM) X(FTopGt) X(FTopGtM) X(FTopGe) X(FTopGeM)                     \
+  X(FTopLt) X(FTopLtM) X(FTopLe) X(FTopLeM)
 #define CALVORA_SCRIPT_OP_ENUM(name) name,
   enum class Op : std::uint8_t { CALVORA_SCRIPT_OPS(CALVORA_SCRIPT_OP_ENUM) };
 #undef CALVORA_SCRIPT_OP_ENUM
@@ -116,7 +118,7 @@ class TExecutive {
   };
 
   // Arithmetic of fused expression records (FBin, FExprL, FExprR).
-  enum ArithOp : std::uint8_t { kAdd, kSub, kMul, kDiv };
+  enum ArithOp : std::uint8_t { kAdd, kSub, kMul, kDiv, kMod };
 
   // 64 bytes: moving by a number of records is a shift.
   struct alignas(64) Instr {

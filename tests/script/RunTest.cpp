@@ -174,18 +174,20 @@ TEST(Run, FusedStepsBehaveLikeTheSingleInstructions) {
       "a = 3 : b = 4 : c = 5\nPRINT a + b; a - b * c; (a - b) * c; a / b - c; c / (b - a)\nx = a * b + c\n"
       "y = a + b / c\nz = c - a - b\nPRINT x; y; z",
       "x = 0\nWHILE x < 5\nx = x + 1\nIF x = 3 THEN PRINT \"three\"\nIF x >= 4 THEN PRINT x\nENDWHILE",
-      "FUNCTION f(n) LOCAL i, s\nFOR i = 1 TO n\ns = s + i * n\nNEXT\nRETURN s - n / 2\nENDFUNC\n"
+      "FUNCTION f(n) LOCAL i, s\ns = 0\nFOR i = 1 TO n\ns = s + i * n\nNEXT\nRETURN s - n / 2\nENDFUNC\n"
       "PRINT f(3); f(10)",
       "FUNCTION fib(n)\nIF n < 2 THEN RETURN n\nRETURN fib(n - 1) + fib(n - 2)\nENDFUNC\nPRINT fib(12)",
       // The stack fills inside a loop of a function: the fused steps must
       // report it exactly as the single instructions do.
-      "FUNCTION r(n) LOCAL i, s\nFOR i = 1 TO 2\ns = s + i * n\ng = g + 1\nNEXT\nRETURN r(n + 1) + s\nENDFUNC\n"
+      "FUNCTION r(n) LOCAL i, s\ns = n\nFOR i = 1 TO 2\ns = s + i * n\ng = g + 1\nNEXT\nRETURN r(n + 1) + s\nENDFUNC\n"
       "PRINT \"start\"\nx = r(1)\nPRINT \"after\"",
       "FUNCTION r(n) LOCAL s\ns = n - 1\ng = g + 1\nh = g * 2 + n\nk = k + g\nRETURN r(n + 1) + s\nENDFUNC\n"
       "x = r(1)",
       "FUNCTION d(n)\nIF n = 0 THEN RETURN 0\nRETURN 1 + d(n - 1)\nENDFUNC\nPRINT d(35); d(40)",
       // Faults halfway through a fused expression or loop step.
       "a = 2 : b = 0\nPRINT \"x\"\nc = a + a / b\nPRINT c",
+      "x = 27 : n = 0\nWHILE x <> 1\nIF x MOD 2 = 0 THEN\nx = x / 2\nELSE\nx = 3 * x + 1\nENDIF\nn = n + 1\n"
+      "ENDWHILE\nPRINT n; 7 MOD 0",
       "a = 0 : b = 0\nc = a / b - 1",
       "s = 1E300\nFOR i = 1 TO 5\ns = s * 1E5 + i\nNEXT",
       "FOR i = 1E308 TO 1E308 STEP 1E308\nNEXT",
@@ -203,6 +205,30 @@ TEST(Run, FusedStepsBehaveLikeTheSingleInstructions) {
     EXPECT_EQ(fused.stopped, single.stopped) << source;
     EXPECT_EQ(fused.lastline, single.lastline) << source;
     EXPECT_EQ(fused.numbers, single.numbers) << source;
+  }
+  // Hand-made assembly: fused steps on a short stack or on frame slots
+  // outside the stack.
+  const std::vector<std::vector<std::u16string>> kPrograms = {
+      {u"PUSHC 0", u"EQ", u"POPNJUMP 0", u"END"},
+      {u"PUSHC 5", u"PUSHC 0", u"LT", u"POPNJUMP 5", u"PUSHC 1", u"PUSHC 2", u"MOD", u"PUSHC 3", u"GE", u"POPNJUMP 0"},
+      {u"PUSH -150", u"PUSHC 1", u"ADD", u"POPSTORE 0", u"PUSH -99", u"PUSHC 2", u"FORCYCLE -99", u"LE", u"POPNJUMP 0"},
+      {u"INITFUNC 197", u"PUSHC 1", u"PUSH 0", u"PUSH 1", u"MUL", u"ADD", u"POPSTORE 0"},
+  };
+  for (const auto& lines : kPrograms) {
+    std::vector<std::string> seen[2];
+    double var[2] = {};
+    for (int fuse = 0; fuse < 2; ++fuse) {
+      RecordingHost host;
+      TExecutive exec;
+      exec.SetHost(&host);
+      exec.fuse = fuse == 1;
+      exec.LoadSource(lines, {});
+      exec.Execute([](const std::u16string*) {});
+      seen[fuse] = host.messages;
+      var[fuse] = exec.NumVar(0);
+    }
+    EXPECT_EQ(seen[1], seen[0]) << N(lines[0]);
+    EXPECT_EQ(var[1], var[0]) << N(lines[0]);
   }
 }
 
