@@ -496,9 +496,9 @@ void TExecutive::ReleaseStrings(bool variablesToo) {
 }
 
 void TExecutive::MakeRoom(std::u16string& s, std::size_t size) {
+  if (size > maxStringLength) RaiseOutOfMemory();
   const std::size_t old = s.capacity();
   if (size <= old) return;
-  if (size > maxStringLength) RaiseOutOfMemory();
   // Growing may take up to twice the old buffer (amortised appending).
   const std::size_t worst = size > 2 * old ? size : 2 * old;
   if (heldUnits_ + worst > limitUnits_ + old) RaiseOutOfMemory();
@@ -894,7 +894,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(AddS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size();
-        if (size > str[sp - 1].capacity()) MakeRoom(str[sp - 1], size);
+        if (size > str[sp - 1].capacity() || size > maxStringLength) MakeRoom(str[sp - 1], size);
         str[sp - 1] += str[sp];
         snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
         --sp;
@@ -904,7 +904,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(AddCrlfS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size() + 2;
-        if (size > str[sp - 1].capacity()) MakeRoom(str[sp - 1], size);
+        if (size > str[sp - 1].capacity() || size > maxStringLength) MakeRoom(str[sp - 1], size);
         str[sp - 1] += u"\r\n";
         str[sp - 1] += str[sp];
         snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
@@ -1192,7 +1192,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         const std::u16string& add = in->x == kConst ? pool_[from] : gstr[from];
         const std::uint8_t addMark = in->x == kConst ? poolNul_[from] : gnul[from];
         const std::size_t size = dst.size() + add.size();
-        if (size > dst.capacity()) MakeRoom(dst, size);
+        if (size > dst.capacity() || size > maxStringLength) MakeRoom(dst, size);
         dst += add;
         gnul[in->i] = joined(gnul[in->i], addMark);
         GO(kHead + 4);)

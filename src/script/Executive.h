@@ -155,7 +155,8 @@ class TExecutive {
   // operations touch it; the numeric instructions never do.
   void StartAccounting();
   void ReleaseStrings(bool variablesToo);
-  // Gives `s` (a variable or stack entry) room for `size` code units.
+  // Gives `s` (a variable or stack entry) room for `size` code units;
+  // "Out of memory" beyond maxStringLength, whatever room `s` already has.
   void MakeRoom(std::u16string& s, std::size_t size);
   // to := from, counting a larger buffer.
   void CopyString(std::u16string& to, const std::u16string& from);

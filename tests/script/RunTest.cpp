@@ -413,6 +413,39 @@ TEST(Run, ManyLargeStringsInManyVariablesEndWithOutOfMemory) {
   EXPECT_EQ(Narrow(out), std::vector<std::string>{" 2000000  2 "});
 }
 
+// The longest string a run may build is one limit, however the string grew
+// (appended in place or through the stack) and whatever room its buffer
+// had left over from earlier work.
+TEST(Run, LongestStringLimitHoldsWhateverRoomTheBufferHas) {
+  struct Case {
+    const char16_t* source;
+    const char* lastLine;  // the last pass that fitted
+  };
+  const Case kCases[] = {
+      {u"s$ = ltab$(\"x\", 90)\ns$ = \"\"\nFOR i = 1 TO 50\ns$ = s$ + \"abc\"\nPRINT i\nNEXT", " 33 "},
+      {u"s$ = ltab$(\"x\", 90)\ns$ = \"\"\nFOR i = 1 TO 50\nt$ = s$ + \"abc\"\ns$ = t$\nPRINT i\nNEXT", " 33 "},
+      {u"FOR i = 1 TO 50\ns$ = s$ + \"ab\" / \"c\"\nPRINT i\nNEXT", " 20 "},
+  };
+  for (const Case& c : kCases) {
+    for (bool fuse : {true, false}) {
+      TDBasic basic;
+      basic.Exec().maxStringLength = 100;
+      basic.Exec().fuse = fuse;
+      ASSERT_EQ(basic.CompilePchar(c.source, nullptr), 0);
+      std::string error;
+      TStringList out;
+      try {
+        basic.Execute(&out);
+      } catch (const EScriptError& e) {
+        error = e.what();
+      }
+      EXPECT_EQ(error, "Out of memory") << N(c.source);
+      ASSERT_FALSE(out.empty()) << N(c.source);
+      EXPECT_EQ(N(out.back()), c.lastLine) << N(c.source) << (fuse ? " fused" : " single");
+    }
+  }
+}
+
 TEST(Run, VariablesAcrossRunsAndPrograms) {
   RecordingHost host;
   TDBasic basic;
