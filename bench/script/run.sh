@@ -23,7 +23,7 @@ best() {
 }
 
 printf '%-14s %10s %10s %8s\n' benchmark basic_s lua_s ratio
-for name in numeric_loop fib nested_for string_funcs string_build; do
+for name in numeric_loop fib nested_for string_funcs string_build while_loop; do
   want=$(lua5.4 "$here/$name.lua")
   got=$("$basic" "$here/$name.bas" | tr -d ' ')
   if ! awk -v a="$got" -v b="$want" 'BEGIN { exit !(a + 0 == b + 0) }'; then

@@ -178,7 +178,29 @@ void TExecutive::LoadSource(const TStringList& ls, const THostFunctionList& func
     prog_[li] = in;
   }
   orig_ = prog_;
-  Fuse();
+  if (fuse) Fuse();
+  // The single records follow the fused ones: a fused record that cannot
+  // run as one step goes on with the single instructions from its line.
+  prog_.insert(prog_.end(), orig_.begin(), orig_.end());
+  orig_.clear();
+  orig_.shrink_to_fit();
+  // Jumps move by a record count, so that they need not look up their line.
+  for (std::size_t r = 0; r < prog_.size(); ++r) {
+    Instr& in = prog_[r];
+    std::int32_t line;
+    switch (in.op) {
+      case Op::Jump: case Op::PopNJump: case Op::FMarkJump:
+      case Op::FCmpEq: case Op::FCmpEqM: case Op::FCmpNe: case Op::FCmpNeM: case Op::FCmpGt: case Op::FCmpGtM:
+      case Op::FCmpGe: case Op::FCmpGeM: case Op::FCmpLt: case Op::FCmpLtM: case Op::FCmpLe: case Op::FCmpLeM:
+      case Op::FTopEq: case Op::FTopEqM: case Op::FTopNe: case Op::FTopNeM: case Op::FTopGt: case Op::FTopGtM:
+      case Op::FTopGe: case Op::FTopGeM: case Op::FTopLt: case Op::FTopLtM: case Op::FTopLe: case Op::FTopLeM:
+        line = in.i;
+        break;
+      case Op::FNext: case Op::FNextM: line = in.l; break;
+      default: continue;
+    }
+    in.to = line - static_cast<std::int32_t>(r);
+  }
   loaded_ = true;
 }
 
@@ -189,7 +211,7 @@ void TExecutive::LoadSource(const TStringList& ls, const THostFunctionList& func
 // falls back to the single instructions whenever one of them would report
 // a fault (stack room, frame slots), so the messages stay the same.
 void TExecutive::Fuse() {
-  const std::size_t n = prog_.size();
+  const std::size_t n = orig_.size();
   std::vector<char> target(n + 1, 0);
   target[0] = 1;
   for (std::size_t i = 0; i < n; ++i) {
@@ -274,6 +296,26 @@ void TExecutive::Fuse() {
       default: return Op::Nop;
     }
   };
+  auto topCompareOp = [](Op op) {
+    switch (op) {
+      case Op::Eq: return Op::FTopEq;
+      case Op::Ne: return Op::FTopNe;
+      case Op::Gt: return Op::FTopGt;
+      case Op::Ge: return Op::FTopGe;
+      case Op::Lt: return Op::FTopLt;
+      default: return Op::FTopLe;
+    }
+  };
+  auto arithOf = [](Op op, std::uint8_t& code) {
+    switch (op) {
+      case Op::Add: code = kAdd; return true;
+      case Op::Sub: code = kSub; return true;
+      case Op::Mul: code = kMul; return true;
+      case Op::Div: code = kDiv; return true;
+      case Op::Mod: code = kMod; return true;
+      default: return false;
+    }
+  };
   constexpr std::size_t kMaxFusedArgs = 3 * kParamAreaSize;
 
   for (std::size_t i = 0; i < n; ++i) {
@@ -309,6 +351,26 @@ void TExecutive::Fuse() {
       f.i = orig_[s + 4].i;                          // exit line
       f.push = 2;
       f.len = static_cast<std::int32_t>(head + 5);
+    } else if (fits(6) && isOperand(s) && isOperand(s + 1) && isOperand(s + 2) &&
+               arithOf(orig_[s + 3].op, f.o2) && arithOf(orig_[s + 4].op, f.o1) && isPopStore(s + 5)) {
+      // d = a op1 (b op2 c)
+      f.op = Op::FExprR;
+      operand(f, s, f.x, f.j);
+      operand(f, s + 1, f.y, f.k);
+      operand(f, s + 2, f.w, f.l);
+      destination(f, s + 5);
+      f.push = 3;
+      f.len = static_cast<std::int32_t>(head + 6);
+    } else if (fits(6) && isOperand(s) && isOperand(s + 1) && arithOf(orig_[s + 2].op, f.o1) &&
+               isOperand(s + 3) && arithOf(orig_[s + 4].op, f.o2) && isPopStore(s + 5)) {
+      // d = (a op1 b) op2 c
+      f.op = Op::FExprL;
+      operand(f, s, f.x, f.j);
+      operand(f, s + 1, f.y, f.k);
+      operand(f, s + 3, f.w, f.l);
+      destination(f, s + 5);
+      f.push = 2;
+      f.len = static_cast<std::int32_t>(head + 6);
     } else if (fits(4) && isOperand(s) && isOperand(s + 1) && assignOp(orig_[s + 2].op) != Op::Nop &&
                isPopStore(s + 3)) {
       f.op = assignOp(orig_[s + 2].op);
@@ -335,6 +397,20 @@ void TExecutive::Fuse() {
       f.j = orig_[s + 1].i;
       f.push = 2;
       f.len = static_cast<std::int32_t>(head + 4);
+    } else if (fits(3) && isOperand(s) && isOperand(s + 1) && arithOf(orig_[s + 2].op, f.o1)) {
+      // a op b as an operand of what follows.
+      f.op = Op::FBin;
+      operand(f, s, f.x, f.j);
+      operand(f, s + 1, f.y, f.k);
+      f.push = 2;
+      f.len = static_cast<std::int32_t>(head + 3);
+    } else if (fits(3) && isOperand(s) && compareOp(orig_[s + 1].op) != Op::Nop && orig_[s + 2].op == Op::PopNJump) {
+      // The value on the stack compared with an operand, and the jump.
+      f.op = topCompareOp(orig_[s + 1].op);
+      operand(f, s, f.y, f.k);
+      f.i = orig_[s + 2].i;
+      f.push = 1;
+      f.len = static_cast<std::int32_t>(head + 3);
     } else if (fits(2) && isOperand(s) && isPopStore(s + 1)) {
       f.op = Op::FAssign1;
       operand(f, s, f.x, f.j);
@@ -382,6 +458,22 @@ void TExecutive::Fuse() {
     if (mark >= 0 && f.op >= Op::FAssign1) f.op = static_cast<Op>(static_cast<int>(f.op) + 1);
     prog_[i] = f;
   }
+
+  // NEXT: the jump back to a fused FOR loop head takes the loop's step and
+  // test itself and goes on to the loop body or past the loop.
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t mark = orig_[i].op == Op::Mark ? orig_[i].i : -1;
+    const std::size_t s = mark >= 0 ? i + 1 : i;
+    if (s >= n || orig_[s].op != Op::Jump || (s != i && target[s])) continue;
+    const Instr& loop = prog_[static_cast<std::size_t>(orig_[s].i)];
+    if (loop.op != Op::FForLoop) continue;
+    Instr f = loop;
+    f.op = mark >= 0 ? Op::FNextM : Op::FNext;
+    f.mark = mark;
+    f.l = orig_[s].i + loop.len;  // the loop body
+    f.len = static_cast<std::int32_t>(s - i) + 1 + loop.len;
+    prog_[i] = f;
+  }
 }
 
 void TExecutive::StartAccounting() {
@@ -404,9 +496,9 @@ void TExecutive::ReleaseStrings(bool variablesToo) {
 }
 
 void TExecutive::MakeRoom(std::u16string& s, std::size_t size) {
+  if (size > maxStringLength) RaiseOutOfMemory();
   const std::size_t old = s.capacity();
   if (size <= old) return;
-  if (size > maxStringLength) RaiseOutOfMemory();
   // Growing may take up to twice the old buffer (amortised appending).
   const std::size_t worst = size > 2 * old ? size : 2 * old;
   if (heldUnits_ + worst > limitUnits_ + old) RaiseOutOfMemory();
@@ -451,11 +543,22 @@ void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress)
   ReleaseStrings(false);
 }
 
+CALVORA_HOT_INLINE double TExecutive::Arith(std::uint8_t op, double a, double b) {
+  switch (op) {
+    case kAdd: return ScriptAdd(a, b);
+    case kSub: return ScriptSub(a, b);
+    case kMul: return ScriptMul(a, b);
+    case kDiv: return ScriptDiv(a, b);
+    default: return ScriptMod(a, b);
+  }
+}
+
 template <bool kProgress>
 void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
+  // code[0 .. lines] are the fused records, orig[0 .. lines] the single ones.
   const Instr* const code = prog_.data();
-  const Instr* const orig = orig_.data();
-  const int lines = static_cast<int>(prog_.size()) - 1;
+  const int lines = static_cast<int>(prog_.size() / 2) - 1;
+  const Instr* const orig = code + lines + 1;
   double* const num = snum_.data();
   std::intptr_t* const ptr = sptr_.data();
   std::uint8_t* const typ = styp_.data();
@@ -466,18 +569,20 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   std::uint8_t* const snul = snul_.data();
   std::uint8_t* const gnul = gnul_.data();
 
-  int pc = 0;
+  // The record being run is the program counter; its line is PC().
+  const Instr* in = code;
   int sp = 0;
   int bp = basep_;
   int tick = 16;
-  // pc, sp and bp stay out of the lambdas below so that they can live in
+#define PC() (in < orig ? static_cast<int>(in - code) : static_cast<int>(in - orig))
+  // in, sp and bp stay out of the lambdas below so that they can live in
   // registers; SYNC keeps the machine's fields current before anything
   // outside the loop runs.
-#define SYNC()    \
-  do {            \
-    stkp_ = sp;   \
-    prgc_ = pc;   \
-    basep_ = bp;  \
+#define SYNC()      \
+  do {              \
+    stkp_ = sp;     \
+    prgc_ = PC();   \
+    basep_ = bp;    \
   } while (0)
   // Where the operands of fused records live, by OperandKind; the frame's
   // entry follows basep.
@@ -539,7 +644,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
 #define FUSED_OR_SINGLE(push)                                                             \
   if (sp + (push) > kStackLimit ||                                                       \
       static_cast<unsigned>(bp + in->frame) > static_cast<unsigned>(in->span)) {            \
-    in = &orig[pc];                                                                      \
+    in = orig + (in - code);                                                             \
     goto dispatch;                                                                       \
   }                                                                                      \
   if (kHead) lastline_ = in->mark
@@ -607,41 +712,42 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
 #define GO(count)                                                  \
   do {                                                             \
     if constexpr (kProgress) {                                     \
-      pc += (count) - 1;                                           \
+      tick -= in->len;                                             \
+      in += (count);                                               \
       goto next;                                                   \
     } else {                                                       \
-      pc += (count);                                               \
-      in = &code[pc];                                              \
+      in += (count);                                               \
       goto* kHandlers[static_cast<std::size_t>(in->op)];           \
     }                                                              \
   } while (0)
 #define GO_TO(line)                                                \
   do {                                                             \
     if constexpr (kProgress) {                                     \
-      pc = (line) - 1;                                             \
+      tick -= in->len;                                             \
+      in = code + (line);                                          \
       goto next;                                                   \
     } else {                                                       \
-      pc = (line);                                                 \
-      in = &code[pc];                                              \
+      in = code + (line);                                          \
       goto* kHandlers[static_cast<std::size_t>(in->op)];           \
     }                                                              \
   } while (0)
 #else
 #define CASE(name) case Op::name
-#define GO(count)        \
-  do {                   \
-    pc += (count) - 1;   \
-    goto next;           \
+#define GO(count)                             \
+  do {                                        \
+    if constexpr (kProgress) tick -= in->len; \
+    in += (count);                            \
+    goto next;                                \
   } while (0)
-#define GO_TO(line)      \
-  do {                   \
-    pc = (line) - 1;     \
-    goto next;           \
+#define GO_TO(line)                           \
+  do {                                        \
+    if constexpr (kProgress) tick -= in->len; \
+    in = code + (line);                       \
+    goto next;                                \
   } while (0)
 #endif
 
   for (;;) {
-    const Instr* in = &code[pc];
   dispatch:
 #ifdef CALVORA_THREADED
     goto* kHandlers[static_cast<std::size_t>(in->op)];
@@ -788,7 +894,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(AddS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size();
-        if (size > str[sp - 1].capacity()) MakeRoom(str[sp - 1], size);
+        if (size > str[sp - 1].capacity() || size > maxStringLength) MakeRoom(str[sp - 1], size);
         str[sp - 1] += str[sp];
         snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
         --sp;
@@ -798,7 +904,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(AddCrlfS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size() + 2;
-        if (size > str[sp - 1].capacity()) MakeRoom(str[sp - 1], size);
+        if (size > str[sp - 1].capacity() || size > maxStringLength) MakeRoom(str[sp - 1], size);
         str[sp - 1] += u"\r\n";
         str[sp - 1] += str[sp];
         snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
@@ -818,18 +924,18 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         break;
       }
       CASE(Jump):
-        GO_TO(in->i);
+        GO(in->to);
       CASE(PopNJump): {
         double x;
         POP_NUM(x);
-        if (x == 0) GO_TO(in->i);
+        if (x == 0) GO(in->to);
         GO(1);
       }
       CASE(Call):
         NEED_PUSH(1);
         ++sp;
         typ[sp] = 1;
-        ptr[sp] = pc + 1;
+        ptr[sp] = PC() + 1;
         GO_TO(in->i);
       CASE(Return): {
         if (sp < 1) FAULT(u"Script Stack overflow");
@@ -1014,7 +1120,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       // ---- fused sequences ----
       CASE(FMarkJump):
         lastline_ = in->mark;
-        GO_TO(in->i);
+        GO(in->to);
 // A fused record in its two forms: without and with a line marker first.
 #define TWO_HEADS(name, ...)               \
   CASE(name): {                         \
@@ -1043,7 +1149,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   TWO_HEADS(name,                                          \
     FUSED_OR_SINGLE(2);                                    \
     if (OPERAND(in->x, in->j) cmp OPERAND(in->y, in->k)) GO(kHead + 4); \
-    GO_TO(in->i);)
+    GO(in->to);)
       FUSED_COMPARE(FCmpEq, ==)
       FUSED_COMPARE(FCmpNe, !=)
       FUSED_COMPARE(FCmpGt, >)
@@ -1051,6 +1157,25 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       FUSED_COMPARE(FCmpLt, <)
       FUSED_COMPARE(FCmpLe, <=)
 #undef FUSED_COMPARE
+// The single instructions: push the operand, compare (reading the entry
+// below as a number, whatever its type), pop the result and jump.
+#define FUSED_TOP_COMPARE(name, cmp)                       \
+  TWO_HEADS(name,                                          \
+    if (sp < 1) {                                          \
+      in = orig + (in - code);                             \
+      goto dispatch;                                       \
+    }                                                      \
+    FUSED_OR_SINGLE(1);                                    \
+    const double a = num[sp--];                            \
+    if (a cmp OPERAND(in->y, in->k)) GO(kHead + 3);        \
+    GO(in->to);)
+      FUSED_TOP_COMPARE(FTopEq, ==)
+      FUSED_TOP_COMPARE(FTopNe, !=)
+      FUSED_TOP_COMPARE(FTopGt, >)
+      FUSED_TOP_COMPARE(FTopGe, >=)
+      FUSED_TOP_COMPARE(FTopLt, <)
+      FUSED_TOP_COMPARE(FTopLe, <=)
+#undef FUSED_TOP_COMPARE
       TWO_HEADS(FForLoop,
         FUSED_OR_SINGLE(2);
         const double limit = OPERAND(in->x, in->j);
@@ -1067,10 +1192,37 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         const std::u16string& add = in->x == kConst ? pool_[from] : gstr[from];
         const std::uint8_t addMark = in->x == kConst ? poolNul_[from] : gnul[from];
         const std::size_t size = dst.size() + add.size();
-        if (size > dst.capacity()) MakeRoom(dst, size);
+        if (size > dst.capacity() || size > maxStringLength) MakeRoom(dst, size);
         dst += add;
         gnul[in->i] = joined(gnul[in->i], addMark);
         GO(kHead + 4);)
+      TWO_HEADS(FNext,
+        FUSED_OR_SINGLE(2);
+        const double limit = OPERAND(in->x, in->j);
+        double& var = OPERAND(in->y, in->k);
+        const double v = ScriptAdd(var, in->n);
+        var = v;
+        const bool go = in->z ? (limit >= v) : (limit <= v);
+        if (go) GO(in->to);
+        GO_TO(in->i);)
+      TWO_HEADS(FBin,
+        FUSED_OR_SINGLE(2);
+        const double r = Arith(in->o1, OPERAND(in->x, in->j), OPERAND(in->y, in->k));
+        ++sp;
+        typ[sp] = 0;
+        num[sp] = r;
+        GO(kHead + 3);)
+      TWO_HEADS(FExprL,
+        FUSED_OR_SINGLE(2);
+        const double ab = Arith(in->o1, OPERAND(in->x, in->j), OPERAND(in->y, in->k));
+        OPERAND(in->z, in->i) = Arith(in->o2, ab, OPERAND(in->w, in->l));
+        GO(kHead + 6);)
+      TWO_HEADS(FExprR,
+        FUSED_OR_SINGLE(3);
+        const double a = OPERAND(in->x, in->j);
+        const double bc = Arith(in->o2, OPERAND(in->y, in->k), OPERAND(in->w, in->l));
+        OPERAND(in->z, in->i) = Arith(in->o1, a, bc);
+        GO(kHead + 6);)
 #undef TWO_HEADS
       CASE(FCallEx):
       CASE(FCallExS):
@@ -1081,7 +1233,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         FUSED_OR_SINGLE(in->push);
         const int fromStack = in->y - in->k;
         if (fromStack > sp) {
-          in = &orig[pc];
+          in = orig + (in - code);
           goto dispatch;
         }
         TArgCount counts;
@@ -1121,22 +1273,26 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         }
         for (int q = 0; q < fromStack && room; ++q) room = stackArg(sp - q, counts);
         if (!room) {
-          in = &orig[pc];
+          in = orig + (in - code);
           goto dispatch;
         }
         sp -= fromStack;
-        pc += in->len - 1;
+        const Instr* const call = in;
+        in += call->len - 1;  // the CALLEX line, while the host function runs
         SYNC();
         ++sp;
-        callHost(in->i, in->op == Op::FCallEx ? Op::CallEx : in->op == Op::FCallExS ? Op::CallExS : Op::CallExI, sp);
+        callHost(call->i, call->op == Op::FCallEx ? Op::CallEx : call->op == Op::FCallExS ? Op::CallExS : Op::CallExI, sp);
         if (ended_) goto done;
-        break;
+        in = call;
+        GO(call->len);
       }
     }
+    // A handler that ends in break has run one record of one line.
+    if constexpr (kProgress) tick -= in->len;
+    ++in;
   next: __attribute__((unused));
-    ++pc;
     if constexpr (kProgress) {
-      if ((tick -= in->len) <= 0) {
+      if (tick <= 0) {
         tick = 16;
         SYNC();
         progress();
@@ -1162,6 +1318,7 @@ done:
 #undef SET_BP
 #undef GO
 #undef GO_TO
+#undef PC
 #undef CALVORA_THREADED
 }
 

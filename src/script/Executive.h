@@ -49,7 +49,7 @@ class TExecutive {
   int lastline() const { return lastline_; }
   int stkp() const { return stkp_; }
   int basep() const { return basep_; }
-  std::size_t InstructionCount() const { return prog_.size(); }
+  std::size_t InstructionCount() const { return prog_.size() / 2; }
 
   double NumVar(int index) const { return gnum_[static_cast<std::size_t>(index)]; }
   const std::u16string& StrVar(int index) const { return gstr_[static_cast<std::size_t>(index)]; }
@@ -62,6 +62,10 @@ class TExecutive {
   void Release(std::size_t units) { heldUnits_ -= units < heldUnits_ ? units : heldUnits_; }
 
   std::intptr_t tagobject = 0;
+  // Whether LoadSource replaces frequent instruction sequences by fused
+  // records. A fused program behaves exactly like the unfused one; switching
+  // it off lets tests and the fuzzer check that.
+  bool fuse = true;
   // Longest string a run may build; longer results raise "Out of memory".
   std::size_t maxStringLength = std::size_t{1} << 27;
   // String memory one run may hold in all, in bytes: variables, stack entries,
@@ -89,7 +93,10 @@ class TExecutive {
   X(FAssign1) X(FAssign1M) X(FAssignAdd) X(FAssignAddM) X(FAssignSub) X(FAssignSubM)                      \
   X(FAssignMul) X(FAssignMulM) X(FAssignDiv) X(FAssignDivM)                                               \
   X(FCmpEq) X(FCmpEqM) X(FCmpNe) X(FCmpNeM) X(FCmpGt) X(FCmpGtM) X(FCmpGe) X(FCmpGeM)                     \
-  X(FCmpLt) X(FCmpLtM) X(FCmpLe) X(FCmpLeM) X(FForLoop) X(FForLoopM) X(FAppendS) X(FAppendSM)
+  X(FCmpLt) X(FCmpLtM) X(FCmpLe) X(FCmpLeM) X(FForLoop) X(FForLoopM) X(FAppendS) X(FAppendSM)           \
+  X(FNext) X(FNextM) X(FBin) X(FBinM) X(FExprL) X(FExprLM) X(FExprR) X(FExprRM)                       \
+  X(FTopEq) X(FTopEqM) X(FTopNe) X(FTopNeM) X(FTopGt) X(FTopGtM) X(FTopGe) X(FTopGeM)                     \
+  X(FTopLt) X(FTopLtM) X(FTopLe) X(FTopLeM)
 #define CALVORA_SCRIPT_OP_ENUM(name) name,
   enum class Op : std::uint8_t { CALVORA_SCRIPT_OPS(CALVORA_SCRIPT_OP_ENUM) };
 #undef CALVORA_SCRIPT_OP_ENUM
@@ -110,10 +117,17 @@ class TExecutive {
     std::int32_t index = 0;
   };
 
-  struct Instr {
+  // Arithmetic of fused expression records (FBin, FExprL, FExprR).
+  enum ArithOp : std::uint8_t { kAdd, kSub, kMul, kDiv, kMod };
+
+  // 64 bytes: moving by a number of records is a shift.
+  struct alignas(64) Instr {
     Op op = Op::Nop;
     std::uint8_t x = 0, y = 0, z = 0;  // fused: operand kinds
+    std::uint8_t w = 0;                // fused: kind of a third operand
+    std::uint8_t o1 = 0, o2 = 0;       // fused: ArithOp of expression records
     std::int32_t i = 0, j = 0, k = 0;
+    std::int32_t l = 0;  // fused: index of a third operand; loop body line of FNext
     std::int32_t mark = -1;  // fused: line marker run first (-1 none)
     std::int32_t len = 1;    // number of instructions this record stands for
     // fused: the frame slots its operands use, basep + lowest .. basep +
@@ -122,12 +136,18 @@ class TExecutive {
     // test is 0 <= basep + frame <= span. Without frame slots it always holds.
     std::int32_t frame = 0, span = kStackLimit;
     std::int32_t push = 0;  // fused host call: stack entries the single instructions would use
+    // Jumps: records from this one to the jump target (the unfused records
+    // too jump into the fused ones).
+    std::int32_t to = 0;
     double n = 0;
   };
 
   template <bool kProgress>
   void Run(const TPrintProc& pproc, const TProgressProc& progress);
   void Fuse();
+  // The arithmetic of fused expression records (an ArithOp), with the
+  // single instructions' fault rules.
+  static double Arith(std::uint8_t op, double a, double b);
   // Text of a string slot as a host function sees it: up to its first NUL.
   static std::u16string_view ArgText(const std::u16string& s, std::uint8_t& mark);
   static std::uint8_t MarkOf(const std::u16string& s);
@@ -135,7 +155,8 @@ class TExecutive {
   // operations touch it; the numeric instructions never do.
   void StartAccounting();
   void ReleaseStrings(bool variablesToo);
-  // Gives `s` (a variable or stack entry) room for `size` code units.
+  // Gives `s` (a variable or stack entry) room for `size` code units;
+  // "Out of memory" beyond maxStringLength, whatever room `s` already has.
   void MakeRoom(std::u16string& s, std::size_t size);
   // to := from, counting a larger buffer.
   void CopyString(std::u16string& to, const std::u16string& from);
@@ -148,8 +169,10 @@ class TExecutive {
 
   TScriptHost* host_;
   TNullHost nullHost_;
+  // The records of the loaded program: one per line plus the END record
+  // after the last line, fused (see Fuse()), then the same lines unfused.
   std::vector<Instr> prog_;
-  std::vector<Instr> orig_;  // the unfused record of every line
+  std::vector<Instr> orig_;  // the unfused records while Fuse() runs
   std::vector<std::u16string> pool_;
   std::vector<std::uint8_t> poolNul_;  // NulMark of each pool entry
   std::vector<double> consts_;         // numeric operands of fused records

@@ -159,6 +159,79 @@ TEST(Run, DeepRecursionWorksUntilTheStackIsFull) {
   EXPECT_FALSE(ok.stopped);
 }
 
+// The machine runs frequent instruction sequences as one fused step (loop
+// heads and NEXT, assignments, expressions, comparisons with their jump,
+// appends, host calls); each script here must give the same output,
+// messages and errors with and without that, including where a fused step
+// has to fall back to the single instructions (stack nearly full, frame
+// slots out of range) or faults halfway.
+TEST(Run, FusedStepsBehaveLikeTheSingleInstructions) {
+  const char* const kScripts[] = {
+      "s = 0\nFOR i = 1 TO 1000\ns = s + i\nNEXT\nPRINT s; i",
+      "FOR i = 10 TO 1 STEP -3 : PRINT i; : NEXT\nFOR i = 0 TO 1 STEP 0.3 : NEXT : PRINT i",
+      "s = 0\nFOR i = 1 TO 30\nFOR j = 1 TO 20\ns = s + i * j\nt = (s - i) / j\nu = i - j - s\nNEXT\nNEXT\n"
+      "PRINT s; t; u; i; j",
+      "a = 3 : b = 4 : c = 5\nPRINT a + b; a - b * c; (a - b) * c; a / b - c; c / (b - a)\nx = a * b + c\n"
+      "y = a + b / c\nz = c - a - b\nPRINT x; y; z",
+      "x = 0\nWHILE x < 5\nx = x + 1\nIF x = 3 THEN PRINT \"three\"\nIF x >= 4 THEN PRINT x\nENDWHILE",
+      "FUNCTION f(n) LOCAL i, s\ns = 0\nFOR i = 1 TO n\ns = s + i * n\nNEXT\nRETURN s - n / 2\nENDFUNC\n"
+      "PRINT f(3); f(10)",
+      "FUNCTION fib(n)\nIF n < 2 THEN RETURN n\nRETURN fib(n - 1) + fib(n - 2)\nENDFUNC\nPRINT fib(12)",
+      // The stack fills inside a loop of a function: the fused steps must
+      // report it exactly as the single instructions do.
+      "FUNCTION r(n) LOCAL i, s\ns = n\nFOR i = 1 TO 2\ns = s + i * n\ng = g + 1\nNEXT\nRETURN r(n + 1) + s\nENDFUNC\n"
+      "PRINT \"start\"\nx = r(1)\nPRINT \"after\"",
+      "FUNCTION r(n) LOCAL s\ns = n - 1\ng = g + 1\nh = g * 2 + n\nk = k + g\nRETURN r(n + 1) + s\nENDFUNC\n"
+      "x = r(1)",
+      "FUNCTION d(n)\nIF n = 0 THEN RETURN 0\nRETURN 1 + d(n - 1)\nENDFUNC\nPRINT d(35); d(40)",
+      // Faults halfway through a fused expression or loop step.
+      "a = 2 : b = 0\nPRINT \"x\"\nc = a + a / b\nPRINT c",
+      "x = 27 : n = 0\nWHILE x <> 1\nIF x MOD 2 = 0 THEN\nx = x / 2\nELSE\nx = 3 * x + 1\nENDIF\nn = n + 1\n"
+      "ENDWHILE\nPRINT n; 7 MOD 0",
+      "a = 0 : b = 0\nc = a / b - 1",
+      "s = 1E300\nFOR i = 1 TO 5\ns = s * 1E5 + i\nNEXT",
+      "FOR i = 1E308 TO 1E308 STEP 1E308\nNEXT",
+      "s$ = \"\"\nFOR i = 1 TO 5\ns$ = s$ + \"ab\"\nNEXT\nPRINT s$; len(s$); mid$(s$, 2, 3); asc(mid$(s$, i - 4, 1))",
+      "t$ = \"hello\"\nFOR i = 1 TO len(t$)\nPRINT left$(t$, i); right$(t$, len(t$) - i)\nNEXT",
+      "FOR i = 1 TO 3 : GOSUB 10 : NEXT\nEND\n10 s = s + i * 2\nPRINT s\nRETURN",
+  };
+  for (const char* source : kScripts) {
+    const RunResult fused = RunScript(source);
+    const RunResult single = RunScript(source, nullptr, nullptr, false);
+    ASSERT_EQ(single.compile, 0) << source;
+    EXPECT_EQ(fused.output, single.output) << source;
+    EXPECT_EQ(fused.messages, single.messages) << source;
+    EXPECT_EQ(fused.error, single.error) << source;
+    EXPECT_EQ(fused.stopped, single.stopped) << source;
+    EXPECT_EQ(fused.lastline, single.lastline) << source;
+    EXPECT_EQ(fused.numbers, single.numbers) << source;
+  }
+  // Hand-made assembly: fused steps on a short stack or on frame slots
+  // outside the stack.
+  const std::vector<std::vector<std::u16string>> kPrograms = {
+      {u"PUSHC 0", u"EQ", u"POPNJUMP 0", u"END"},
+      {u"PUSHC 5", u"PUSHC 0", u"LT", u"POPNJUMP 5", u"PUSHC 1", u"PUSHC 2", u"MOD", u"PUSHC 3", u"GE", u"POPNJUMP 0"},
+      {u"PUSH -150", u"PUSHC 1", u"ADD", u"POPSTORE 0", u"PUSH -99", u"PUSHC 2", u"FORCYCLE -99", u"LE", u"POPNJUMP 0"},
+      {u"INITFUNC 197", u"PUSHC 1", u"PUSH 0", u"PUSH 1", u"MUL", u"ADD", u"POPSTORE 0"},
+  };
+  for (const auto& lines : kPrograms) {
+    std::vector<std::string> seen[2];
+    double var[2] = {};
+    for (int fuse = 0; fuse < 2; ++fuse) {
+      RecordingHost host;
+      TExecutive exec;
+      exec.SetHost(&host);
+      exec.fuse = fuse == 1;
+      exec.LoadSource(lines, {});
+      exec.Execute([](const std::u16string*) {});
+      seen[fuse] = host.messages;
+      var[fuse] = exec.NumVar(0);
+    }
+    EXPECT_EQ(seen[1], seen[0]) << N(lines[0]);
+    EXPECT_EQ(var[1], var[0]) << N(lines[0]);
+  }
+}
+
 // The stack's last entry, decimal labels and NUL characters in printed text.
 struct EdgeCase {
   const char* name;
@@ -338,6 +411,39 @@ TEST(Run, ManyLargeStringsInManyVariablesEndWithOutOfMemory) {
   out.clear();
   basic.Execute(&out);
   EXPECT_EQ(Narrow(out), std::vector<std::string>{" 2000000  2 "});
+}
+
+// The longest string a run may build is one limit, however the string grew
+// (appended in place or through the stack) and whatever room its buffer
+// had left over from earlier work.
+TEST(Run, LongestStringLimitHoldsWhateverRoomTheBufferHas) {
+  struct Case {
+    const char16_t* source;
+    const char* lastLine;  // the last pass that fitted
+  };
+  const Case kCases[] = {
+      {u"s$ = ltab$(\"x\", 90)\ns$ = \"\"\nFOR i = 1 TO 50\ns$ = s$ + \"abc\"\nPRINT i\nNEXT", " 33 "},
+      {u"s$ = ltab$(\"x\", 90)\ns$ = \"\"\nFOR i = 1 TO 50\nt$ = s$ + \"abc\"\ns$ = t$\nPRINT i\nNEXT", " 33 "},
+      {u"FOR i = 1 TO 50\ns$ = s$ + \"ab\" / \"c\"\nPRINT i\nNEXT", " 20 "},
+  };
+  for (const Case& c : kCases) {
+    for (bool fuse : {true, false}) {
+      TDBasic basic;
+      basic.Exec().maxStringLength = 100;
+      basic.Exec().fuse = fuse;
+      ASSERT_EQ(basic.CompilePchar(c.source, nullptr), 0);
+      std::string error;
+      TStringList out;
+      try {
+        basic.Execute(&out);
+      } catch (const EScriptError& e) {
+        error = e.what();
+      }
+      EXPECT_EQ(error, "Out of memory") << N(c.source);
+      ASSERT_FALSE(out.empty()) << N(c.source);
+      EXPECT_EQ(N(out.back()), c.lastLine) << N(c.source) << (fuse ? " fused" : " single");
+    }
+  }
 }
 
 TEST(Run, VariablesAcrossRunsAndPrograms) {

@@ -48,6 +48,8 @@ struct RunResult {
   std::vector<std::string> messages;  // message boxes, compiler's included
   std::string error;                  // text of an error that ended the run
   bool stopped = false;               // run ended by a run-time message
+  int lastline = 0;                   // source line of the last line marker run
+  std::vector<double> numbers;        // numeric variables 0 to 15 after the run
 };
 
 inline std::vector<std::string> Narrow(const TStringList& l) {
@@ -56,13 +58,15 @@ inline std::vector<std::string> Narrow(const TStringList& l) {
   return out;
 }
 
-// Compiles `source` (as written, line ends kept) and runs it when it compiles.
+// Compiles `source` (as written, line ends kept) and runs it when it compiles;
+// `fuse` false runs every instruction singly.
 inline RunResult RunScript(const std::string& source, RecordingHost* host = nullptr,
-                     const THostFunctionList* funcs = nullptr) {
+                     const THostFunctionList* funcs = nullptr, bool fuse = true) {
   RecordingHost local;
   if (!host) host = &local;
   TDBasic basic;
   basic.SetHost(host);
+  basic.Exec().fuse = fuse;
   RunResult r;
   r.compile = basic.CompilePchar(U(source), funcs);
   if (r.compile == 0) {
@@ -74,6 +78,8 @@ inline RunResult RunScript(const std::string& source, RecordingHost* host = null
     }
     r.output = Narrow(out);
     r.stopped = basic.Exec().StoppedByError();
+    r.lastline = basic.Exec().lastline();
+    for (int v = 0; v < 16; ++v) r.numbers.push_back(basic.Exec().NumVar(v));
   }
   r.messages = host->messages;
   return r;
