@@ -297,7 +297,7 @@ if wanted clean; then
   CALVORA_BENCH_DB="$db50" "$bin/bench_clean" --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/clean.csv" 2>"$work/clean-err.txt" ||
     { cat "$work/clean-err.txt" >&2; exit 1; }
-  clean_case() { awk -F, -v n="\"$1_median\"" '$1 == n { print $3 / 1000 }' "$work/clean.csv"; }
+  clean_case() { awk -F, -v n="\"$1/iterations:1/real_time_median\"" '$1 == n { print $3 / 1000 }' "$work/clean.csv"; }
   set_based=$(clean_case BM_CleanDatabase)
   walked=$(clean_case BM_CleanDatabaseRowByRow)
   row "Clean Database, 50,000, 5 % dead links" "< 2 s" "$(sec "$set_based")" "row-by-row walk: $(sec "$walked")" \
