@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "BenchDatabase.h"
+#include "BenchWindow.h"
 #include "FakePrompter.h"
 #include "app/MainWindow.h"
 #include "app/controllers/CalibrationCommands.h"
@@ -107,19 +108,8 @@ BENCHMARK(BM_SaveCalibration)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadCalibrationPage(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString udf = dir.path() + QLatin1Char('/');
-    QFile ini(udf + QStringLiteral("Calvora.ini"));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[Calvora]\nDataBase=" + benchCopy().toUtf8() + "\n");
-    ini.close();
-    test::FakePrompter prompter;
-    SystemClock clock;
-    StartupEnvironment env;
-    env.folders = {udf, udf};
-    env.prompter = &prompter;
-    env.clock = &clock;
-    MainWindow window(env);
+    bench::BenchWindowEnvironment environment(benchCopy());
+    MainWindow window(environment.env);
     if (!window.create())
         qFatal("the main window did not start");
     window.show();

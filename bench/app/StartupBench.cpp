@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "BenchDatabase.h"
+#include "BenchWindow.h"
 #include "FakePrompter.h"
 #include "app/MainWindow.h"
 #include "db/MemoryTuning.h"
@@ -43,23 +44,11 @@ int main(int argc, char **argv)
         database = bench::BenchDatabasePath();
         bench::BenchConnection().close();
     }
-    QTemporaryDir dir;
-    const QString udf = dir.path() + QLatin1Char('/');
-    QFile ini(udf + QStringLiteral("Calvora.ini"));
-    ini.open(QIODevice::WriteOnly);
-    ini.write("[Calvora]\nDataBase=" + database.toUtf8() + "\n");
-    ini.close();
-
-    test::FakePrompter prompter;
-    SystemClock clock;
-    StartupEnvironment env;
-    env.folders = {udf, udf};
-    env.prompter = &prompter;
-    env.clock = &clock;
+    bench::BenchWindowEnvironment environment(database);
 
     QElapsedTimer timer;
     timer.start();
-    MainWindow window(env);
+    MainWindow window(environment.env);
     if (!window.create())
         return 1;
     window.show();

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <cmath>
 
+#include "reports/ReportRender.h"
+
 namespace calvora::reports::designer {
 
 namespace {
@@ -17,34 +19,6 @@ namespace {
 constexpr double kHandle = 6.0;  // size of the selection handles, in scene pixels
 constexpr int kObjectKey = 0;    // item data: band index, object index
 constexpr int kObjectIndexKey = 1;
-
-QFont qtFont(const ReportFont &f)
-{
-    QFont font(f.family);
-    font.setPixelSize(std::max(1, f.pixelHeight));
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeOut);
-    return font;
-}
-
-Qt::Alignment qtAlignment(const ReportObject &o)
-{
-    Qt::Alignment a;
-    switch (o.hAlign) {
-    case HAlign::Left: a |= Qt::AlignLeft; break;
-    case HAlign::Right: a |= Qt::AlignRight; break;
-    case HAlign::Center: a |= Qt::AlignHCenter; break;
-    case HAlign::Block: a |= Qt::AlignJustify; break;
-    }
-    switch (o.vAlign) {
-    case VAlign::Top: a |= Qt::AlignTop; break;
-    case VAlign::Bottom: a |= Qt::AlignBottom; break;
-    case VAlign::Center: a |= Qt::AlignVCenter; break;
-    }
-    return a;
-}
 
 void paintFrame(QPainter &p, const ReportObject &o, const QRectF &r)
 {
@@ -91,7 +65,7 @@ void paintBarcode(QPainter &p, const ReportObject &o, const QRectF &r)
     }
     if (textHeight > 0) {
         p.setPen(Qt::black);
-        p.setFont(qtFont(o.font));
+        p.setFont(ReportQFont(o.font));
         p.drawText(QRectF(r.left(), bars.bottom(), r.width(), textHeight), Qt::AlignCenter, text);
     }
 }
@@ -129,13 +103,11 @@ public:
             p->fillRect(r, o_.fill);
         switch (o_.kind) {
         case ObjectKind::Text: {
-            p->setFont(qtFont(o_.font));
+            p->setFont(ReportQFont(o_.font));
             p->setPen(o_.font.color.isValid() ? o_.font.color : QColor(Qt::black));
-            int flags = int(qtAlignment(o_));
-            if (o_.wordWrap)
-                flags |= Qt::TextWordWrap;
+            // Drawn as the engine draws it, so that what is designed is what prints.
             p->setClipRect(r.adjusted(0, 0, 1, 1));
-            p->drawText(r.adjusted(2, 1, -2, -1), flags, o_.text);
+            p->drawText(r.adjusted(kTextGapX, kTextGapY, -kTextGapX, -kTextGapY), textFlags(o_), o_.text);
             p->setClipping(false);
             if (!o_.frame.sides) {  // the object's outline, at design time only
                 p->setPen(QPen(QColor(170, 170, 170), 0, Qt::DotLine));
