@@ -99,17 +99,23 @@ median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2
 # Runs "prepare_a; time A; prepare_b; time B" $runs times in turn (after one
 # run of each that is not counted) and sets pair_a and pair_b to the medians.
 # A and B are shell functions; prepare steps are optional functions too.
+# pair_ratio is the median of the runs' own ratios A/B, which a drift of the machine's
+# speed between runs does not move as it moves the two medians.
 pair() {
-  local a=$1 b=$2 prep_a=${3:-} prep_b=${4:-} as="" bs="" i
+  local a=$1 b=$2 prep_a=${3:-} prep_b=${4:-} as="" bs="" rs="" i
   for ((i = 0; i <= runs; i++)); do
     [ -n "$prep_a" ] && "$prep_a"
     local ta; ta=$(seconds "$a")
     [ -n "$prep_b" ] && "$prep_b"
     local tb; tb=$(seconds "$b")
-    if [ "$i" -gt 0 ]; then as="$as $ta"; bs="$bs $tb"; fi
+    if [ "$i" -gt 0 ]; then
+      as="$as $ta"; bs="$bs $tb"
+      rs="$rs $(awk -v a="$ta" -v b="$tb" 'BEGIN { if (b > 0) printf "%.6f", a / b }')"
+    fi
   done
   pair_a=$(echo "$as" | median)
   pair_b=$(echo "$bs" | median)
+  pair_ratio=$(echo "$rs" | median)
 }
 
 # ---- the table ---------------------------------------------------------------
@@ -284,9 +290,8 @@ if wanted script; then
     run_basic() { "$bin/calvora-basic" "$bas"; }
     run_lua() { lua5.4 "$lua"; }
     pair run_basic run_lua
-    r=$(awk -v a="$pair_a" -v b="$pair_b" 'BEGIN { print a / b }')
-    row "script: $name" "<= 1.5x Lua 5.4" "$(sec "$pair_a")" "lua5.4: $(sec "$pair_b")" "$(ratio "$pair_a" "$pair_b")" \
-      "$(within "$r" 1.5)"
+    row "script: $name" "<= 1.5x Lua 5.4" "$(sec "$pair_a")" "lua5.4: $(sec "$pair_b")" "$(ratio "$pair_ratio" 1)" \
+      "$(within "$pair_ratio" 1.5)"
   done
 fi
 
@@ -316,9 +321,8 @@ if wanted shrinkwell; then
   }
   run_vacuum() { sqlite3 "$work/vi.db" "VACUUM INTO '$work/vi-into.db'"; }
   pair run_shrinkwell run_vacuum copy_a copy_b
-  r=$(awk -v a="$pair_a" -v b="$pair_b" 'BEGIN { print a / b }')
   row "Shrinkwell, 50,000-gage file" "<= 1.1x VACUUM INTO" "$(sec "$pair_a")" "sqlite3 VACUUM INTO: $(sec "$pair_b")" \
-    "$(ratio "$pair_a" "$pair_b")" "$(within "$r" 1.1)"
+    "$(ratio "$pair_ratio" 1)" "$(within "$pair_ratio" 1.1)"
   rm -f "$work"/sw.db* "$work"/tmp_sw.db "$work"/vi.db* "$work/vi-into.db"
 fi
 

@@ -42,7 +42,11 @@
 #include <string>
 #include <thread>
 
+#ifdef CALVORA_BASIC_WITH_DATABASE
 #include <QCoreApplication>
+#endif
+#include <climits>
+#include <cstdlib>
 
 #include "DBasic.h"
 #include "DatabaseRun.h"
@@ -290,6 +294,19 @@ int main(int argc, char** argv) {
     std::fputs("calvora-basic: --asm and --linked do not take --database\n", stderr);
     return Usage();
   }
+#ifndef CALVORA_BASIC_WITH_DATABASE
+  // The gage functions need Qt's database layer, which a plain run does without (it
+  // would cost every script its start-up): calvora-basic-db beside this program runs them.
+  if (withDatabase) {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string runner = n > 0 ? std::string(self, size_t(n)) : std::string(argv[0]);
+    runner = runner.substr(0, runner.find_last_of('/') + 1) + "calvora-basic-db";
+    execv(runner.c_str(), argv);
+    std::fprintf(stderr, "calvora-basic: cannot start %s, which runs scripts against a database\n", runner.c_str());
+    return 2;
+  }
+#endif
 
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -303,16 +320,18 @@ int main(int argc, char** argv) {
   const std::u16string source = FromUtf8(bytes);
 
   ConsoleHost host(decimalSep);
-  // The gage functions need Qt's database layer; a plain run does without it.
-  std::unique_ptr<QCoreApplication> app;
   std::unique_ptr<calvora::basic::DatabaseSession> session;
   TDBasic plain;
+#ifdef CALVORA_BASIC_WITH_DATABASE
+  std::unique_ptr<QCoreApplication> app;
   if (withDatabase) {
     app = std::make_unique<QCoreApplication>(argc, argv);
     session = std::make_unique<calvora::basic::DatabaseSession>(host);
     if (!session->open(db)) return 2;
     if (session->compile(source) != 0) return 1;
-  } else {
+  } else
+#endif
+  {
     plain.SetHost(&host);
     if (plain.CompilePchar(source, nullptr) != 0) return 1;
   }
