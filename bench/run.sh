@@ -219,31 +219,45 @@ if wanted startup || wanted memory; then
   fi
 fi
 
+# ---- Google Benchmark programs -------------------------------------------------
+
+# gbench PROGRAM NAME [ARGS]: runs a benchmark program of the build on the 50,000-gage
+# file, $runs repetitions, its aggregates as CSV into $work/NAME.csv.
+gbench() {
+  local program=$1 name=$2
+  shift 2
+  CALVORA_BENCH_DB="$db50" "$bin/$program" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv "$@" >"$work/$name.csv" 2>"$work/$name-err.txt" ||
+    { cat "$work/$name-err.txt" >&2; exit 1; }
+}
+# gbench_median NAME CASE: the median time of a case, in the unit its program reports.
+gbench_median() { awk -F, -v n="\"$2_median\"" '$1 == n { print $3 }' "$work/$1.csv"; }
+# ms_row MEASURE NAME CASE GOAL LIMIT: a row for a case timed in ms; LIMIT "-" for none.
+ms_row() {
+  local v; v=$(gbench_median "$2" "$3")
+  [ -n "$v" ] || return 0
+  local met=-
+  [ "$5" = - ] || met=$(within "$v" "$5")
+  row "$1" "$4" "$(awk -v v="$v" 'BEGIN { printf "%.1f ms", v }')" "-" "-" "$met"
+}
+
 # ---- grid: keystrokes and a post ----------------------------------------------
 
-# Median wall time in ms of one Google Benchmark case of bench_ui.
-grid_case() { awk -F, -v n="\"$1_median\"" '$1 == n { print $3 }' "$work/grid.csv"; }
 if wanted grid || wanted post; then
   filter='BM_FilterKeystroke/[01]$|BM_FirstFilterKeystrokeAfterReopen|BM_PostWithGrid'
   wanted grid || filter='BM_PostWithGrid'
   wanted post || filter='BM_FilterKeystroke/[01]$|BM_FirstFilterKeystrokeAfterReopen'
   say "grid benchmarks (bench_ui)"
-  CALVORA_BENCH_DB="$db50" "$bin/bench_ui" --benchmark_filter="$filter" --benchmark_repetitions="$runs" \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/grid.csv" 2>"$work/grid-err.txt" ||
-    { cat "$work/grid-err.txt" >&2; exit 1; }
-  grid_row() {
-    local v; v=$(grid_case "$2")
-    [ -n "$v" ] && row "$1" "$3" "$(awk -v v="$v" 'BEGIN { printf "%.1f ms", v }')" "-" "-" "$(within "$v" "$4")"
-  }
+  gbench bench_ui grid --benchmark_filter="$filter"
   if wanted grid; then
-    grid_row "filter keystroke, plain, 50,000" BM_FilterKeystroke/0 "< 15 ms" 15
-    grid_row "filter keystroke, sorted, 50,000" BM_FilterKeystroke/1 "< 15 ms" 15
-    grid_row "first keystroke after a reopen, text" BM_FirstFilterKeystrokeAfterReopen/0 "< 15 ms" 15
-    grid_row "first keystroke after a reopen, date" BM_FirstFilterKeystrokeAfterReopen/1 "< 15 ms" 15
+    ms_row "filter keystroke, plain, 50,000" grid BM_FilterKeystroke/0 "< 15 ms" 15
+    ms_row "filter keystroke, sorted, 50,000" grid BM_FilterKeystroke/1 "< 15 ms" 15
+    ms_row "first keystroke after a reopen, text" grid BM_FirstFilterKeystrokeAfterReopen/0 "< 15 ms" 15
+    ms_row "first keystroke after a reopen, date" grid BM_FirstFilterKeystrokeAfterReopen/1 "< 15 ms" 15
   fi
   if wanted post; then
-    grid_row "post of a gage, grid attached, plain" BM_PostWithGrid/0 "< 10 ms (saving)" 10
-    grid_row "post of a gage, grid attached, sorted" BM_PostWithGrid/1 "< 10 ms (saving)" 10
+    ms_row "post of a gage, grid attached, plain" grid BM_PostWithGrid/0 "< 10 ms (saving)" 10
+    ms_row "post of a gage, grid attached, sorted" grid BM_PostWithGrid/1 "< 10 ms (saving)" 10
   fi
 fi
 
@@ -251,27 +265,19 @@ fi
 
 if wanted calibration; then
   say "calibration save and page load on a copy of the 50,000-gage file (bench_calibration)"
-  CALVORA_BENCH_DB="$db50" "$bin/bench_calibration" --benchmark_repetitions="$runs" \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/calibration.csv" 2>"$work/calibration-err.txt" ||
-    { cat "$work/calibration-err.txt" >&2; exit 1; }
-  calibration_case() { awk -F, -v n="\"$1/real_time_median\"" '$1 == n { print $3 }' "$work/calibration.csv"; }
-  v=$(calibration_case BM_SaveCalibration)
-  [ -n "$v" ] && row "save a calibration (row, due date, 10 results), 50,000" "< 10 ms" \
-    "$(awk -v v="$v" 'BEGIN { printf "%.1f ms", v }')" "-" "-" "$(within "$v" 10)"
-  v=$(calibration_case BM_LoadCalibrationPage)
-  [ -n "$v" ] && row "Calibration page load, 20 calibrations, repaint" "-" \
-    "$(awk -v v="$v" 'BEGIN { printf "%.1f ms", v }')" "-" "-" "-"
+  gbench bench_calibration calibration
+  ms_row "save a calibration (row, due date, 10 results), 50,000" calibration BM_SaveCalibration/real_time "< 10 ms" 10
+  ms_row "Calibration page load, 20 calibrations, repaint" calibration BM_LoadCalibrationPage/real_time "-" -
 fi
 
 # ---- a 10,000-row report to PDF -------------------------------------------------
 
 if wanted report; then
   say "10,000-row Gage report to PDF (bench_reports)"
-  CALVORA_BENCH_DB="$db50" "$bin/bench_reports" --benchmark_filter='BM_GageReportToPdf' --benchmark_repetitions="$runs" \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/report.csv" 2>"$work/report-err.txt" ||
-    { cat "$work/report-err.txt" >&2; exit 1; }
-  v=$(awk -F, '$1 == "\"BM_GageReportToPdf/real_time_median\"" { print $3 / 1000 }' "$work/report.csv")
-  [ -n "$v" ] && row "Gage report, 10,000 rows, to PDF" "< 3 s" "$(sec "$v")" "-" "-" "$(within "$v" 3)"
+  gbench bench_reports report --benchmark_filter='BM_GageReportToPdf'
+  v=$(gbench_median report BM_GageReportToPdf/real_time)
+  [ -n "$v" ] && v=$(awk -v v="$v" 'BEGIN { print v / 1000 }') &&
+    row "Gage report, 10,000 rows, to PDF" "< 3 s" "$(sec "$v")" "-" "-" "$(within "$v" 3)"
 fi
 
 # ---- script engine against Lua 5.4 -------------------------------------------
@@ -299,10 +305,8 @@ fi
 
 if wanted clean; then
   say "Clean Database on the 50,000-gage file with 5 % of the gages deleted (bench_clean)"
-  CALVORA_BENCH_DB="$db50" "$bin/bench_clean" --benchmark_repetitions="$runs" \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$work/clean.csv" 2>"$work/clean-err.txt" ||
-    { cat "$work/clean-err.txt" >&2; exit 1; }
-  clean_case() { awk -F, -v n="\"$1/iterations:1/real_time_median\"" '$1 == n { print $3 / 1000 }' "$work/clean.csv"; }
+  gbench bench_clean clean
+  clean_case() { awk -v v="$(gbench_median clean "$1/iterations:1/real_time")" 'BEGIN { print v / 1000 }'; }
   set_based=$(clean_case BM_CleanDatabase)
   walked=$(clean_case BM_CleanDatabaseRowByRow)
   row "Clean Database, 50,000, 5 % dead links" "< 2 s" "$(sec "$set_based")" "row-by-row walk: $(sec "$walked")" \

@@ -432,20 +432,12 @@ void MainWindow::buildCommands()
     reportCommands_->setDesignerParent(this);
     connect(fileMenu_, &FileMenuView::reportEditRequested, this,
             [this](int number, const QString &file) { reportCommands_->editReportFile(file, number); });
-    const struct {
-        const char *button;
-        int page;
-        bool preview;
-    } pageReports[] = {{"OverdueReportPrint", PageOverdue, false}, {"OverdueReportPreview", PageOverdue, true},
-                       {"GageReportPrint", PageFindGage, false},   {"GageReportPreview", PageFindGage, true},
-                       {"CheckOutReportPrint", PageCheckIn, false}, {"CheckOutReportPreview", PageCheckIn, true}};
-    for (const auto &r : pageReports)
-        connect(button(QString::fromLatin1(r.button)), &QToolButton::clicked, this,
-                [this, page = r.page, preview = r.preview] { reportCommands_->pageReport(page, preview); });
-    connect(button(QStringLiteral("CustomReportPreview")), &QToolButton::clicked, this,
-            [this] { reportCommands_->customReport(true); });
-    connect(button(QStringLiteral("CustomReportPrint")), &QToolButton::clicked, this,
-            [this] { reportCommands_->customReport(false); });
+    for (const auto &[page, group] : {std::pair{PageOverdue, "Overdue"}, std::pair{PageFindGage, "Gage"},
+                                      std::pair{PageCheckIn, "CheckOut"}})
+        reportCommands_->connectPageButtons(page, button(QLatin1String(group) + QStringLiteral("ReportPrint")),
+                                            button(QLatin1String(group) + QStringLiteral("ReportPreview")));
+    reportCommands_->connectCustomButtons(button(QStringLiteral("CustomReportPrint")),
+                                          button(QStringLiteral("CustomReportPreview")));
     calibrationCommands_->connectReportButtons(
         button(QStringLiteral("CalibrationReportPrint")), button(QStringLiteral("CalibrationReportPreview")), printSingle_,
         printHistory_, [this](bool history, bool preview) { reportCommands_->calibrationReport(history, preview); });
@@ -620,11 +612,9 @@ void MainWindow::showColourLabel()
     colourLabels_->showOnPatch(*calibrationPage_->colourPatch(), valueOf("duedate"), valueOf("frequency"));
 }
 
-void MainWindow::loadLanguage(const QString &name, bool apply)
+void MainWindow::applyLanguage(const QString &name)
 {
     const LanguageLoad load = LoadLanguage(name, env_.folders.userDataFolder);
-    if (!apply)
-        return;
     if (!load.warning.isEmpty())
         prompter_.ShowMessageDialog(QStringLiteral("Language File Not Used"), load.warning, 0);
     ApplyTexts(TextControls{this, ribbon_, fileMenu_, securityPage_}, load.texts);
@@ -737,11 +727,10 @@ bool MainWindow::create()
     }
 
     // 20. The language: its texts are applied when its entry is selected (a full path or a
-    // deleted file selects "Default - English" and leaves the captions as built).
-    const QStringList languages = ListLanguages(udf);
-    fileMenu_->setLanguageEntries(languages);
-    loadLanguage(settings_.languageFile,
-                 SelectedLanguageEntry(languages, settings_.languageFile) != QLatin1String(kDefaultLanguageEntry));
+    // deleted file selects "Default - English" and leaves the captions as built). The
+    // language list was filled with the settings (step 4).
+    if (SelectedLanguageEntry(fileMenu_->languageEntries(), settings_.languageFile) != QLatin1String(kDefaultLanguageEntry))
+        applyLanguage(settings_.languageFile);
     // The custom report list.
     reportCommands_->fillCustomReportList(*customReports_);
 
@@ -1122,7 +1111,7 @@ bool MainWindow::saveAndClose()
         fileMenu_->setStartYearText(settings_.startYearColor);
     if (outcome.languageChanged) {
         languageInForce_ = outcome.language;
-        loadLanguage(outcome.language, true);
+        applyLanguage(outcome.language);
     }
     if (outcome.showRestartNotice)
         prompter_.ShowMessageDialog(outcome.noticeInstruction, outcome.noticeContent, 0);

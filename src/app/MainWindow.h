@@ -183,9 +183,9 @@ private:
     // The yearly colour labels: the scheme, the Calibration page's patch (ShowColourLabel).
     void setUpColourLabels();
     void showColourLabel();
-    // LoadLanguage, and ApplyTexts when `apply`; a language file that cannot be used is
-    // reported and leaves the English texts.
-    void loadLanguage(const QString &name, bool apply);
+    // LoadLanguage and ApplyTexts; a language file that cannot be used is reported and
+    // leaves the English texts.
+    void applyLanguage(const QString &name);
     bool setUpSecurityAndLogin();
     void fillFileMenuChoices();
     void applyFieldLayouts();

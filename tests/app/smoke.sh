@@ -46,7 +46,8 @@ run_once() {
     # program's icon. Asked by window id: other windows of the program, mapped or not,
     # may carry a name too.
     local id has_icon=""
-    for _ in 1 2 3 4 5; do
+    # Up to 10 s: under a full parallel test run the window manager can be slow.
+    for _ in $(seq 1 20); do
       id=$(wmctrl -l | awk '{ title=$0; sub(/^[^ ]+ +[^ ]+ +[^ ]+ /, "", title); if (title == "Calvora") print $1 }' | head -1)
       if [ -n "$id" ] && xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('; then has_icon=1; break; fi
       sleep 0.5

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QToolButton>
 #include <algorithm>
 
 #include "app/DataModule.h"
@@ -54,6 +55,18 @@ ReportCommands::ReportCommands(DataModule &data, PageController &pages, Prompter
     : QObject(parent), data_(data), pages_(pages), prompter_(prompter), clock_(clock),
       userDataFolder_(std::move(userDataFolder)), grids_(grids), presenter_(presenter)
 {
+}
+
+void ReportCommands::connectPageButtons(int page, QToolButton *print, QToolButton *preview)
+{
+    connect(print, &QToolButton::clicked, this, [this, page] { pageReport(page, false); });
+    connect(preview, &QToolButton::clicked, this, [this, page] { pageReport(page, true); });
+}
+
+void ReportCommands::connectCustomButtons(QToolButton *print, QToolButton *preview)
+{
+    connect(print, &QToolButton::clicked, this, [this] { customReport(false); });
+    connect(preview, &QToolButton::clicked, this, [this] { customReport(true); });
 }
 
 bool ReportCommands::runReportFile(const QString &name, bool preview, Mode mode)
@@ -124,13 +137,8 @@ void ReportCommands::moveCurrentPageToFirstRow()
 {
     if (!data_.isConnected())
         return;
-    switch (pages_.CurrentPage()) {
-    case PageOverdue: data_.OverdueTable().first(); break;
-    case PageFindGage: data_.MasterTable().first(); break;
-    case PageCalibration: data_.CalibrationHeaderQuery().first(); break;
-    case PageCheckIn: data_.GageLogTable().first(); break;
-    default: break;
-    }
+    if (Dataset *list = pages_.gridDataset(pages_.CurrentPage()))
+        list->first();
 }
 
 void ReportCommands::buildData(ReportData &data, Mode mode)

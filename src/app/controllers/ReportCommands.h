@@ -6,6 +6,7 @@
 #include <vector>
 
 class QComboBox;
+class QToolButton;
 class QWidget;
 
 namespace calvora {
@@ -56,6 +57,10 @@ public:
     // printreport@$ / previewreport@$: the template at `path` (completed already), without
     // the check and the positioning.
     bool runScriptReport(const QString &path, bool preview);
+
+    // Print and Preview of a list page (0, 1 or 4) and of the "Custom Reports" group.
+    void connectPageButtons(int page, QToolButton *print, QToolButton *preview);
+    void connectCustomButtons(QToolButton *print, QToolButton *preview);
 
     // The Print and Preview buttons of a list page (0 Overdue, 1 Find Gage, 4 Check-In):
     // the status table follows that page's data set, then the report of its setting.

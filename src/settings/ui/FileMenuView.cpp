@@ -890,6 +890,11 @@ void FileMenuView::setLanguageEntries(const QStringList &entries)
     languageCombo_->setEntries(entries);
 }
 
+QStringList FileMenuView::languageEntries() const
+{
+    return languageCombo_->entries();
+}
+
 void FileMenuView::setLabelFieldSelections(const std::array<QString, 8> &fields)
 {
     for (int k = 0; k < kLabelLineCount; ++k)

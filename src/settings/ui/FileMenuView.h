@@ -92,7 +92,9 @@ public:
     void setSerialNumberFieldChoices(const QStringList &entries);  // both "S/N Display" drop-downs
     void setLabelFieldChoices(const QStringList &entries);         // the eight label "Field" drop-downs
     void setPrinterEntries(const QStringList &entries);            // "Default Windows Printer" first
-    void setLanguageEntries(const QStringList &entries);           // "Default - English" first
+    void setLanguageEntries(const QStringList &entries);
+    QStringList languageEntries() const;
+          // "Default - English" first
     // The "First Year" box of the yearly colour scheme (after the scheme replaced an
     // empty year).
     void setStartYearText(const QString &text);
