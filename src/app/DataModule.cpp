@@ -14,7 +14,8 @@ DataModule::DataModule(QObject *parent) : QObject(parent)
     gageSettings_->setOrder(QStringLiteral("Order"));
     testPoints_ = make(QStringLiteral("testpoints"));
     testPoints_->setMaster(master_.get(), QStringLiteral("gage_id"), QStringLiteral("gage_id"));
-    testPoints_->setOrder(QStringLiteral("gage_id;test_point"));
+    // In the order they were added: results are entered and listed in that order.
+    testPoints_->setOrder(QStringLiteral("gage_id;testpoint_id"));
     calibrationSettings_ = make(QStringLiteral("calibrationcolumns"));
     calibrationSettings_->setOrder(QStringLiteral("Order"));
     testPointResults_ = make(QStringLiteral("testpointresults"));

@@ -57,6 +57,7 @@
 #include "db/DateNumber.h"
 #include "db/Schema.h"
 #include "gages/Overdue.h"
+#include "gages/TestPointList.h"
 #include "security/LoginController.h"
 #include "security/PasswordEncoding.h"
 #include "security/PermissionPolicy.h"
@@ -170,6 +171,10 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The data sets close after the page machinery is gone: they must not reach it.
+    for (Dataset *list : {&data_.OverdueTable(), &data_.MasterTable(), &data_.CalibrationHeaderQuery(),
+                          &data_.GageLogTable()})
+        disconnect(list, nullptr, this, nullptr);
     // The security page refers to the service and controller: it goes first.
     delete securityPage_;
     securityPage_ = nullptr;
@@ -353,7 +358,7 @@ void MainWindow::buildPages()
     overduePage_ = new ListPage(PageOverdue, QStringLiteral("Overdue for Calibration"), data_.OverdueTable(), false, false);
     findGagePage_ = new ListPage(PageFindGage, QStringLiteral("Gages - Click Column Heading to Sort"), data_.MasterTable(),
                                  true, true);
-    editGagePage_ = new EditGagePage(data_.TestPointsTable());
+    editGagePage_ = new EditGagePage;
     calibrationPage_ = new CalibrationPage(data_.CalibrationHeaderQuery());
     checkInPage_ = new ListPage(PageCheckIn, QStringLiteral("Gages Checked Out"), data_.GageLogTable(), true, false);
     for (QWidget *page : {static_cast<QWidget *>(overduePage_), static_cast<QWidget *>(findGagePage_),
@@ -368,6 +373,16 @@ void MainWindow::buildPages()
     // Errors of edits typed into a grid go to the error reporter; the edit stays pending.
     for (DataGrid *g : {overdueGrid_, findGrid_, historyGrid_, checkInGrid_})
         g->datasetModel()->setErrorHandler(reportError);
+
+    // The counter follows the rows the page in front shows: after a list is read again,
+    // rows come or go, or the grid's own filter changes.
+    for (DataGrid *g : {overdueGrid_, findGrid_, historyGrid_, checkInGrid_}) {
+        connect(g, &DataGrid::viewStateChanged, this, [this] { pages_->showCounter(); });
+        Dataset *list = g->dataset();
+        connect(list, &Dataset::rowsReset, this, [this] { pages_->showCounter(); });
+        connect(list, &Dataset::rowInserted, this, [this] { pages_->showCounter(); });
+        connect(list, &Dataset::rowRemoved, this, [this] { pages_->showCounter(); });
+    }
 
     // A double click in the Overdue grid makes "Calibration" the active tab.
     connect(overdueGrid_, &DataGrid::rowDoubleClicked, this, [this] { ribbon_->setCurrentPage(PageCalibration); });
@@ -446,7 +461,7 @@ void MainWindow::buildCommands()
     calibrationCommands_->setSerialNumberText([this] { return labelCommands_->serialNumberText(); });
     schemaCommands_ = std::make_unique<SchemaCommands>(
         data_, *pages_, prompter_, *fileMenu_, settings_,
-        SchemaCommands::Hooks{[this] { rebuildFieldEditors(); }, [this](const QString &text) { setCounter(text); },
+        SchemaCommands::Hooks{[this] { rebuildFieldEditors(); }, [this](const QString &) { pages_->showCounter(); },
                               [this] { closeFileMenu(); }, [this](bool on) { setWaitCursor(on); }});
     // The page machinery's own "Calibration" item goes through the status service.
     scanCommands_ = std::make_unique<ScanCommands>(data_, *pages_, *listCommands_, *calibrationCommands_,
@@ -650,6 +665,7 @@ bool MainWindow::create()
     languageInForce_ = settings_.languageFile;
     ApplyTheme(this, settings_.style);
     applySettingsToWindow();
+    calibrationCommands_->setPathSubstitution(settings_.substitution);
 
     // 5. The gage database.
     ConnectionSettings cs;
@@ -836,11 +852,12 @@ void MainWindow::registerPermissionControls()
     for (QAction *item : {editGridItem_, findGagePopup_->findChild<QAction *>(QStringLiteral("FindPopupEditGage")),
                           overduePopup_->findChild<QAction *>(QStringLiteral("OverduePopupEditGage"))})
         RegisterAction(p, QStringLiteral("Edit Gage"), item, ControlEffect::Enable);
-    // In-place editing of the Find Gage grid is only ever switched off by a denial;
-    // "Edit Grid" switches it back on.
-    p.RegisterDenialOnly(QStringLiteral("Edit Gage"), [this] {
-        findGrid_->setEditable(false);
-        button(QStringLiteral("EditGrid"))->setChecked(false);
+    // In-place editing of the Find Gage grid is on for a user who may edit gages, from
+    // the login on, and off for everyone else; "Edit Grid" toggles it in between.
+    p.Register(QStringLiteral("Edit Gage"), [this](bool granted) {
+        findGrid_->setEditable(granted);
+        button(QStringLiteral("EditGrid"))->setChecked(granted);
+        editGridItem_->setChecked(granted);
     });
     RegisterControl(p, QStringLiteral("Calibrate"), button(QStringLiteral("SaveNewCalibration")), ControlEffect::Enable);
     p.RegisterDenialOnly(QStringLiteral("Edit Calibration History"), [this] {
@@ -890,6 +907,7 @@ void MainWindow::registerPermissionControls()
     RegisterAction(p, QStringLiteral("Delete Gage"), findAction("FindPopupDeleteRow"), ControlEffect::Enable);
     p.Register(QStringLiteral("Edit Gage"), [this](bool granted) {
         editGagePage_->editor()->setReadOnly(!granted);
+        editGagePage_->testPoints()->setEditable(granted);
         calibrationCommands_->setGageMemoEditable(granted);
     });
     p.Register(QStringLiteral("Calibrate"), [this](bool granted) {
@@ -982,6 +1000,17 @@ void MainWindow::showContentPage(int page)
 void MainWindow::setCounter(const QString &text)
 {
     counter_->setText(text);
+}
+
+int MainWindow::shownPage() const
+{
+    return content_->currentIndex();
+}
+
+int MainWindow::shownRowCount(int page) const
+{
+    const DataGrid *g = grid(page);
+    return g && g->gridModel() ? g->visibleRowCount() : -1;
 }
 
 QString MainWindow::counterText() const

@@ -141,6 +141,8 @@ public:
     void setActiveTab(int page) override;
     void showContentPage(int page) override;
     void setCounter(const QString &text) override;
+    int shownPage() const override;
+    int shownRowCount(int page) const override;
     void setCalibrationNavigationLabel(const QString &text) override;
     void fillEditGagePage() override;
     void loadCalibrationPage() override;

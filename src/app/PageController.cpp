@@ -18,23 +18,20 @@ Dataset *PageController::gridDataset(int page) const
     }
 }
 
-void PageController::updateCounter(int page)
+void PageController::showCounter()
 {
+    const int page = host_.shownPage();
+    const Dataset *list = gridDataset(page);
+    if (!list || !data_.isConnected())
+        return;
+    const int shown = host_.shownRowCount(page);
+    const QString count = QString::number(shown >= 0 ? shown : list->recordCount());
     switch (page) {
-    case PageOverdue:
-        host_.setCounter(QString::number(data_.OverdueTable().recordCount()) + QStringLiteral(" Overdue Gages"));
-        break;
-    case PageFindGage:
-        host_.setCounter(QString::number(data_.MasterTable().recordCount()) + QStringLiteral(" Gages"));
-        break;
-    case PageCalibration:
-        host_.setCounter(QString::number(data_.CalibrationHeaderQuery().recordCount()) + QStringLiteral(" Calibrations"));
-        break;
-    case PageCheckIn:
-        host_.setCounter(QString::number(data_.GageLogTable().recordCount()) + QStringLiteral(" Gages Checked Out"));
-        break;
-    default:
-        break;
+    case PageOverdue: host_.setCounter(count + QStringLiteral(" Overdue Gages")); break;
+    case PageFindGage: host_.setCounter(count + QStringLiteral(" Gages")); break;
+    case PageCalibration: host_.setCounter(count + QStringLiteral(" Calibrations")); break;
+    case PageCheckIn: host_.setCounter(count + QStringLiteral(" Gages Checked Out")); break;
+    default: break;
     }
 }
 
@@ -79,10 +76,10 @@ void PageController::ShowPage(int page)
             break;
         }
         host_.loadCalibrationPage();
-        updateCounter(PageCalibration);
+        showCounter();
         break;
     default:
-        updateCounter(page);
+        showCounter();
         break;
     }
 }
@@ -129,8 +126,6 @@ void PageController::RefreshGrid(int page, bool locate)
         Cursor(PageHost &h) : host(h) { host.setWaitCursor(true); }
         ~Cursor() { host.setWaitCursor(false); }
     } cursor(host_);
-    if (page == PageOverdue || page == PageCheckIn)
-        updateCounter(page);
     postGuard_ = false;
     PostIfEditing(ds);
     if (locate) {
@@ -144,8 +139,7 @@ void PageController::RefreshGrid(int page, bool locate)
         if (!ds->isEmpty() && key.isValid())
             host_.selectFocusedRow(page);
     }
-    if (page == PageFindGage)
-        updateCounter(page);
+    showCounter();
 }
 
 void PageController::refreshActiveList(int activeTab)

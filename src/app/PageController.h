@@ -22,6 +22,15 @@ public:
     virtual void setActiveTab(int page) = 0;
     virtual void showContentPage(int page) = 0;
     virtual void setCounter(const QString &text) = 0;
+    // The content page in front (which the status bar counter describes).
+    virtual int shownPage() const { return activeTab(); }
+    // The rows a page's list shows after its grid's own filter; -1 when the data set's
+    // row count is what it shows.
+    virtual int shownRowCount(int page) const
+    {
+        (void)page;
+        return -1;
+    }
     virtual void setWaitCursor(bool on) = 0;
     // The grid of a list page marks its focused row as selected after a refresh.
     virtual void selectFocusedRow(int page) = 0;
@@ -63,6 +72,10 @@ public:
     void RefreshGrid(int page, bool locate);
     // F5: refresh the list of the active tab when it is a list page.
     void refreshActiveList(int activeTab);
+    // The status bar counter of the page in front, from the rows its list shows now:
+    // " Overdue Gages", " Gages", " Calibrations" or " Gages Checked Out". The Edit Gage
+    // page keeps the counter it found.
+    void showCounter();
 
     void setStoredGageId(const QVariant &id) { storedGageId_ = id; }
     QVariant storedGageId() const { return storedGageId_; }
@@ -70,7 +83,6 @@ public:
     Dataset *gridDataset(int page) const;
 
 private:
-    void updateCounter(int page);
     void locateInGageTable(Dataset &from);
 
     DataModule &data_;

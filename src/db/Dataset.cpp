@@ -309,6 +309,16 @@ void Dataset::loadRows()
 
 void Dataset::rebuildVisible()
 {
+    // Whoever hears of the new rows before the current row is placed again must still
+    // find a current row that exists.
+    struct ClampCurrent {
+        Dataset &ds;
+        ~ClampCurrent()
+        {
+            if (ds.current_ >= int(ds.visible_.size()))
+                ds.current_ = int(ds.visible_.size()) - 1;
+        }
+    } clamp{*this};
     visible_.clear();
     visible_.reserve(rows_.size());
     if (filter_.isEmpty()) {
@@ -461,7 +471,6 @@ void Dataset::reopen()
         loadRows();
     }
     rebuildVisible();
-    emit rowsReset();
     int row = visible_.empty() ? -1 : 0;
     if (key >= 0 && !isNull(keyValue)) {
         const int found = find(fields_[key].name, keyValue, false);
@@ -470,6 +479,9 @@ void Dataset::reopen()
     } else if (oldRow >= 0 && oldRow < int(visible_.size())) {
         row = oldRow;
     }
+    // The details that follow this data set read their rows for the right row at once.
+    moveCurrent(row, false);
+    emit rowsReset();
     moveCurrent(row);
 }
 

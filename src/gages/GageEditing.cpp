@@ -1,6 +1,8 @@
 #include "GageEditing.h"
 
+#include "TestPointList.h"
 #include "db/Dataset.h"
+#include "db/Transaction.h"
 #include "ui/Prompter.h"
 
 namespace calvora {
@@ -18,15 +20,89 @@ void GageEditing::editorValueChanged(const QString &field)
     statusFieldEdited_ = field.compare(QLatin1String("checkedout"), Qt::CaseInsensitive) == 0;
 }
 
+QVariantList GageEditing::currentValues(const Dataset &gages)
+{
+    QVariantList values;
+    for (int c = 0; c < int(gages.fields().size()); ++c)
+        values << gages.value(c);
+    return values;
+}
+
+void GageEditing::restorePending(bool inserting, const QVariantList &typed)
+{
+    const int key = gages_.fieldIndex(QStringLiteral("gage_id"));
+    const QVariant keyValue = key >= 0 ? typed.value(key) : QVariant();
+    gages_.reopen();
+    if (inserting)
+        gages_.append();
+    else if (!gages_.locate(QStringLiteral("gage_id"), keyValue))
+        return;
+    for (int c = 0; c < int(gages_.fields().size()) && c < typed.size(); ++c)
+        if (c != key && !typed[c].isNull())
+            gages_.setValue(gages_.fields()[size_t(c)].name, typed[c]);
+}
+
+void GageEditing::setTestPoints(TestPointList *list, Dataset *stored, GageConnection *connection)
+{
+    points_ = list;
+    storedPoints_ = stored;
+    connection_ = connection;
+}
+
+bool GageEditing::isModified() const
+{
+    return modified_ || (points_ && points_->hasPendingChanges());
+}
+
 void GageEditing::save(int previousPage)
 {
     host_.commitEditorInput();
     modified_ = false;
-    if (gages_.state() == Dataset::State::Edit || gages_.state() == Dataset::State::Insert)
-        gages_.post();
+    const bool gagePending = gages_.state() == Dataset::State::Edit || gages_.state() == Dataset::State::Insert;
+    const TestPointList::Changes changes =
+        points_ && storedPoints_ && connection_ ? points_->pendingChanges() : TestPointList::Changes{};
+    if (!changes.isEmpty()) {
+        struct Saving {
+            bool &flag;
+            explicit Saving(bool &f) : flag(f) { flag = true; }
+            ~Saving() { flag = false; }
+        } saving(saving_);
+        const bool inserting = gages_.state() == Dataset::State::Insert;
+        const QVariantList typed = currentValues(gages_);
+        bool posted = false;
+        try {
+            Transaction transaction(*connection_);
+            if (gagePending) {
+                gages_.post();
+                posted = true;
+            }
+            WriteTestPointChanges(*storedPoints_, changes);
+            transaction.commit();
+        } catch (...) {
+            // Nothing of the save is stored, and nothing typed is lost: a gage edit that
+            // could not be posted is still pending; one that was posted is read back as
+            // the database has it and typed in again. The test point names stay.
+            modified_ = true;
+            if (posted)
+                restorePending(inserting, typed);
+            storedPoints_->reopen();
+            throw;
+        }
+        points_->load(*storedPoints_, gages_.value(QStringLiteral("gage_id")));
+    } else if (gagePending) {
+        try {
+            gages_.post();
+        } catch (...) {
+            modified_ = true;
+            throw;
+        }
+    }
     host_.reloadFindGageRows();
     host_.clearFreeMemo();
     host_.refreshGrid(previousPage);
+    // A new or changed due date moves the gage into or out of the Overdue list.
+    if (previousPage != Overdue)
+        host_.refreshGrid(Overdue);
     if (statusFieldEdited_) {
         statusFieldEdited_ = false;
         host_.refreshGrid(CheckIn);
@@ -39,11 +115,13 @@ void GageEditing::cancel()
     host_.cancelEditorInput();
     if (gages_.state() == Dataset::State::Edit || gages_.state() == Dataset::State::Insert)
         gages_.cancel();
+    if (points_ && storedPoints_)
+        points_->load(*storedPoints_, gages_.isEmpty() ? QVariant() : gages_.value(QStringLiteral("gage_id")));
 }
 
 void GageEditing::resolveUnsaved(const QString &instruction, const QString &content, int previousPage)
 {
-    if (!modified_)
+    if (!isModified())
         return;
     if (autoSave_ || prompter_.ShowMessageDialog(instruction, content, 2) != DialogButton::No)
         save(previousPage);

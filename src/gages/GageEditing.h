@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 
 namespace calvora {
 
 class Dataset;
+class GageConnection;
 class Prompter;
+class TestPointList;
 
 // What editing a gage needs of the window: the editor, the grids and the dialogs.
 class GageEditHost {
@@ -42,17 +45,27 @@ public:
     GageEditing(Dataset &gages, GageEditHost &host, Prompter &prompter);
 
     void setAutoSave(bool on) { autoSave_ = on; }
+    // The gage's test points as the user edits them, the stored ones they are read from
+    // (the test point data set, a detail of the gage table), and the connection whose
+    // transaction stores them with the gage.
+    void setTestPoints(TestPointList *list, Dataset *stored, GageConnection *connection);
 
     // Editor and test point grid events.
     void editorValueChanged(const QString &field);
     void testPointGridClicked() { modified_ = true; }
-    bool isModified() const { return modified_; }
+    void testPointsEdited() { modified_ = true; }
+    bool isModified() const;
+    // True while a save writes: the test point data set then follows the gage table by
+    // itself, and the list must keep what the user typed until it is stored.
+    bool isSaving() const { return saving_; }
     bool statusFieldEdited() const { return statusFieldEdited_; }
 
-    // "Save Changes": posts the gage and refreshes the list it came from (and the
-    // Check-In list when the status was the last field edited).
+    // "Save Changes": posts the gage with its test point changes in one transaction and
+    // refreshes the list it came from, keeping its current gage (and the Check-In list
+    // when the status was the last field edited). A failed write leaves the changes
+    // pending and the error propagates.
     void save(int previousPage);
-    // "Cancel Changes".
+    // "Cancel Changes": the gage's pending edit and its test point changes are dropped.
     void cancel();
     // Leaving a changed gage: saves with AutoSave, else asks (kind 2); anything but No
     // saves, No cancels. Does nothing when nothing changed.
@@ -63,11 +76,20 @@ public:
     void step(int delta, int previousPage);
 
 private:
+    static QVariantList currentValues(const Dataset &gages);
+    // After a save that was rolled back: the gage table as the database has it, with the
+    // user's values typed in again (a new gage as a new row again).
+    void restorePending(bool inserting, const QVariantList &typed);
+
     Dataset &gages_;
     GageEditHost &host_;
     Prompter &prompter_;
+    TestPointList *points_ = nullptr;
+    Dataset *storedPoints_ = nullptr;
+    GageConnection *connection_ = nullptr;
     bool autoSave_ = false;
     bool modified_ = false;
+    bool saving_ = false;
     bool statusFieldEdited_ = false;
 };
 

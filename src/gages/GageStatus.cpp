@@ -50,10 +50,10 @@ void saveStatus(Dataset &ds, int status, bool clearKit = false)
     }
 }
 
+// Reads a list again; its current gage stays current while it is still listed.
 void closeAndReopen(Dataset &ds)
 {
-    ds.close();
-    ds.open();
+    ds.reopen();
 }
 
 }  // namespace
@@ -156,6 +156,8 @@ void GageStatusService::CheckInSelected(const QVariantList &selection)
             continue;
         saveStatus(checkedOut, StatusIn, true);
     }
+    // The gages checked in leave the list (and the counter) at once.
+    closeAndReopen(checkedOut);
     host_.setCounter(CheckedOutCounterText(checkedOut.recordCount()));
     closeAndReopen(tables_.gageTable);
 }

@@ -83,7 +83,8 @@ std::optional<QString> NextSerialNumber(GageConnection &connection, const QStrin
 bool GenerateSerialNumber(Dataset &gages, GageConnection &connection, const QString &prefix, int digits,
                           bool editorHasSerialNumberRow, Prompter &prompter)
 {
-    if (!gages.isOpen() || gages.isEmpty())
+    // A new gage not stored yet is numbered too (and stored with its number).
+    if (!gages.isOpen() || (gages.isEmpty() && gages.state() != Dataset::State::Insert))
         return false;
     const std::optional<QString> serial = NextSerialNumber(connection, prefix, digits, prompter);
     if (!serial)

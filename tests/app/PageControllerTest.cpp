@@ -137,10 +137,15 @@ TEST_F(PageFixture, RefreshGridSeesNewRowsAndKeepsOrLocatesTheRow)
     pages.RefreshGrid(PageFindGage, true);
     EXPECT_EQ(data.MasterTable().value(QStringLiteral("gagesn")).toString(), QStringLiteral("D"));
 
-    // The check-out counter shows the count from before the reopen, as it always has.
+    // A list refreshed behind the page in front leaves that page's counter alone...
     pages.RefreshGrid(PageCheckIn, false);
-    EXPECT_EQ(host.counter, QStringLiteral("2 Gages Checked Out"));
+    EXPECT_EQ(host.counter, QStringLiteral("4 Gages"));
     EXPECT_EQ(data.GageLogTable().recordCount(), 3);
+    // ...and in front, the counter is the list as it was just read.
+    pages.ShowPage(PageCheckIn);
+    data.connection().execute(QStringLiteral("INSERT INTO gagemaster (gagesn, checkedout) VALUES ('E', 2)"));
+    pages.RefreshGrid(PageCheckIn, false);
+    EXPECT_EQ(host.counter, QStringLiteral("4 Gages Checked Out"));
 
     host.log.clear();
     for (int tab : {PageEditGage, PageCalibration})

@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "MainWindowFixture.h"
+#include "RecordingPresenter.h"
 #include "app/controllers/ReportCommands.h"
 #include "reports/Fr3Format.h"
 #include "reports/ReportData.h"
@@ -29,35 +30,6 @@ using namespace calvora;
 using namespace calvora::test;
 
 namespace {
-
-class RecordingPresenter : public reports::ReportPresenter {
-public:
-    reports::PreparedReport layout(const reports::ReportTemplate &report, reports::ReportData &data,
-                                   const reports::LayoutOptions &options) override
-    {
-        return reports::LayoutReport(report, data, options);
-    }
-    void preview(const reports::PreparedReport &report) override
-    {
-        shown.push_back(text(report));
-        previews++;
-    }
-    bool print(const reports::PreparedReport &report, QString *) override
-    {
-        shown.push_back(text(report));
-        prints++;
-        return true;
-    }
-    static QString text(const reports::PreparedReport &report)
-    {
-        QStringList pages;
-        for (int i = 0; i < int(report.pages.size()); ++i)
-            pages << reports::PageText(report, i);
-        return pages.join(QLatin1Char('\n'));
-    }
-    QStringList shown;
-    int previews = 0, prints = 0;
-};
 
 // Positions of the serial numbers in a text; -1 for those not in it.
 std::vector<qsizetype> positions(const QString &text, const QStringList &serials)

@@ -368,6 +368,29 @@ TEST_F(DatasetFixture, DetailFollowsTheMasterRow)
     EXPECT_EQ(points.recordCount(), 0);
 }
 
+// A reopen whose current row is gone (deleted elsewhere, or a new row that was rolled
+// back): the details that follow it read their rows for a row that exists.
+TEST_F(DatasetFixture, ReopenAfterTheCurrentRowVanishedKeepsTheDetailsOnARealRow)
+{
+    Dataset master(&connection);
+    master.setTable(QStringLiteral("gagemaster"));
+    master.setOrder(QStringLiteral("gage_id"));
+    master.open();
+    Dataset points(&connection);
+    points.setTable(QStringLiteral("testpoints"));
+    points.setMaster(&master, QStringLiteral("gage_id"), QStringLiteral("gage_id"));
+    points.open();
+    master.append();
+    master.setValue(QStringLiteral("gagesn"), QStringLiteral("NEW"));
+    master.post();  // the sixth row, current
+    master.last();
+    connection.execute(QStringLiteral("DELETE FROM gagemaster WHERE gage_id >= 4"));
+    master.reopen();
+    EXPECT_EQ(master.recordCount(), 3);
+    EXPECT_EQ(master.recNo(), 0);
+    EXPECT_EQ(points.recordCount(), 2);  // gage 1's points
+}
+
 TEST_F(DatasetFixture, QueryDatasetReadsTypedColumnsAndIsReadOnlyWithoutATable)
 {
     Dataset ds(&connection);

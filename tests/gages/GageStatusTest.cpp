@@ -236,8 +236,9 @@ TEST_F(StatusFixture, CheckInClearsTheKitCountsAndReopensTheGageTable)
 {
     service.CheckInSelected(ids(QStringLiteral("B,P")));
     EXPECT_EQ(stored(QStringLiteral("checkedoutkit")), QStringLiteral("A=null B=0 C=null F=3 P=0"));
-    // The counter is the check-out table as it stands before it is next reopened.
-    EXPECT_EQ(host.log, (QStringList{"wait", "counter 4 Gages Checked Out", "normal"}));
+    // The gages checked in have left the check-out list, and the counter says so.
+    EXPECT_EQ(host.log, (QStringList{"wait", "counter 2 Gages Checked Out", "normal"}));
+    EXPECT_EQ(checkedOut.recordCount(), 2);
     EXPECT_EQ(shownByGageTable(), QStringLiteral("A=0 B=0 C=2 F=1 P=0"));
 }
 

@@ -19,6 +19,7 @@
 #include "layouts/ui/CalibrationEditor.h"
 #include "layouts/ui/FieldPopup.h"
 #include "layouts/ui/MemoDialogs.h"
+#include "layouts/ui/PictureViews.h"
 #include "ui/Clock.h"
 #include "ui/Prompter.h"
 #include "ui/grid/DataGrid.h"
@@ -59,6 +60,33 @@ CalibrationCommands::CalibrationCommands(DataModule &data, PageController &pages
     buildHistoryPopup();
     memoDialog_ = std::make_unique<layouts::MemoDialog>();
     connect(page_.memoButton(), &QPushButton::clicked, this, [this] { showGageMemo(); });
+    // The editor's memo items ("Notes") open the free memo dialog; its picture and
+    // hyperlink items the file choosers.
+    freeMemo_ = std::make_unique<layouts::BlankMemoDialog>();
+    page_.editor()->setMemoDialog(freeMemo_.get());
+    page_.editor()->setPrompter(&prompter_);
+    // A double click on a memo or picture cell of the history opens it.
+    connect(page_.historyGrid(), &DataGrid::rowDoubleClicked, this,
+            [this](int, const QString &field) { openHistoryCell(field); });
+}
+
+void CalibrationCommands::openHistoryCell(const QString &field)
+{
+    Dataset &history = data_.CalibrationHeaderQuery();
+    if (!data_.isConnected() || history.isEmpty())
+        return;
+    switch (layouts::DoubleClickActionFor(field)) {
+    case layouts::CellDoubleClickAction::Memo:
+        layouts::ShowMemoDialog(*memoDialog_, history, field, page_.historyGrid()->isEditable());
+        break;
+    case layouts::CellDoubleClickAction::Picture:
+        if (!pictureViewer_)
+            pictureViewer_ = std::make_unique<layouts::PictureViewer>();
+        layouts::ShowPicture(*pictureViewer_, history, field, substitution_, prompter_);
+        break;
+    case layouts::CellDoubleClickAction::None:
+        break;
+    }
 }
 
 CalibrationCommands::~CalibrationCommands() = default;
@@ -253,14 +281,35 @@ bool CalibrationCommands::saveNewCalibration()
         Cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
         ~Cursor() { QApplication::restoreOverrideCursor(); }
     } cursor;
+    QVariant calibrationId;
     const CalibrationSaveResult result =
         SaveCalibration(data_.MasterTable(), data_.connection(), items, page_.testPoints()->entries(), clock_.today(),
-                        scripts_ ? *scripts_ : static_cast<CalibrationScriptRunner &>(none), defaultScript_, prompter_);
+                        scripts_ ? *scripts_ : static_cast<CalibrationScriptRunner &>(none), defaultScript_, prompter_,
+                        &calibrationId);
     if (result != CalibrationSaveResult::Saved)
         return false;
     showSummary();
     edited_ = false;
+    showSavedCalibration(calibrationId);
     return true;
+}
+
+void CalibrationCommands::showSavedCalibration(const QVariant &calibrationId)
+{
+    // The lists show the new due date (the gage may leave the Overdue list), each
+    // keeping its current gage.
+    for (int page : {PageOverdue, PageFindGage, PageCheckIn})
+        pages_.RefreshGrid(page, false);
+    // The history has the new calibration as its current, selected row: the label and
+    // the Single report are of it. The test point grid keeps the results just entered.
+    pages_.RefreshGrid(PageCalibration, false);
+    Dataset &history = data_.CalibrationHeaderQuery();
+    if (calibrationId.isValid() && !calibrationId.isNull())
+        history.locate(QStringLiteral("calibration_id"), calibrationId);
+    DataGrid *grid = page_.historyGrid();
+    grid->selectRows({});
+    grid->selectCurrentRow();
+    pages_.showCounter();
 }
 
 void CalibrationCommands::step(int delta)

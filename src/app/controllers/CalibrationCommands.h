@@ -6,6 +6,7 @@
 
 #include "calibration/CalibrationSave.h"
 #include "layouts/ui/DialogRunner.h"
+#include "settings/Settings.h"
 
 class QAction;
 class QMenu;
@@ -22,7 +23,9 @@ class PageController;
 class Prompter;
 
 namespace layouts {
+class BlankMemoDialog;
 class MemoDialog;
+class PictureViewer;
 }
 
 // The Calibration page's commands: loading it for the current gage, Back and Forward
@@ -45,6 +48,8 @@ public:
     void setScriptRunner(CalibrationScriptRunner *runner) { scripts_ = runner; }
     void setDefaultScript(std::function<QString()> text) { defaultScriptText_ = std::move(text); }
     void setAutoSave(bool on) { autoSave_ = on; }
+    // Path substitution for pictures opened from the history.
+    void setPathSubstitution(const PathSubstitution &substitution) { substitution_ = substitution; }
     // The summary's serial-number text (ShowSerialNumber); gagesn when not set.
     void setSerialNumberText(std::function<QString()> text) { serialNumberText_ = std::move(text); }
     // Runs after the gage summary is shown (the yearly colour label follows it).
@@ -89,6 +94,9 @@ private:
     void buildHistoryPopup();
     void deleteHistoryRow();
     void toggleHistoryEditing();
+    void openHistoryCell(const QString &field);
+    // After a save: the lists, the history and the counter as the database now has them.
+    void showSavedCalibration(const QVariant &calibrationId);
 
     DataModule &data_;
     PageController &pages_;
@@ -108,6 +116,9 @@ private:
     QAction *historyEditGrid_ = nullptr;
     QString currentField_;
     std::unique_ptr<layouts::MemoDialog> memoDialog_;
+    std::unique_ptr<layouts::BlankMemoDialog> freeMemo_;
+    std::unique_ptr<layouts::PictureViewer> pictureViewer_;
+    PathSubstitution substitution_;
     bool gageMemoEditable_ = true;
 };
 

@@ -13,7 +13,9 @@
 #include "gages/GageCopy.h"
 #include "gages/GageDeletion.h"
 #include "gages/SerialNumbers.h"
+#include "gages/TestPointList.h"
 #include "layouts/FieldActions.h"
+#include "layouts/ui/FieldPopup.h"
 #include "layouts/ui/GageEditor.h"
 #include "layouts/ui/PictureViews.h"
 #include "settings/Settings.h"
@@ -61,6 +63,14 @@ EditGageCommands::EditGageCommands(DataModule &data, PageController &pages, Prom
     connect(page_.editor(), &layouts::GageEditor::valueEdited, this,
             [this](const QString &field) { editing_->editorValueChanged(field); });
     connect(page_.testPointView(), &QTableView::clicked, this, [this] { editing_->testPointGridClicked(); });
+    TestPointList *points = page_.testPoints();
+    editing_->setTestPoints(points, &data_.TestPointsTable(), &data_.connection());
+    connect(points, &TestPointList::edited, this, [this] { editing_->testPointsEdited(); });
+    // An added point whose editor closes without a name is not kept.
+    connect(page_.testPointView()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [points] { points->dropUnnamed(); }, Qt::QueuedConnection);
+    // The list follows the stored test points of the gage on the page.
+    connect(&data_.TestPointsTable(), &Dataset::rowsReset, this, [this] { followStoredTestPoints(); });
 
     testPointPopup_ = new QMenu(page_.testPointView());
     QAction *add = testPointPopup_->addAction(QStringLiteral("Add Row"), this, [this] { addTestPoint(); });
@@ -69,8 +79,15 @@ EditGageCommands::EditGageCommands(DataModule &data, PageController &pages, Prom
     remove->setObjectName(QStringLiteral("TestPointDeleteRow"));
     page_.testPointView()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(page_.testPointView(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        testPointPopup_->popup(page_.testPointView()->viewport()->mapToGlobal(pos));
+        QTableView *view = page_.testPointView();
+        const QModelIndex at = view->indexAt(pos);
+        if (at.isValid())
+            view->setCurrentIndex(at);
+        testPointPopup_->popup(view->viewport()->mapToGlobal(pos));
     });
+
+    // The editor's pop-up on picture and hyperlink rows.
+    buildEditorPopup();
 }
 
 EditGageCommands::~EditGageCommands() = default;
@@ -86,9 +103,18 @@ void EditGageCommands::showPage()
     showEditGagePicture();
 }
 
+bool EditGageCommands::hasGage(const QString &instruction)
+{
+    const Dataset &gages = data_.MasterTable();
+    if (!gages.isEmpty() || gages.state() == Dataset::State::Insert)
+        return true;
+    prompter_.ShowMessageDialog(instruction, QStringLiteral("Click \"Add New Gage\" first."), 0);
+    return false;
+}
+
 void EditGageCommands::generateSerialNumber()
 {
-    if (!data_.isConnected())
+    if (!data_.isConnected() || !hasGage(QStringLiteral("There is no gage to number")))
         return;
     bool hasRow = false;
     for (const auto &row : page_.editor()->rows())
@@ -101,6 +127,10 @@ void EditGageCommands::copyToNewGage()
 {
     if (!data_.isConnected())
         return;
+    // The copy takes the stored test points: names typed but not saved are settled first.
+    if (page_.testPoints()->hasPendingChanges())
+        editing_->resolveUnsaved(QStringLiteral("Edit Gage changes have not been saved"),
+                                 QStringLiteral("Save Changes?"), pages_.PreviousPage());
     CopyToNewGage(data_.MasterTable(), data_.TestPointsTable(), data_.connection(),
                   {fileMenu_.incrementSuffix(), fileMenu_.suffixDigits()}, prompter_, [this](const QVariant &id) {
                       for (int page : {PageFindGage, PageOverdue, PageCheckIn}) {
@@ -115,27 +145,79 @@ void EditGageCommands::copyToNewGage()
 
 void EditGageCommands::addTestPoint()
 {
-    Dataset &points = data_.TestPointsTable();
-    if (!data_.isConnected() || data_.MasterTable().isEmpty())
+    if (!data_.isConnected() || !hasGage(QStringLiteral("There is no gage to add a test point to")))
         return;
-    pages_.clearPostGuard();
-    pages_.PostIfEditing(&points);
-    points.append();
-    points.setValue(QStringLiteral("gage_id"), data_.MasterTable().value(QStringLiteral("gage_id")));
+    TestPointList *points = page_.testPoints();
+    if (!points->isEditable())
+        return;
+    QTableView *view = page_.testPointView();
+    const QModelIndex added = points->index(points->add(), 0);
+    view->setCurrentIndex(added);
+    view->edit(added);
 }
 
 void EditGageCommands::deleteTestPoint()
 {
-    Dataset &points = data_.TestPointsTable();
     if (!data_.isConnected())
         return;
-    if (points.state() == Dataset::State::Insert) {
-        points.cancel();
+    TestPointList *points = page_.testPoints();
+    const int row = page_.testPointView()->currentIndex().row();
+    if (row < 0 || row >= points->count())
+        return;
+    if (!points->isStored(row)) {
+        points->removeRow(row);
         return;
     }
-    const QVariant id = points.isEmpty() ? QVariant() : points.value(QStringLiteral("testpoint_id"));
-    if (DeleteTestPoint(data_.connection(), id, prompter_))
-        points.reopen();
+    // A stored point goes at once, with its results, after the question.
+    if (!DeleteTestPoint(data_.connection(), points->id(row), prompter_))
+        return;
+    points->removeRow(row);
+    data_.TestPointsTable().reopen();
+}
+
+void EditGageCommands::followStoredTestPoints()
+{
+    if (editing_->isSaving())
+        return;
+    TestPointList *points = page_.testPoints();
+    const Dataset &gages = data_.MasterTable();
+    const QVariant gage = gages.isEmpty() || gages.state() == Dataset::State::Insert
+                              ? QVariant()
+                              : gages.value(QStringLiteral("gage_id"));
+    // Names typed for this gage (or for the new gage that has just been stored) are kept
+    // until the save or Cancel Changes.
+    if (points->hasPendingChanges() && (points->gageId().isNull() || points->gageId() == gage))
+        return;
+    points->load(data_.TestPointsTable(), gage);
+}
+
+void EditGageCommands::buildEditorPopup()
+{
+    editorPopup_ = new QMenu(page_.editor());
+    editorPopup_->addAction(QStringLiteral("Get Filename"), this, [this] {
+        if (page_.editor()->isReadOnly())
+            return;
+        const layouts::GetFilenameOutcome outcome =
+            layouts::GetFilename(data_.MasterTable(), editorField_, prompter_);
+        if (outcome == layouts::GetFilenameOutcome::PictureLinkSaved)
+            showEditGagePicture();
+    })->setObjectName(QStringLiteral("EditGagePopupGetFilename"));
+    editorPopup_->addAction(QStringLiteral("Run Hyperlink"), this, [this] {
+        layouts::DesktopFileOpener opener;
+        layouts::RunHyperlink(data_.MasterTable(), editorField_, prompter_, opener);
+    })->setObjectName(QStringLiteral("EditGagePopupRunHyperlink"));
+    editorPopup_->addAction(QStringLiteral("Show Picture"), this, [this] {
+        if (!pictureViewer_)
+            pictureViewer_ = std::make_unique<layouts::PictureViewer>();
+        layouts::ShowPicture(*pictureViewer_, data_.MasterTable(), editorField_, settings_.substitution, prompter_);
+    })->setObjectName(QStringLiteral("EditGagePopupShowPicture"));
+    connect(page_.editor(), &layouts::GageEditor::fieldPopupRequested, this,
+            [this](const QString &field, const QPoint &globalPos) {
+                if (!data_.isConnected())
+                    return;
+                editorField_ = field;
+                layouts::ShowFieldPopup(*editorPopup_, field, layouts::PopupMenuKind::Plain, false, globalPos);
+            });
 }
 
 void EditGageCommands::showPicture()
@@ -146,11 +228,20 @@ void EditGageCommands::showPicture()
 void EditGageCommands::commitEditorInput()
 {
     page_.editor()->commitEdit();
+    // A test point name still being typed counts as typed.
+    QTableView *points = page_.testPointView();
+    if (QWidget *open = points->indexWidget(points->currentIndex())) {
+        emit points->itemDelegate()->commitData(open);
+        emit points->itemDelegate()->closeEditor(open, QAbstractItemDelegate::NoHint);
+    }
 }
 
 void EditGageCommands::cancelEditorInput()
 {
     page_.editor()->cancelEdit();
+    QTableView *points = page_.testPointView();
+    if (QWidget *open = points->indexWidget(points->currentIndex()))
+        emit points->itemDelegate()->closeEditor(open, QAbstractItemDelegate::RevertModelCache);
 }
 
 void EditGageCommands::reloadFindGageRows()
@@ -161,7 +252,8 @@ void EditGageCommands::reloadFindGageRows()
 
 void EditGageCommands::refreshGrid(int page)
 {
-    pages_.RefreshGrid(page, true);
+    // The list keeps its current gage, so the page stays on the gage just saved.
+    pages_.RefreshGrid(page, false);
 }
 
 void EditGageCommands::clearFreeMemo() {}
@@ -191,6 +283,7 @@ void EditGageCommands::locateInGageTable(int page)
 void EditGageCommands::insertGageRow()
 {
     data_.MasterTable().append();
+    page_.testPoints()->clear();
 }
 
 void EditGageCommands::showEditGagePicture()

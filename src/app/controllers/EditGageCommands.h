@@ -11,6 +11,10 @@ class QToolButton;
 
 namespace calvora {
 
+namespace layouts {
+class PictureViewer;
+}
+
 class DataGrid;
 class DataModule;
 class EditGagePage;
@@ -42,6 +46,8 @@ public:
 
     GageEditing &editing() { return *editing_; }
     QMenu *testPointPopup() const { return testPointPopup_; }
+    // The gage editor's pop-up on picture and hyperlink rows.
+    QMenu *editorPopup() const { return editorPopup_; }
 
     // Showing the page: the navigation label by the page in front before, the picture.
     void showPage();
@@ -64,6 +70,13 @@ public:
 
 private:
     DataGrid *gridOf(int page) const;
+    // True when there is a gage on the page (stored or new); otherwise says why the
+    // command cannot run.
+    bool hasGage(const QString &instruction);
+    // The test point list after the test point data set was read again: the gage's
+    // stored points, unless the user's names for this gage are not saved yet.
+    void followStoredTestPoints();
+    void buildEditorPopup();
 
     DataModule &data_;
     PageController &pages_;
@@ -77,6 +90,9 @@ private:
     Buttons buttons_;
     std::unique_ptr<GageEditing> editing_;
     QMenu *testPointPopup_;
+    QMenu *editorPopup_ = nullptr;
+    QString editorField_;
+    std::unique_ptr<layouts::PictureViewer> pictureViewer_;
 };
 
 }  // namespace calvora

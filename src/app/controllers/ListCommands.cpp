@@ -149,6 +149,7 @@ void ListCommands::deleteSelectedGages()
     if (!data_.isConnected())
         return;
     const QVariantList ids = SelectedGageIds(*grids_.findGage);
+    const QVariant neighbour = NeighbourGageId(*grids_.findGage, grids_.findGage->selectedRows());
     setWaitCursor(true);
     struct CursorBack {
         ListCommands *self;
@@ -157,11 +158,7 @@ void ListCommands::deleteSelectedGages()
     const int deleted = DeleteGages(data_.connection(), ids, prompter_);
     if (deleted == 0)
         return;
-    // The lists and the current gage's calibrations read the database again.
-    for (int page : {PageFindGage, PageOverdue, PageCheckIn})
-        pages_.RefreshGrid(page, true);
-    grids_.findGage->selectRows({});
-    setCounter(GagesCounterText(data_.MasterTable().recordCount()));
+    afterGagesDeleted(neighbour);
 }
 
 void ListCommands::deleteCurrentGageRow()
@@ -171,10 +168,23 @@ void ListCommands::deleteCurrentGageRow()
         return;
     pages_.clearPostGuard();
     pages_.PostIfEditing(&gages);
+    const QVariant neighbour = NeighbourGageId(*grids_.findGage, {gages.recNo()});
     if (!DeleteGageRowOnly(data_.connection(), gages.value(QStringLiteral("gage_id")), prompter_))
         return;
-    pages_.RefreshGrid(PageFindGage, true);
-    setCounter(GagesCounterText(gages.recordCount()));
+    afterGagesDeleted(neighbour);
+}
+
+void ListCommands::afterGagesDeleted(const QVariant &neighbour)
+{
+    // The lists read the database again, each keeping its current gage; where that was
+    // deleted, the Find Gage list moves to the neighbour of the deleted rows.
+    for (int page : {PageFindGage, PageOverdue, PageCheckIn})
+        pages_.RefreshGrid(page, false);
+    if (neighbour.isValid() && !neighbour.isNull())
+        data_.MasterTable().locate(QStringLiteral("gage_id"), neighbour);
+    grids_.findGage->selectRows({});
+    grids_.findGage->selectCurrentRow();
+    pages_.showCounter();
 }
 
 void ListCommands::showFirstPicture(DataGrid *grid)
@@ -200,9 +210,10 @@ void ListCommands::refreshCheckInGrid()
     pages_.RefreshGrid(PageCheckIn, false);
 }
 
-void ListCommands::setCounter(const QString &text)
+void ListCommands::setCounter(const QString &)
 {
-    host_.setCounter(text);
+    // The counter always describes the page in front, whatever list a command changed.
+    pages_.showCounter();
 }
 
 void ListCommands::showCalibrationPage()

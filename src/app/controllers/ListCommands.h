@@ -70,6 +70,7 @@ public:
 
 private:
     void openCell(DataGrid *grid, const QString &field);
+    void afterGagesDeleted(const QVariant &neighbour);
     void popupOn(DataGrid *grid, QMenu *menu);
 
     DataModule &data_;

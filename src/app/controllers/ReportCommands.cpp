@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -42,6 +43,56 @@ std::vector<int> shownRows(DataGrid *grid)
     return rows;
 }
 
+// Keeps where the lists are while a report walks them: each data set goes back to the
+// row it was on (by its key) and each grid to the rows that were selected, so the next
+// command works on the gage the user chose, not on the last row printed.
+class PlacesKept {
+public:
+    PlacesKept(DataModule &data, const ReportCommands::Grids &grids)
+    {
+        const std::pair<Dataset *, DataGrid *> lists[] = {{&data.MasterTable(), grids.findGage},
+                                                          {&data.OverdueTable(), grids.overdue},
+                                                          {&data.GageLogTable(), grids.checkIn},
+                                                          {&data.CalibrationHeaderQuery(), grids.history}};
+        for (const auto &[dataset, grid] : lists) {
+            if (!dataset || !dataset->isOpen())
+                continue;
+            Place place{dataset, grid, dataset->keyField(), {}, dataset->recNo(), {}};
+            if (!dataset->isEmpty() && !place.key.isEmpty() && dataset->hasField(place.key))
+                place.value = dataset->value(place.key);
+            if (grid)
+                place.selected = grid->selectedRows();
+            places_.push_back(std::move(place));
+        }
+    }
+    ~PlacesKept()
+    {
+        for (const Place &p : places_) {
+            if (!p.dataset || !p.dataset->isOpen() || p.dataset->state() != Dataset::State::Browse)
+                continue;
+            if (p.value.isValid())
+                p.dataset->locate(p.key, p.value);
+            else if (p.row >= 0)
+                p.dataset->setRecNo(p.row);
+            if (p.grid)
+                p.grid->selectRows(p.selected);
+        }
+    }
+    PlacesKept(const PlacesKept &) = delete;
+    PlacesKept &operator=(const PlacesKept &) = delete;
+
+private:
+    struct Place {
+        QPointer<Dataset> dataset;
+        QPointer<DataGrid> grid;
+        QString key;
+        QVariant value;
+        int row = -1;
+        QList<int> selected;
+    };
+    std::vector<Place> places_;
+};
+
 }  // namespace
 
 QString ResolveReportPath(const QString &name, const QString &userDataFolder)
@@ -77,12 +128,14 @@ bool ReportCommands::runReportFile(const QString &name, bool preview, Mode mode)
                                     path, 0);
         return false;
     }
+    const PlacesKept kept(data_, grids_);
     moveCurrentPageToFirstRow();
     return run(path, preview, mode, true);
 }
 
 bool ReportCommands::runScriptReport(const QString &path, bool preview)
 {
+    const PlacesKept kept(data_, grids_);
     return run(path, preview, Mode::Plain, false);
 }
 
@@ -239,7 +292,10 @@ void ReportCommands::editReportFile(const QString &name, int reportNumber)
             context.dataSets.insert(QLatin1String(setName), dataset->fieldNames());
         const QString folder = QFileInfo(path).absolutePath();
         // The preview keeps the mode of the button that opened the designer.
-        context.preview = [this, folder, mode](const ReportTemplate &report) { present(report, folder, true, mode); };
+        context.preview = [this, folder, mode](const ReportTemplate &report) {
+            const PlacesKept kept(data_, grids_);
+            present(report, folder, true, mode);
+        };
     }
     if (designerRunner_)
         designerRunner_(path, context);

@@ -39,8 +39,13 @@ void SchemaCommands::refresh(SchemaTable table, bool reopenGageTable)
 {
     if (table == SchemaTable::Gage) {
         if (reopenGageTable) {
-            data_.MasterTable().close();
-            data_.MasterTable().open();
+            // Read with the new columns; the current gage stays current.
+            Dataset &gages = data_.MasterTable();
+            const QVariant current = gages.isEmpty() ? QVariant() : gages.value(QStringLiteral("gage_id"));
+            gages.close();
+            gages.open();
+            if (current.isValid())
+                gages.locate(QStringLiteral("gage_id"), current);
         }
         // Both gage lists read the table again, so that no snapshot still names a
         // dropped column when a row of it is posted.

@@ -7,7 +7,7 @@
 
 #include "app/SplitterPosition.h"
 #include "app/SplitterRules.h"
-#include "db/DatasetModel.h"
+#include "gages/TestPointList.h"
 #include "layouts/ui/GageEditor.h"
 #include "layouts/ui/PictureViews.h"
 
@@ -19,7 +19,7 @@ constexpr int kPictureMinHeight = 166;
 constexpr int kPictureMaxHeight = 300;
 }  // namespace
 
-EditGagePage::EditGagePage(Dataset &testPoints, QWidget *parent) : QSplitter(Qt::Horizontal, parent)
+EditGagePage::EditGagePage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
 {
     editorBox_ = new QGroupBox(QStringLiteral("Edit Gage Data"));
     editorBox_->setAccessibleName(editorBox_->title());
@@ -44,9 +44,14 @@ EditGagePage::EditGagePage(Dataset &testPoints, QWidget *parent) : QSplitter(Qt:
     auto *pointsLayout = new QVBoxLayout(points);
     testPointView_ = new QTableView(points);
     testPointView_->setAccessibleName(QStringLiteral("Test Points"));
-    testPointView_->setModel(new DatasetModel(&testPoints, testPointView_));
+    testPoints_ = new TestPointList(this);
+    testPointView_->setModel(testPoints_);
     testPointView_->horizontalHeader()->setStretchLastSection(true);
     testPointView_->verticalHeader()->hide();
+    testPointView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    testPointView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    testPointView_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     pointsLayout->addWidget(testPointView_);
     rightLayout->addWidget(pictureBox_);
     rightLayout->addWidget(points, 1);

@@ -8,8 +8,8 @@ class QVBoxLayout;
 
 namespace calvora {
 
-class Dataset;
 class SplitterPosition;
+class TestPointList;
 
 namespace layouts {
 class GageEditor;
@@ -21,13 +21,15 @@ class GagePictureBox;
 class EditGagePage : public QSplitter {
     Q_OBJECT
 public:
-    explicit EditGagePage(Dataset &testPoints, QWidget *parent = nullptr);
+    explicit EditGagePage(QWidget *parent = nullptr);
 
     SplitterPosition *position() const { return position_; }
     // Where the gage editor goes.
     QGroupBox *editorBox() const { return editorBox_; }
     QGroupBox *pictureBox() const { return pictureBox_; }
     QTableView *testPointView() const { return testPointView_; }
+    // The gage's test points as the user names them, shown in testPointView.
+    TestPointList *testPoints() const { return testPoints_; }
     layouts::GageEditor *editor() const { return editor_; }
     layouts::GagePictureBox *picture() const { return picture_; }
 
@@ -35,6 +37,7 @@ private:
     QGroupBox *editorBox_;
     QGroupBox *pictureBox_;
     QTableView *testPointView_;
+    TestPointList *testPoints_;
     layouts::GageEditor *editor_;
     layouts::GagePictureBox *picture_;
     SplitterPosition *position_;

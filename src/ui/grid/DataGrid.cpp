@@ -248,14 +248,24 @@ public:
             editorHeight_ = std::max(editorHeight_, e->sizeHint().height());
             const QString field = grid_->gridModel()->fieldOf(logical);
             e->setText(grid_->gridModel()->columnFilter(field));
-            e->setToolTip(QStringLiteral("Show rows whose %1 contains the text").arg(grid_->captionOf(field)));
             connect(e, &QLineEdit::textChanged, this, [this, logical](const QString &text) {
                 if (!settingText_)
                     grid_->setColumnFilter(grid_->gridModel()->fieldOf(logical), text);
             });
             editors_.push_back(e);
         }
+        nameEditors();
         positionEditors();
+    }
+
+    // Screen readers and tool tips name each filter editor by its column's caption.
+    void nameEditors()
+    {
+        for (int logical = 0; logical < int(editors_.size()); ++logical) {
+            const QString caption = grid_->captionOf(grid_->gridModel()->fieldOf(logical));
+            editors_[logical]->setToolTip(QStringLiteral("Show rows whose %1 contains the text").arg(caption));
+            editors_[logical]->setAccessibleName(QStringLiteral("Filter %1").arg(caption));
+        }
     }
 
     void setEditorText(int logical, const QString &text)
@@ -622,6 +632,7 @@ void DataGrid::setCaption(const QString &field, const QString &caption)
 {
     if (source_)
         source_->setCaption(field, caption);
+    header_->nameEditors();
     groupBox_->rebuild();
     updateFilterBox();
 }
