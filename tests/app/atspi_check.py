@@ -40,9 +40,13 @@ def walk(node, out):
             walk(child, out)
 
 
+GRID_ROLES = ("tree", "table", "tree table")
+
+
 def find(nodes, role, name):
+    roles = role if isinstance(role, tuple) else (role,)
     for r, n, node in nodes:
-        if r == role and n == name:
+        if r in roles and n == name:
             return node
     return None
 
@@ -70,7 +74,7 @@ def action_names(node):
 
 
 def rows_of(app, grid):
-    node = find(snapshot(app), "table", grid) or find(snapshot(app), "tree table", grid)
+    node = find(snapshot(app), GRID_ROLES, grid)
     return node.queryTable().nRows if node is not None else -1
 
 
@@ -81,7 +85,7 @@ def check_popup_and_check_out(app, problems):
     tab = find(snapshot(app), "page tab", "Find Gage")
     click(tab)
     grid_name = "Gages - Click Column Heading to Sort"
-    grid = find(snapshot(app), "table", grid_name) or find(snapshot(app), "tree table", grid_name)
+    grid = find(snapshot(app), GRID_ROLES, grid_name)
     if grid is None:
         problems.append("no Find Gage grid to right-click")
         return
