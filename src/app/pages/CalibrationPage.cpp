@@ -118,8 +118,10 @@ int CalibrationPage::preferredDataHeight() const
     const int rowHeight = rows > 0 ? std::max(items->sizeHintForRow(0), 1) : items->fontMetrics().height() + 8;
     const int editorHeight = rows * rowHeight + 2 * items->frameWidth() + rowHeight / 2;
     const int calibration = calibrationDataBox_->sizeHint().height() - editor_->sizeHint().height() + editorHeight;
-    // Room for the column headings and a horizontal scroll bar, shown or not yet.
-    const int pointsHeight = kShownTestPoints * testPointView_->verticalHeader()->defaultSectionSize()
+    // Room for the column headings and a horizontal scroll bar, shown or not yet, and
+    // half a row to spare for the style's spacing.
+    const int row = testPointView_->verticalHeader()->defaultSectionSize();
+    const int pointsHeight = kShownTestPoints * row + row / 2
                              + testPointView_->horizontalHeader()->sizeHint().height()
                              + testPointView_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, testPointView_)
                              + 2 * testPointView_->frameWidth();
