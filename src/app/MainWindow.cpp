@@ -1131,6 +1131,8 @@ bool MainWindow::saveAndClose()
     }
     if (loginController_)
         loginController_->setAutoLogin(settings_.autoLogin);
+    // The Labels toolbar follows "Use Label Printer" at once.
+    ribbon_->setGroupVisible(calibrationLabels_, settings_.useLabelPrinter);
     // The Calibration page's patch follows "Use Color Label System" at once; the cycle
     // is recomputed from the colours and first year just written.
     calibrationPage_->colourPatch()->setVisible(settings_.useColorLabels);
@@ -1151,6 +1153,13 @@ bool MainWindow::saveAndClose()
         if (data_.isConnected())
             applyFieldLayouts();
     }
+    if (outcome.compileResult != 0)
+        prompter_.ShowMessageDialog(QStringLiteral("Error in default calibration script"),
+                                    QStringLiteral("Line %1: the script was not saved; %2 keeps the last script that "
+                                                   "compiled. Your text stays on this page.")
+                                        .arg(-outcome.compileResult)
+                                        .arg(QLatin1String(kDefaultScriptFileName)),
+                                    0);
     fileMenu_->setDefaultScriptModified(outcome.scriptModified);
     if (outcome.result)
         closeFileMenu();
@@ -1266,10 +1275,11 @@ void MainWindow::SaveWindowLayout()
     layout.windowWidth = frameGeometry().width();
     layout.windowHeight = frameGeometry().height();
     layout.editGageSplitter = editGagePage_->position()->position();
-    layout.calDataSplitter = calibrationPage_->dataPosition()->position();
-    layout.calHistorySplitter = calibrationPage_->historyPosition()->position();
-    layout.editGageCaptionWidth = editGagePage_->editor()->captionWidth();
-    layout.calDataCaptionWidth = calibrationPage_->editor()->captionWidth();
+    // Only what the user chose; the rest is fitted to the pages again at the next start.
+    layout.calDataSplitter = calibrationPage_->dataPosition()->chosenPosition();
+    layout.calHistorySplitter = calibrationPage_->historyPosition()->chosenPosition();
+    layout.editGageCaptionWidth = editGagePage_->editor()->chosenCaptionWidth();
+    layout.calDataCaptionWidth = calibrationPage_->editor()->chosenCaptionWidth();
     const QString error = calvora::SaveWindowLayout(env_.folders.userDataFolder, loggedInUser_, layout);
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));

@@ -16,16 +16,29 @@ SplitterPosition::SplitterPosition(QSplitter *splitter, std::function<int(int, i
         if (applying_)
             return;
         // A drag stops at the bounds.
-        position_ = clamp_(pos, extent());
-        if (position_ != pos)
+        chosen_ = clamp_(pos, extent());
+        if (*chosen_ != pos)
             apply();
     });
 }
 
-void SplitterPosition::setPosition(int position)
+void SplitterPosition::setPreferred(std::function<int()> preferred)
 {
-    position_ = position;
+    preferred_ = std::move(preferred);
     apply();
+}
+
+void SplitterPosition::setPosition(std::optional<int> position)
+{
+    chosen_ = position;
+    apply();
+}
+
+int SplitterPosition::position() const
+{
+    if (chosen_)
+        return *chosen_;
+    return preferred_ ? preferred_() : 0;
 }
 
 int SplitterPosition::extent() const
@@ -40,7 +53,7 @@ void SplitterPosition::apply()
         return;
     // Shown within the bounds of the splitter's present size; the position itself is
     // kept as it was set, for the next size.
-    const int shown = qMax(0, qMin(position_, total - splitter_->handleWidth()));
+    const int shown = qMax(0, qMin(position(), total - splitter_->handleWidth()));
     applying_ = true;
     splitter_->setSizes({shown, qMax(0, total - shown - splitter_->handleWidth())});
     applying_ = false;

@@ -10,6 +10,7 @@
 #include "db/MemoryTuning.h"
 #include "security/ui/LoginDialog.h"
 #include "security/ui/UserPasswordDialog.h"
+#include "ui/Accessibility.h"
 #include "ui/Clock.h"
 #include "ui/QtPrompter.h"
 
@@ -30,6 +31,8 @@ int main(int argc, char **argv)
 {
     TuneMemoryAllocator();
     Application app(argc, argv);
+    // Before anything asks for an accessibility node: the nodes are kept once made.
+    InstallAccessibleInterfaces();
     app.setApplicationVersion(QStringLiteral(CALVORA_VERSION));
 
     StartupEnvironment env;

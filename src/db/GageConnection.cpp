@@ -86,7 +86,12 @@ ConnectResult GageConnection::ConnectGageDatabase(const ConnectionSettings &sett
     databaseType_ = settings.databaseType;
     if (settings.databaseType == 0) {
         ConnectResult result = openEmbedded(settings.databaseFile, true);
-        result.driverLine = QStringLiteral("Microsoft.ACE.OLEDB.12.0");
+        // The engine that serves the file, as the database reports it.
+        QString version = QString::fromLatin1(sqlite3_libversion());
+        if (result.ok())
+            if (QSqlQuery q = select(QStringLiteral("SELECT sqlite_version()")); q.next())
+                version = q.value(0).toString();
+        result.driverLine = QStringLiteral("SQLite ") + version;
         return result;
     }
     const QString dsnPath = ResolveFileDsn(settings.dsnFile, settings.userDataFolder);

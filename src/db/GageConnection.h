@@ -30,7 +30,8 @@ struct ConnectResult {
     QString instruction;  // the message dialog's instruction on failure
     QString content;      // the message dialog's content on failure; for DatabaseReadOnly
                           // the whole explanation, shown as an error
-    QString driverLine;   // shown in the "Driver:" line of the database settings page
+    QString driverLine;   // shown in the "Driver:" line of the database settings page:
+                          // "SQLite 3.x.y" for the embedded file, else the DSN's driver
     QString warning;      // a non-fatal notice, e.g. a database file on a network share
     bool created = false; // a new embedded database file was created
     bool ok() const { return status == ConnectStatus::Connected; }

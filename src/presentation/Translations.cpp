@@ -66,7 +66,7 @@ constexpr TextKey kTextKeys[] = {
     {"T_DRIVER", "Driver:"},
     {"T_INCREMENT_WHEN_COPY", "Increment when copy"},
     {"T_SAVE_AND_CLOSE", "Save and Close"},
-    {"T_LOGON_WITH_WINDOWS_USER_NAME", "Logon with Windows User Name"},
+    {"T_LOGON_WITH_WINDOWS_USER_NAME", "Log on with the system user name"},
     {"T_DISPLAYED_FIELDS_FOR_EDIT_CALIBRATION_DATA", "Displayed Fields for Edit Calibration Data"},
     {"T_DISPLAY_AS_OVERDUE_BEFORE", "Display as Overdue Before"},
     {"T_SN_DISPLAY", "S/N Display"},

@@ -37,14 +37,19 @@ WindowLayout ReadWindowLayout(const QString &userDataFolder, const QString &user
     const IniFile f(LayoutFilePath(userDataFolder, 1, userName));
     WindowLayout d;
     WindowLayout l;
+    // A missing key or one that is not a number: not set.
+    auto chosen = [&f](const char *key) -> std::optional<int> {
+        const std::optional<QString> text = f.value(kSplitter, QString::fromLatin1(key));
+        return text ? IniFile::parseInteger(*text) : std::nullopt;
+    };
     l.windowMax = f.readBool(kSplitter, QStringLiteral("WindowMax"), d.windowMax);
     l.windowWidth = f.readInteger(kSplitter, QStringLiteral("WindowWidth"), d.windowWidth);
     l.windowHeight = f.readInteger(kSplitter, QStringLiteral("WindowHeight"), d.windowHeight);
-    l.calDataSplitter = f.readInteger(kSplitter, QStringLiteral("CalDataSplitter"), d.calDataSplitter);
-    l.calHistorySplitter = f.readInteger(kSplitter, QStringLiteral("CalHistorySplitter"), d.calHistorySplitter);
+    l.calDataSplitter = chosen("CalDataSplitter");
+    l.calHistorySplitter = chosen("CalHistorySplitter");
     l.editGageSplitter = f.readInteger(kSplitter, QStringLiteral("EditGageSplitter"), d.editGageSplitter);
-    l.editGageCaptionWidth = f.readInteger(kSplitter, QStringLiteral("EditGageCaptionWidth"), d.editGageCaptionWidth);
-    l.calDataCaptionWidth = f.readInteger(kSplitter, QStringLiteral("CalDataCaptionWidth"), d.calDataCaptionWidth);
+    l.editGageCaptionWidth = chosen("EditGageCaptionWidth");
+    l.calDataCaptionWidth = chosen("CalDataCaptionWidth");
     return l;
 }
 
@@ -76,11 +81,17 @@ QString SaveWindowLayout(const QString &userDataFolder, const QString &userName,
     f.writeInteger(kSplitter, QStringLiteral("WindowWidth"), l.windowWidth);
     f.writeInteger(kSplitter, QStringLiteral("WindowHeight"), l.windowHeight);
     f.writeBool(kSplitter, QStringLiteral("WindowMax"), l.windowMax);
-    f.writeInteger(kSplitter, QStringLiteral("CalDataSplitter"), l.calDataSplitter);
-    f.writeInteger(kSplitter, QStringLiteral("CalHistorySplitter"), l.calHistorySplitter);
+    auto chosen = [&f](const char *key, const std::optional<int> &value) {
+        if (value)
+            f.writeInteger(kSplitter, QString::fromLatin1(key), *value);
+        else
+            f.removeKey(kSplitter, QString::fromLatin1(key));
+    };
+    chosen("CalDataSplitter", l.calDataSplitter);
+    chosen("CalHistorySplitter", l.calHistorySplitter);
     f.writeInteger(kSplitter, QStringLiteral("EditGageSplitter"), l.editGageSplitter);
-    f.writeInteger(kSplitter, QStringLiteral("EditGageCaptionWidth"), l.editGageCaptionWidth);
-    f.writeInteger(kSplitter, QStringLiteral("CalDataCaptionWidth"), l.calDataCaptionWidth);
+    chosen("EditGageCaptionWidth", l.editGageCaptionWidth);
+    chosen("CalDataCaptionWidth", l.calDataCaptionWidth);
     return f.save();
 }
 

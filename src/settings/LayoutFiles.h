@@ -18,15 +18,18 @@ inline constexpr int kLayoutFileCount = 4;
 QString LayoutFilePath(const QString &userDataFolder, int n, const QString &userName);
 
 // Section "Splitter" of layout file 1, with its defaults.
+// The Calibration page's two splitters and the two editors' caption widths are kept
+// only once the user has set them (absent: the window fits them to what the pages
+// show: every caption, the whole calibration editor and several test points).
 struct WindowLayout {
     bool windowMax = false;
     int windowWidth = 676;
     int windowHeight = 626;
-    int calDataSplitter = 289;
-    int calHistorySplitter = 291;
+    std::optional<int> calDataSplitter;
+    std::optional<int> calHistorySplitter;
     int editGageSplitter = 300;
-    int editGageCaptionWidth = 60;
-    int calDataCaptionWidth = 60;
+    std::optional<int> editGageCaptionWidth;
+    std::optional<int> calDataCaptionWidth;
 };
 
 // Raw values of the "Splitter" section (defaults for a missing file or key).
@@ -44,16 +47,17 @@ inline constexpr int kMinWindowHeight = 480;
 WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName);
 
 struct SplitterPositions {
-    int calDataSplitter = 289;
-    int calHistorySplitter = 291;
+    std::optional<int> calDataSplitter;       // absent: fitted to the page
+    std::optional<int> calHistorySplitter;    // absent: fitted to the page
     int editGageSplitter = 300;
-    int editGageCaptionWidth = 60;
-    int calDataCaptionWidth = 60;
+    std::optional<int> editGageCaptionWidth;  // absent: fits the longest caption
+    std::optional<int> calDataCaptionWidth;   // absent: fits the longest caption
 };
 SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName);
 
-// Writes the window size (outer size, maximized or not), WindowMax and the five
-// splitter values to layout file 1; the grid layout kept there stays. Returns an
+// Writes the window size (outer size, maximized or not), WindowMax and the splitter
+// values to layout file 1 (an absent value removes its key); the grid layout kept
+// there stays. Returns an
 // empty string on success, else the error text.
 QString SaveWindowLayout(const QString &userDataFolder, const QString &userName,
                          const WindowLayout &layout);

@@ -372,6 +372,14 @@ SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &contex
         out.themeIndex = settings.style;
     }
     if (context.defaultScriptModified) {
+        // Compiled first: a script that does not compile is not written, so the file
+        // keeps the last script that did; the editor keeps the text and its mark.
+        if (context.compileDefaultScript)
+            out.compileResult = context.compileDefaultScript(context.defaultScript);
+        if (out.compileResult != 0) {
+            out.result = false;
+            return out;
+        }
         // Written back in the encoding it was read in, so an editor that saved it as
         // Windows-1252 or UTF-16 still reads it correctly.
         const QString err = WriteTextFile(context.userDataFolder + QString::fromLatin1(kDefaultScriptFileName),
@@ -382,10 +390,6 @@ SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &contex
             return out;
         }
         out.scriptSaved = true;
-        if (context.compileDefaultScript)
-            out.compileResult = context.compileDefaultScript(context.defaultScript);
-        if (out.compileResult != 0)
-            out.result = false;
         out.scriptModified = false;
     }
     return out;

@@ -163,15 +163,18 @@ struct SaveOutcome {
     QString noticeContent;            // " Need to Restart Program"
     bool applyTheme = false;          // ApplyTheme(themeIndex)
     int themeIndex = -1;
-    bool scriptSaved = false;
-    int compileResult = 0;
+    bool scriptSaved = false;         // calscript.bas was written
+    int compileResult = 0;            // not 0: the script did not compile and was not written
     bool scriptModified = false;      // new state of the editor's modified mark
 };
 
 // Writes the settings to the settings file in the fixed order, the "Icons" section
 // when the icon list changed, then reports what the caller must do. The file is
 // written as a whole through a temporary file; on failure it keeps its old content
-// and `error` says why. The keys that only hand-editing sets (SubstitutePaths and its
+// and `error` says why. A modified default calibration script is compiled first and
+// written to calscript.bas only when it compiles; otherwise the file keeps the last
+// good script, the result is false and the editor stays modified. The keys that only
+// hand-editing sets (SubstitutePaths and its
 // pairs, UsePictures, TapeWidthMM, TapeYOffset) are never written.
 SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &context);
 

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Accessibility.h"
+
 namespace calvora {
 
 RibbonGroup::RibbonGroup(const QString &caption, QWidget *parent) : QWidget(parent)
@@ -32,7 +34,8 @@ RibbonGroup::RibbonGroup(const QString &caption, QWidget *parent) : QWidget(pare
 
 QToolButton *RibbonGroup::addButton(const QString &text, const QIcon &icon, QMenu *menu)
 {
-    auto *button = new QToolButton(this);
+    // With a menu: a button whose press action screen readers can use, beside its arrow.
+    QToolButton *button = menu ? new SplitButton(menu, this) : new QToolButton(this);
     button->setText(text);
     button->setIcon(icon);
     button->setIconSize(QSize(32, 32));
@@ -40,10 +43,6 @@ QToolButton *RibbonGroup::addButton(const QString &text, const QIcon &icon, QMen
     button->setAutoRaise(true);
     button->setMinimumWidth(64);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    if (menu) {
-        button->setMenu(menu);
-        button->setPopupMode(QToolButton::MenuButtonPopup);
-    }
     buttons_->addWidget(button);
     return button;
 }

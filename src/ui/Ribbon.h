@@ -20,8 +20,8 @@ class RibbonGroup : public QWidget {
     Q_OBJECT
 public:
     explicit RibbonGroup(const QString &caption, QWidget *parent = nullptr);
-    // A large button (icon over text). With a menu, the button gets a drop-down arrow
-    // beside it while a click still runs its own command.
+    // A large button (icon over text). With a menu, the button (a SplitButton) gets a
+    // drop-down arrow beside it while a click still runs its own command.
     QToolButton *addButton(const QString &text, const QIcon &icon, QMenu *menu = nullptr);
     // A small label (e.g. the navigation label).
     QLabel *addLabel(const QString &text);

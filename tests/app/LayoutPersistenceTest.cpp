@@ -5,10 +5,22 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
 
 #include "MainWindowFixture.h"
+#include "app/pages/CalibrationPage.h"
+#include "app/pages/EditGagePage.h"
+#include "layouts/ui/CalibrationEditor.h"
+#include "layouts/ui/GageEditor.h"
 #include "security/ui/SecurityPage.h"
+#include "ui/Ribbon.h"
+#include "ui/grid/DataGrid.h"
 
 using namespace calvora;
 using namespace calvora::test;
@@ -82,4 +94,56 @@ TEST_F(MainWindowTest, AfterLogoutTheLayoutsGoToTheFilesWithoutAUserName)
     again->close();
     EXPECT_TRUE(QFile::exists(udf + QStringLiteral("CalvoraGrid1.ini")));
     EXPECT_FALSE(QFile::exists(adminFile)) << "written at " << adminWritten.toString().toStdString();
+}
+
+// A first start (no layout file) at 1366 x 768: the editors' captions are whole, the
+// Calibration page shows every calibration item and six test points, and closing
+// stores none of these fitted values, so they are fitted again next time.
+TEST_F(MainWindowTest, TheFirstLayoutShowsWholeCaptionsTheWholeEditorAndSixTestPoints)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    w->show();
+    w->resize(1366, 768);
+    QApplication::processEvents();
+    auto *tabs = w->ribbon()->findChild<QTabBar *>(QStringLiteral("RibbonTabs"));
+    ASSERT_NE(tabs, nullptr);
+    auto showTab = [&](int page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        QApplication::processEvents();
+        ASSERT_EQ(w->pages().CurrentPage(), page);
+    };
+    auto captionsWhole = [](const QTreeView *view) {
+        const QAbstractItemModel *m = view->model();
+        EXPECT_GT(m->rowCount(), 3);
+        for (int row = 0; row < m->rowCount(); ++row) {
+            const QString caption = m->index(row, 0).data().toString();
+            EXPECT_LE(view->fontMetrics().horizontalAdvance(caption), view->visualRect(m->index(row, 0)).width() - 6)
+                << caption.toStdString();
+        }
+    };
+
+    showTab(PageEditGage);
+    auto *edit = w->findChild<EditGagePage *>();
+    ASSERT_NE(edit, nullptr);
+    captionsWhole(edit->editor()->view());
+
+    showTab(PageCalibration);
+    auto *page = w->findChild<CalibrationPage *>();
+    ASSERT_NE(page, nullptr);
+    const QTreeView *items = page->editor()->view();
+    captionsWhole(items);
+    const int rows = items->model()->rowCount();
+    EXPECT_GE(items->viewport()->height(), rows * items->sizeHintForRow(0)) << rows << " calibration items";
+    const QTableView *points = page->testPointView();
+    const int headings = points->horizontalHeader()->isVisible() ? 0 : points->horizontalHeader()->sizeHint().height();
+    const int scrollBar = points->horizontalScrollBar()->isVisible() ? 0 : points->horizontalScrollBar()->sizeHint().height();
+    EXPECT_GE(points->viewport()->height() - headings - scrollBar, 6 * points->verticalHeader()->defaultSectionSize());
+    EXPECT_GE(page->widget(1)->height(), 120);  // the history keeps its room
+
+    w->close();
+    const QByteArray stored = splitterSection(udf + QStringLiteral("CalvoraGrid1admin.ini"));
+    for (const char *key : {"CalDataSplitter", "CalHistorySplitter", "EditGageCaptionWidth", "CalDataCaptionWidth"})
+        EXPECT_FALSE(stored.contains(key)) << key << " in\n" << stored.constData();
+    EXPECT_TRUE(stored.contains("EditGageSplitter=300"));
 }

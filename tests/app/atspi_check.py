@@ -1,6 +1,8 @@
 """Walks the accessibility tree of the running Calvora64 through AT-SPI, the way a
-screen reader meets it, and checks that the controls carry their captions as names and
-that the grids expose their rows. Exit status 0 when everything is found."""
+screen reader meets it, and checks that the controls carry their captions as names,
+that the grids expose their rows, that an open pop-up menu's items are in the tree and
+that the Check Out button can be pressed. Exit status 0 when everything is found."""
+import subprocess
 import sys
 import time
 
@@ -36,6 +38,90 @@ def walk(node, out):
             child = None
         if child is not None:
             walk(child, out)
+
+
+GRID_ROLES = ("tree", "table", "tree table")
+
+
+def find(nodes, role, name):
+    roles = role if isinstance(role, tuple) else (role,)
+    for r, n, node in nodes:
+        if r in roles and n == name:
+            return node
+    return None
+
+
+def snapshot(app):
+    nodes = []
+    walk(app, nodes)
+    return nodes
+
+
+def click(node, button=1):
+    """A real mouse click in the middle of a node, as a user would make it."""
+    ext = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    x, y = ext.x + ext.width // 2, ext.y + ext.height // 2
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", str(button)], check=True)
+    time.sleep(0.7)
+
+
+def action_names(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def rows_of(app, grid):
+    node = find(snapshot(app), GRID_ROLES, grid)
+    return node.queryTable().nRows if node is not None else -1
+
+
+def check_popup_and_check_out(app, problems):
+    """Opens the Find Gage grid's pop-up with a right click on a cell: its items must be
+    in the tree while it is open. Then presses Check Out through its accessible action
+    on a selected gage: the checked-out list must grow by that gage."""
+    tab = find(snapshot(app), "page tab", "Find Gage")
+    click(tab)
+    grid_name = "Gages - Click Column Heading to Sort"
+    grid = find(snapshot(app), GRID_ROLES, grid_name)
+    if grid is None:
+        problems.append("no Find Gage grid to right-click")
+        return
+    table = grid.queryTable()
+    click(table.getAccessibleAt(0, 1), button=3)
+    items = set()
+    for role, name, node in snapshot(app):
+        if role == "popup menu":
+            sub = []
+            walk(node, sub)
+            items |= {n for r, n, _ in sub if r == "menu item"}
+    subprocess.run(["xdotool", "key", "Escape"], check=True)
+    time.sleep(0.5)
+    for wanted in ("Delete Row", "Edit Gage", "Check Out", "Refresh Grid"):
+        if wanted not in items:
+            problems.append("the open Find Gage pop-up has no item %r in the tree (found %r)" % (wanted, sorted(items)))
+
+    button = find(snapshot(app), "push button", "Check Out")
+    if button is None:
+        problems.append("no push button 'Check Out'")
+        return
+    names = action_names(button)
+    if "Press" not in names:
+        problems.append("the Check Out button offers no press action (only %r)" % names)
+        return
+    before = rows_of(app, "Gages Checked Out")
+    # A gage that is out already (or a permanent machine) does not change the list:
+    # try the next one.
+    for row in range(1, min(table.nRows, 8)):
+        click(table.getAccessibleAt(row, 1))
+        button.queryAction().doAction(names.index("Press"))
+        time.sleep(1.5)
+        after = rows_of(app, "Gages Checked Out")
+        if after > before:
+            return
+    problems.append("pressing Check Out through AT-SPI checked no gage out (%d gages out before and after)" % before)
 
 
 def main():
@@ -76,6 +162,7 @@ def main():
             problems.append("grid %r has no table interface" % grid)
     if rows.get("Gages - Click Column Heading to Sort", 0) <= 0:
         problems.append("the Find Gage grid exposes no rows (%r)" % rows)
+    check_popup_and_check_out(app, problems)
     for p in problems:
         print(p)
     print("checked %d accessible objects; grids: %r" % (len(nodes), rows))

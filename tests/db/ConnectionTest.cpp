@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -276,6 +277,15 @@ TEST_F(EmbeddedDatabase, FilesThatAreNotOurDatabaseAreRefusedAndLeftAlone)
         EXPECT_FALSE(connection.isOpen());
         EXPECT_EQ(readFile(path(c.name)), c.bytes) << c.name;
     }
+}
+
+TEST_F(EmbeddedDatabase, DriverLineNamesTheSqliteVersion)
+{
+    GageConnection c;
+    const ConnectResult r = c.ConnectGageDatabase({0, path("Gages.mdb"), QString(), dir.path() + QLatin1Char('/')});
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^SQLite 3\\.\\d+\\.\\d+")).match(r.driverLine).hasMatch())
+        << r.driverLine.toStdString();
 }
 
 TEST_F(EmbeddedDatabase, MissingFolderFailsWithTheDatabasePath)

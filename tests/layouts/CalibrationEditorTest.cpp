@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -16,6 +15,7 @@
 #include "LayoutFixture.h"
 #include "db/DateNumber.h"
 #include "layouts/ui/CalibrationEditor.h"
+#include "layouts/ui/DateEntry.h"
 #include "layouts/ui/MemoDialogs.h"
 #include "layouts/ui/PropertyView.h"
 #include "ui/grid/DataGrid.h"
@@ -126,10 +126,20 @@ TEST_F(CalibrationEditorFixture, InPlaceEditingByKind)
     QSignalSpy started(&editor, &CalibrationEditor::editingStarted);
     QSignalSpy edited(&editor, &CalibrationEditor::itemEdited);
 
-    auto *date = qobject_cast<QDateEdit *>(openEditor(0));
+    auto *date = qobject_cast<DateEntry *>(openEditor(0));
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(date->accessibleName(), QStringLiteral("Calibration Date"));
-    date->setDate(QDate(2026, 2, 3));
+    date->clear();
+    QTest::keyClicks(date, QStringLiteral("2026-02-03"));
+    editor.commitEdit();
+    EXPECT_EQ(editor.date(0), QDate(2026, 2, 3));
+    EXPECT_EQ(editor.text(0), FormatShortDate(QDate(2026, 2, 3)));
+
+    // Text that is not a date leaves the item as it was.
+    date = qobject_cast<DateEntry *>(openEditor(0));
+    ASSERT_NE(date, nullptr);
+    date->clear();
+    QTest::keyClicks(date, QStringLiteral("Feb 30"));
     editor.commitEdit();
     EXPECT_EQ(editor.date(0), QDate(2026, 2, 3));
     EXPECT_EQ(editor.text(0), FormatShortDate(QDate(2026, 2, 3)));
@@ -210,7 +220,7 @@ TEST(PropertyViewDivider, DraggingTheCaptionLineResizesTheCaptionColumn)
     view.setModel(&model);
     view.resize(300, 200);
     view.show();
-    view.header()->resizeSection(0, 60);
+    view.setCaptionWidth(60);
     QWidget *rows = view.viewport();
     const int y = view.visualRect(model.index(0, 0)).center().y();
     QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(61, y));
@@ -219,9 +229,51 @@ TEST(PropertyViewDivider, DraggingTheCaptionLineResizesTheCaptionColumn)
     QApplication::sendEvent(rows, &move);
     QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(150, y));
     EXPECT_EQ(view.header()->sectionSize(0), 150);
+    EXPECT_EQ(view.chosenCaptionWidth(), 150);  // what the layout file keeps
 
     // Far from the line a press is an ordinary click.
     QTest::mousePress(rows, Qt::LeftButton, {}, QPoint(200, y));
     QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(200, y));
     EXPECT_EQ(view.header()->sectionSize(0), 150);
+}
+
+// Without a stored width the caption column fits the longest caption, also after rows
+// are added, but leaves the values 100 pixels; the line is drawn over the whole height.
+TEST(PropertyViewDivider, CaptionsFitUntilAWidthIsStoredAndTheLineIsDrawn)
+{
+    QStandardItemModel model(0, 2);
+    auto addRow = [&](const QString &caption) { model.appendRow({new QStandardItem(caption), new QStandardItem("1")}); };
+    addRow(QStringLiteral("Serial Number"));
+    addRow(QStringLiteral("Frequency"));
+    layouts::PropertyView view;
+    view.setModel(&model);
+    view.resize(500, 300);
+    view.show();
+    QApplication::processEvents();
+    auto fits = [&view, &model] {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QString caption = model.index(row, 0).data().toString();
+            if (view.fontMetrics().horizontalAdvance(caption) > view.visualRect(model.index(row, 0)).width() - 6)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(fits());
+    EXPECT_EQ(view.chosenCaptionWidth(), std::nullopt);
+
+    addRow(QStringLiteral("Calibration Technician Responsible"));
+    EXPECT_TRUE(fits());
+    addRow(QString(80, QLatin1Char('W')));  // wider than the view: the values keep 100 pixels
+    EXPECT_EQ(view.captionWidth(), view.viewport()->width() - layouts::PropertyView::kMinimumValueWidth);
+
+    // The line between the columns, below the last row too.
+    const QImage image = view.viewport()->grab().toImage();
+    const int x = view.captionWidth() - 1;
+    EXPECT_EQ(image.pixelColor(x, image.height() - 2).rgb(), view.palette().color(QPalette::Mid).rgb());
+
+    view.setCaptionWidth(75);  // a stored width wins over the fit
+    addRow(QStringLiteral("Another long caption"));
+    EXPECT_EQ(view.captionWidth(), 75);
+    view.setCaptionWidth(std::nullopt);
+    EXPECT_GT(view.captionWidth(), 75);
 }

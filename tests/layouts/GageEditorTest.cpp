@@ -2,17 +2,21 @@
 
 #include <QAccessible>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
 #include "LayoutFixture.h"
 #include "WidgetSupport.h"
+#include "layouts/ui/DateEntry.h"
 #include "layouts/ui/GageEditor.h"
+#include "layouts/TypedDate.h"
 #include "layouts/ui/MemoDialogs.h"
 
 using namespace calvora;
@@ -127,9 +131,9 @@ TEST_F(GageEditorFixture, InPlaceEditorsWriteThroughTheirKind)
     editor.commitEdit();
     EXPECT_EQ(gages->value("frequency").toDouble(), 24.0);
 
-    auto *date = qobject_cast<QDateEdit *>(openEditor("duedate"));
+    auto *date = qobject_cast<DateEntry *>(openEditor("duedate"));
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(date->date(), std::optional<QDate>(QDate(2026, 12, 1)));
     date->setDate(QDate(2028, 1, 31));
     editor.commitEdit();
     EXPECT_EQ(gages->value("duedate").toDate(), QDate(2028, 1, 31));
@@ -148,6 +152,81 @@ TEST_F(GageEditorFixture, InPlaceEditorsWriteThroughTheirKind)
 
     gages->post();
     EXPECT_EQ(openTable(QStringLiteral("gagemaster"))->text("gagedescription"), QStringLiteral("Outside micrometer"));
+}
+
+// Typing into the due date's cell: the first key opens the editor, Return takes the text.
+struct TypedDueDate {
+    const char *name;
+    QDate before;   // invalid: no due date
+    QString typed;  // after the text the editor opens with is removed
+    QDate after;    // invalid: no due date
+    bool closes;    // false: the editor stays open with the text
+};
+
+class DueDateTyping : public GageEditorFixture, public ::testing::WithParamInterface<TypedDueDate> {};
+
+TEST_P(DueDateTyping, TakesShortFormatAndIsoKeepsTheValueForOtherText)
+{
+    const TypedDueDate &c = GetParam();
+    gages->setValue(QStringLiteral("duedate"), c.before.isValid() ? QVariant(c.before) : QVariant());
+    gages->post();
+    BuildGageEditor(editor, *gages, *columns, choices);
+    editor.show();
+    const QModelIndex index = valueIndex(QStringLiteral("duedate"));
+    editor.view()->setCurrentIndex(index);
+    QTest::keyClick(editor.view(), Qt::Key_F2);
+    auto *entry = qobject_cast<DateEntry *>(editor.view()->indexWidget(index));
+    ASSERT_NE(entry, nullptr);
+    entry->selectAll();
+    QTest::keyClick(entry, Qt::Key_Delete);
+    QTest::keyClicks(entry, c.typed);
+    QTest::keyClick(entry, Qt::Key_Return);
+    QApplication::processEvents();
+
+    EXPECT_EQ(editor.view()->indexWidget(index) == nullptr, c.closes);
+    const QVariant stored = gages->value(QStringLiteral("duedate"));
+    EXPECT_EQ(stored.isNull() ? QDate() : stored.toDate(), c.after);
+    if (!c.closes) {
+        EXPECT_EQ(entry->text(), c.typed);  // nothing typed is lost
+        EXPECT_TRUE(entry->toolTip().contains(QStringLiteral("is not a date"))) << entry->toolTip().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DueDateTyping,
+    ::testing::Values(
+        TypedDueDate{"IsoIntoAnEmptyCell", {}, QStringLiteral("2028-01-31"), QDate(2028, 1, 31), true},
+        TypedDueDate{"ShortFormatIntoAnEmptyCell", {},
+                     QLocale::system().toString(QDate(2027, 3, 4), TypedDateFormat(QLocale::system())),
+                     QDate(2027, 3, 4), true},
+        TypedDueDate{"ShortFormatReplacesADate", QDate(2026, 12, 1),
+                     QLocale::system().toString(QDate(2029, 11, 30), TypedDateFormat(QLocale::system())),
+                     QDate(2029, 11, 30), true},
+        TypedDueDate{"EmptyTextClearsTheDate", QDate(2026, 12, 1), QString(), QDate(), true},
+        TypedDueDate{"NotADateKeepsTheDate", QDate(2026, 12, 1), QStringLiteral("31.31.2028"), QDate(2026, 12, 1), false},
+        TypedDueDate{"NotADateKeepsNoDate", {}, QStringLiteral("soon"), QDate(), false}),
+    [](const ::testing::TestParamInfo<TypedDueDate> &info) { return std::string(info.param.name); });
+
+TEST_F(GageEditorFixture, EmptyDatesCalendarOpensAtTodayAndAPickedDayIsTaken)
+{
+    gages->setValue(QStringLiteral("duedate"), QVariant());
+    gages->post();
+    BuildGageEditor(editor, *gages, *columns, choices);
+    editor.show();
+    auto *entry = qobject_cast<DateEntry *>(openEditor(QStringLiteral("duedate")));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->text().isEmpty());
+    QTest::keyClick(entry, Qt::Key_F4);
+    ASSERT_NE(entry->calendar(), nullptr);
+    ASSERT_TRUE(entry->calendar()->isVisible());
+    EXPECT_EQ(entry->calendar()->selectedDate(), QDate::currentDate());
+    // The next day, chosen with the keyboard, goes to the gage at once.
+    auto *days = entry->calendar()->findChild<QTableView *>();  // the calendar's day grid
+    ASSERT_NE(days, nullptr);
+    QTest::keyClick(days, Qt::Key_Right);
+    QTest::keyClick(days, Qt::Key_Return);
+    EXPECT_FALSE(entry->calendar()->isVisible());
+    EXPECT_EQ(gages->value(QStringLiteral("duedate")).toDate(), QDate::currentDate().addDays(1));
 }
 
 TEST_F(GageEditorFixture, MemoRowOpensThePopUpAndKeepsTheStoredLineEnds)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -8,6 +9,7 @@
 
 #include "LayoutFixture.h"
 #include "WidgetSupport.h"
+#include "layouts/ui/DateEntry.h"
 #include "layouts/ui/GageEditor.h"
 #include "layouts/ui/GridLayouts.h"
 #include "layouts/ui/MemoDialogs.h"
@@ -34,6 +36,12 @@ protected:
         gageColumns = openTable(QStringLiteral("gagecolumns"));
         grid.setDataset(gages.get());
         grid.resize(800, 300);
+    }
+
+    QDate rawDate() const
+    {
+        const QVariant v = gages->value(QStringLiteral("duedate"));
+        return v.isNull() ? QDate() : v.toDate();
     }
 
     QModelIndex cell(const QString &field) const
@@ -112,6 +120,34 @@ TEST_F(GridLayoutFixture, ListEditorAndMemoEditorWriteThroughTheGrid)
     EXPECT_TRUE(memo->openPopup());
     EXPECT_EQ(caption, QStringLiteral("Memo Memo"));
     EXPECT_EQ(openTable(QStringLiteral("gagemaster"))->text("gagememo"), QStringLiteral("new memo"));
+}
+
+TEST_F(GridLayoutFixture, DateColumnsTakeATypedDateAndKeepTheirValueForOtherText)
+{
+    ApplyColumnLayout(grid, *gageColumns, true);  // duedate has no layout row here
+    ASSERT_NE(qobject_cast<DateColumnDelegate *>(grid.columnDelegate("duedate")), nullptr);
+    grid.setEditable(true);
+    grid.show();
+    const QModelIndex index = cell("duedate");
+    auto type = [&](const QString &text) {
+        grid.view()->setCurrentIndex(index);
+        grid.view()->edit(index);
+        auto *entry = qobject_cast<DateEntry *>(grid.view()->indexWidget(index));
+        EXPECT_NE(entry, nullptr);
+        if (!entry)
+            return;
+        EXPECT_EQ(entry->date(), std::optional<QDate>(rawDate()));
+        entry->selectAll();
+        QTest::keyClick(entry, Qt::Key_Delete);
+        QTest::keyClicks(entry, text);
+        QTest::keyClick(entry, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    type(QStringLiteral("2027-05-06"));
+    EXPECT_EQ(openTable(QStringLiteral("gagemaster"))->value("duedate").toDate(), QDate(2027, 5, 6));
+    type(QStringLiteral("2027-13-01"));  // stays in the editor; the stored date stays
+    EXPECT_NE(grid.view()->indexWidget(index), nullptr);
+    EXPECT_EQ(openTable(QStringLiteral("gagemaster"))->value("duedate").toDate(), QDate(2027, 5, 6));
 }
 
 TEST_F(GridLayoutFixture, StatusColumnsShowTheIconAloneAndClearWithShiftDel)

@@ -37,12 +37,14 @@ TEST_F(LayoutFolder, MissingFileGivesDefaultsAndNoLayout)
     EXPECT_FALSE(size.maximized);
     EXPECT_EQ(size.width, 676);
     EXPECT_EQ(size.height, 626);
+    // Nothing chosen yet: the window fits the Calibration splitters and the caption
+    // widths to the pages.
     const SplitterPositions sp = LoadSplitters(udf, "anna");
-    EXPECT_EQ(sp.calDataSplitter, 289);
-    EXPECT_EQ(sp.calHistorySplitter, 291);
+    EXPECT_EQ(sp.calDataSplitter, std::nullopt);
+    EXPECT_EQ(sp.calHistorySplitter, std::nullopt);
     EXPECT_EQ(sp.editGageSplitter, 300);
-    EXPECT_EQ(sp.editGageCaptionWidth, 60);
-    EXPECT_EQ(sp.calDataCaptionWidth, 60);
+    EXPECT_EQ(sp.editGageCaptionWidth, std::nullopt);
+    EXPECT_EQ(sp.calDataCaptionWidth, std::nullopt);
     for (int n = 1; n <= 4; ++n)
         EXPECT_FALSE(RestoreGridLayout(udf, "anna", n).has_value());
 }
@@ -91,11 +93,34 @@ TEST_F(LayoutFolder, EachUserKeepsOwnWindowSplittersAndGrids)
     EXPECT_EQ(LoadSplitters(udf, "anna").calDataSplitter, 111);
     EXPECT_TRUE(LoadWindowSize(udf, "bob").maximized);
     EXPECT_EQ(LoadSplitters(udf, "bob").editGageCaptionWidth, 99);
-    EXPECT_EQ(LoadSplitters(udf, "bob").calDataSplitter, 289);
+    EXPECT_EQ(LoadSplitters(udf, "bob").calDataSplitter, std::nullopt);
     EXPECT_EQ(RestoreGridLayout(udf, "anna", 3), QByteArray("anna-history"));
     EXPECT_EQ(RestoreGridLayout(udf, "", 3), QByteArray("nobody-history"));
     EXPECT_FALSE(RestoreGridLayout(udf, "bob", 3).has_value());
     EXPECT_TRUE(QFile::exists(udf + "CalvoraGrid3.ini"));
+}
+
+TEST_F(LayoutFolder, ChosenWidthsAreKeptAndUnchosenOnesLeaveNoKey)
+{
+    writeSplitter("", "CalDataSplitter=310\nCalHistorySplitter=wide\nEditGageCaptionWidth=120\nCalDataCaptionWidth=90\n");
+    SplitterPositions sp = LoadSplitters(udf, "");
+    EXPECT_EQ(sp.calDataSplitter, 310);
+    EXPECT_EQ(sp.calHistorySplitter, std::nullopt);  // not a number: not chosen
+    EXPECT_EQ(sp.editGageCaptionWidth, 120);
+    EXPECT_EQ(sp.calDataCaptionWidth, 90);
+
+    // Saving a layout whose caption width is fitted again removes the stale key.
+    WindowLayout l;
+    l.calDataSplitter = 310;
+    l.editGageCaptionWidth = 120;
+    ASSERT_EQ(SaveWindowLayout(udf, "", l), QString());
+    const QByteArray bytes = readFile(LayoutFilePath(udf, 1, ""));
+    EXPECT_FALSE(bytes.contains("CalDataCaptionWidth")) << bytes.constData();
+    EXPECT_FALSE(bytes.contains("CalHistorySplitter")) << bytes.constData();
+    sp = LoadSplitters(udf, "");
+    EXPECT_EQ(sp.calDataSplitter, 310);
+    EXPECT_EQ(sp.editGageCaptionWidth, 120);
+    EXPECT_EQ(sp.calDataCaptionWidth, std::nullopt);
 }
 
 TEST_F(LayoutFolder, GridBlobAndSplitterShareFileOneWithoutLoss)

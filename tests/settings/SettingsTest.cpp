@@ -448,7 +448,7 @@ TEST_F(SettingsFolder, ThemeAndLanguageActions)
     EXPECT_FALSE(Save_Database_Settings(s, {udf, "", 1, "", false, {}}).applyTheme);
 }
 
-TEST_F(SettingsFolder, DefaultScriptSavedThenCompiled)
+TEST_F(SettingsFolder, DefaultScriptWrittenOnlyWhenItCompiles)
 {
     Settings s = ReadSettings(udf);
     QStringList compiled;
@@ -465,18 +465,24 @@ TEST_F(SettingsFolder, DefaultScriptSavedThenCompiled)
     EXPECT_FALSE(QFile::exists(udf + "calscript.bas"));
     EXPECT_TRUE(compiled.isEmpty());
 
-    // Compile error on line 3: the file is written all the same, the save fails.
+    out = Save_Database_Settings(s, {udf, "", 0, "x = 2\n", true, compiler(0)});
+    EXPECT_TRUE(out.result);
+    EXPECT_TRUE(out.scriptSaved);
+    EXPECT_FALSE(out.scriptModified);
+    EXPECT_EQ(readFile(udf + "calscript.bas"), QByteArray("x = 2\n"));
+
+    // Compile error on line 3: the file keeps the last good script, the save fails and
+    // the editor stays modified; the other settings are written all the same.
+    s.prefixString = "NEW-";
     out = Save_Database_Settings(s, {udf, "", 0, "x = 1\ny =\n", true, compiler(-3)});
     EXPECT_FALSE(out.result);
     EXPECT_TRUE(out.error.isEmpty());
     EXPECT_EQ(out.compileResult, -3);
-    EXPECT_FALSE(out.scriptModified);
-    EXPECT_EQ(readFile(udf + "calscript.bas"), QByteArray("x = 1\ny =\n"));
-    EXPECT_EQ(compiled, QStringList{"x = 1\ny =\n"});
-
-    out = Save_Database_Settings(s, {udf, "", 0, "x = 2\n", true, compiler(0)});
-    EXPECT_TRUE(out.result);
+    EXPECT_FALSE(out.scriptSaved);
+    EXPECT_TRUE(out.scriptModified);
     EXPECT_EQ(readFile(udf + "calscript.bas"), QByteArray("x = 2\n"));
+    EXPECT_EQ(compiled, (QStringList{"x = 2\n", "x = 1\ny =\n"}));
+    EXPECT_EQ(ReadSettings(udf).prefixString, "NEW-");
 }
 
 TEST_F(SettingsFolder, UnwritableSettingsFileReportsErrorAndDoesNothingElse)

@@ -19,6 +19,7 @@
 #include "layouts/ui/GageEditor.h"
 #include "layouts/ui/PictureViews.h"
 #include "settings/Settings.h"
+#include "ui/PopupMenu.h"
 #include "ui/Prompter.h"
 #include "ui/grid/DataGrid.h"
 
@@ -83,7 +84,7 @@ EditGageCommands::EditGageCommands(DataModule &data, PageController &pages, Prom
         const QModelIndex at = view->indexAt(pos);
         if (at.isValid())
             view->setCurrentIndex(at);
-        testPointPopup_->popup(view->viewport()->mapToGlobal(pos));
+        ShowPopupMenu(*testPointPopup_, view->viewport()->mapToGlobal(pos));
     });
 
     // The editor's pop-up on picture and hyperlink rows.

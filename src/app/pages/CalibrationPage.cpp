@@ -6,9 +6,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/ColourLabels.h"
 #include "app/PageController.h"
@@ -94,6 +96,37 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
 
     dataPosition_ = new SplitterPosition(data, ClampCalibrationSplitter);
     historyPosition_ = new SplitterPosition(this, ClampCalibrationHistorySplitter);
+    // Until the user moves them, the splitters leave room for the whole calibration
+    // editor and several test points, and the rest to the history.
+    dataPosition_->setPreferred([this, data] { return ClampCalibrationSplitter(preferredDataWidth(), data->width()); });
+    historyPosition_->setPreferred([this] { return ClampCalibrationHistorySplitter(preferredDataHeight(), height()); });
+}
+
+int CalibrationPage::preferredDataWidth() const
+{
+    // The fitted captions and room for a date or a result beside them.
+    const int box = calibrationDataBox_->sizeHint().width() - editor_->sizeHint().width();
+    return std::max(kFirstCalibrationSplitter, box + editor_->captionWidth() + kValueColumnWidth);
+}
+
+int CalibrationPage::preferredDataHeight() const
+{
+    // Every calibration item, or kShownTestPoints test points under the gage summary,
+    // whichever needs more.
+    const QTreeView *items = editor_->view();
+    const int rows = items->model() ? items->model()->rowCount() : 0;
+    const int rowHeight = rows > 0 ? std::max(items->sizeHintForRow(0), 1) : items->fontMetrics().height() + 8;
+    const int editorHeight = rows * rowHeight + 2 * items->frameWidth() + rowHeight / 2;
+    const int calibration = calibrationDataBox_->sizeHint().height() - editor_->sizeHint().height() + editorHeight;
+    // Room for the column headings and a horizontal scroll bar, shown or not yet, and
+    // half a row to spare for the style's spacing.
+    const int row = testPointView_->verticalHeader()->defaultSectionSize();
+    const int pointsHeight = kShownTestPoints * row + row / 2
+                             + testPointView_->horizontalHeader()->sizeHint().height()
+                             + testPointView_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, testPointView_)
+                             + 2 * testPointView_->frameWidth();
+    const int gage = gageDataBox_->sizeHint().height() - testPointView_->sizeHint().height() + pointsHeight;
+    return std::max({kFirstHistorySplitter, calibration, gage});
 }
 
 }  // namespace calvora

@@ -45,7 +45,16 @@ public:
     // unless the colour labels are in use.
     QLabel *colourPatch() const { return colourPatch_; }
 
+    // Where the splitters sit until the user moves them (before the drag bounds).
+    static constexpr int kShownTestPoints = 6;
+    int preferredDataWidth() const;   // the calibration editor's width, captions fitted
+    int preferredDataHeight() const;  // the whole editor, or the summary and six test points
+
 private:
+    static constexpr int kFirstCalibrationSplitter = 289;  // never less than these
+    static constexpr int kFirstHistorySplitter = 291;
+    static constexpr int kValueColumnWidth = 170;
+
     QGroupBox *calibrationDataBox_;
     QGroupBox *gageDataBox_;
     DataGrid *historyGrid_;

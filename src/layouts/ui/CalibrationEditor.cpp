@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -10,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "CellEditors.h"
+#include "DateEntry.h"
 #include "MemoDialogs.h"
 #include "PropertyView.h"
 #include "db/Dataset.h"
@@ -191,9 +191,13 @@ public:
         case CalibrationItemKind::Float:
             editor = CreateNumberEditor(parent, item.kind == CalibrationItemKind::Integer);
             break;
-        case CalibrationItemKind::Date:
-            editor = CreateDateEditor(parent);
+        case CalibrationItemKind::Date: {
+            DateEntry *date = CreateDateEditor(parent);
+            // A date picked in the calendar is taken at once, as a list choice is.
+            connect(date, &DateEntry::dateChosen, this, [self, date] { emit self->commitData(date); });
+            editor = date;
             break;
+        }
         case CalibrationItemKind::ValueList: {
             QComboBox *combo = CreateListEditor(parent, item.values);
             connect(combo, &QComboBox::activated, this, [self, combo] { emit self->commitData(combo); });
@@ -244,7 +248,7 @@ public:
             QDate d = ParseDate(item.text);
             if (!d.isValid())
                 d = item.date;
-            SetDateEditorValue(static_cast<QDateEdit *>(editor), d);
+            SetDateEditorValue(static_cast<DateEntry *>(editor), d);
             break;
         }
         case CalibrationItemKind::ValueList:
@@ -270,10 +274,13 @@ public:
         const CalibrationItem &item = model_->items[index.row()];
         switch (item.kind) {
         case CalibrationItemKind::Date: {
-            const QDate d = DateEditorValue(static_cast<QDateEdit *>(editor));
-            // An untouched blank stays blank; a picked date sets text and date.
-            if (d.isValid())
-                model->setData(index, d, Qt::EditRole);
+            const std::optional<QDate> d = DateEditorValue(static_cast<DateEntry *>(editor));
+            // Text that is not a date leaves the item as it was (the box says why); an
+            // empty box clears it; a date sets text and date.
+            if (!d)
+                break;
+            if (d->isValid())
+                model->setData(index, *d, Qt::EditRole);
             else
                 model->setData(index, QString(), Qt::EditRole);
             break;
@@ -312,7 +319,6 @@ CalibrationEditor::CalibrationEditor(QWidget *parent) : QWidget(parent)
     model_ = new CalibrationEditorModel(this);
     view_->setModel(model_);
     view_->setItemDelegate(new CalibrationEditorDelegate(this, model_));
-    view_->header()->resizeSection(0, 140);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -447,14 +453,19 @@ void CalibrationEditor::setDialogRunner(DialogRunner runner)
     runner_ = std::move(runner);
 }
 
-void CalibrationEditor::setCaptionWidth(int width)
+void CalibrationEditor::setCaptionWidth(std::optional<int> width)
 {
-    view_->header()->resizeSection(0, std::max(0, width));
+    static_cast<PropertyView *>(view_)->setCaptionWidth(width);
 }
 
 int CalibrationEditor::captionWidth() const
 {
-    return view_->header()->sectionSize(0);
+    return static_cast<PropertyView *>(view_)->captionWidth();
+}
+
+std::optional<int> CalibrationEditor::chosenCaptionWidth() const
+{
+    return static_cast<PropertyView *>(view_)->chosenCaptionWidth();
 }
 
 void CalibrationEditor::commitEdit()

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -77,8 +78,11 @@ public:
     void setMemoDialog(BlankMemoDialog *dialog);
     void setDialogRunner(DialogRunner runner);
 
-    void setCaptionWidth(int width);
+    // A stored caption width is kept; nullopt fits the longest caption until the user
+    // drags the line.
+    void setCaptionWidth(std::optional<int> width);
     int captionWidth() const;
+    std::optional<int> chosenCaptionWidth() const;  // nullopt while fitted
     QTreeView *view() const { return view_; }
 
     void commitEdit();

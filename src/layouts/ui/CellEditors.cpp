@@ -2,18 +2,15 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "db/DateNumber.h"
+#include "DateEntry.h"
 
 namespace calvora::layouts {
 
 namespace {
-
-const QDate kNoDate(1752, 9, 14);
 
 // Shift+Del on a status drop-down picks its empty first entry.
 class ClearKeyFilter : public QObject {
@@ -60,25 +57,19 @@ QVariant NumberValue(const QLineEdit *editor, bool integer)
     return ok ? QVariant(d) : QVariant();
 }
 
-QDateEdit *CreateDateEditor(QWidget *parent)
+DateEntry *CreateDateEditor(QWidget *parent)
 {
-    auto *editor = new QDateEdit(parent);
-    editor->setCalendarPopup(true);
-    editor->setDisplayFormat(ShortDateFormat());
-    editor->setMinimumDate(kNoDate);
-    editor->setSpecialValueText(QStringLiteral(" "));
-    return editor;
+    return new DateEntry(parent);
 }
 
-void SetDateEditorValue(QDateEdit *editor, const QDate &date)
+void SetDateEditorValue(DateEntry *editor, const QDate &date)
 {
-    editor->setDate(date.isValid() ? date : kNoDate);
+    editor->setDate(date);
 }
 
-QDate DateEditorValue(const QDateEdit *editor)
+std::optional<QDate> DateEditorValue(const DateEntry *editor)
 {
-    const QDate d = editor->date();
-    return d == kNoDate ? QDate() : d;
+    return editor->date();
 }
 
 QComboBox *CreateListEditor(QWidget *parent, const QStringList &items)

@@ -5,11 +5,11 @@
 #include <QDate>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "ui/StatusChoice.h"
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QWidget;
 
@@ -20,11 +20,15 @@ namespace calvora::layouts {
 QLineEdit *CreateNumberEditor(QWidget *parent, bool integer);
 QVariant NumberValue(const QLineEdit *editor, bool integer);
 
-// A date entry with a calendar pop-up in the user's short date format. The lowest date
-// stands for "no date" and shows as a blank.
-QDateEdit *CreateDateEditor(QWidget *parent);
-void SetDateEditorValue(QDateEdit *editor, const QDate &date);
-QDate DateEditorValue(const QDateEdit *editor);  // invalid for "no date"
+class DateEntry;
+
+// A date entry (DateEntry): typed in the user's short date format or as YYYY-MM-DD, or
+// picked from its calendar; an empty box is "no date".
+DateEntry *CreateDateEditor(QWidget *parent);
+void SetDateEditorValue(DateEntry *editor, const QDate &date);  // invalid: empty box
+// An invalid QDate for "no date"; nullopt when the text is not a date, in which case the
+// value must stay as it was.
+std::optional<QDate> DateEditorValue(const DateEntry *editor);
 
 // A drop-down list of fixed entries. A value that is not among them is kept as an extra
 // first entry, so opening the editor never changes the value by itself. The pop-up is

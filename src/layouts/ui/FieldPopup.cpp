@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QUrl>
 
+#include "ui/PopupMenu.h"
+
 namespace calvora::layouts {
 
 void FitFieldPopup(QMenu &menu, const QString &columnName, PopupMenuKind kind, bool historyEditable)
@@ -26,7 +28,7 @@ void ShowFieldPopup(QMenu &menu, const QString &columnName, PopupMenuKind kind, 
                     const QPoint &globalPos)
 {
     FitFieldPopup(menu, columnName, kind, historyEditable);
-    menu.popup(globalPos);
+    ShowPopupMenu(menu, globalPos);
 }
 
 bool DesktopFileOpener::openFile(const QString &path)

@@ -16,7 +16,8 @@ namespace calvora::layouts {
 void FitFieldPopup(QMenu &menu, const QString &columnName, PopupMenuKind kind, bool historyEditable = false);
 
 // ShowFieldPopup: fits the menu to the column and opens it at `globalPos` (the mouse
-// cursor when the caller passes QCursor::pos()). The menu opens without blocking.
+// cursor when the caller passes QCursor::pos()). The menu opens without blocking, through
+// ShowPopupMenu (src/ui/PopupMenu.h), so that screen readers see its items.
 void ShowFieldPopup(QMenu &menu, const QString &columnName, PopupMenuKind kind, bool historyEditable,
                     const QPoint &globalPos);
 

@@ -2,7 +2,6 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -11,6 +10,7 @@
 #include <QtDebug>
 
 #include "CellEditors.h"
+#include "DateEntry.h"
 #include "MemoDialogs.h"
 #include "PropertyView.h"
 #include "db/DatabaseError.h"
@@ -277,9 +277,13 @@ public:
         case GageEditorKind::Number:
             editor = CreateNumberEditor(parent, row->info.type != FieldType::Float);
             break;
-        case GageEditorKind::Date:
-            editor = CreateDateEditor(parent);
+        case GageEditorKind::Date: {
+            DateEntry *date = CreateDateEditor(parent);
+            // A date picked in the calendar is taken at once, as a list choice is.
+            connect(date, &DateEntry::dateChosen, this, [this, date] { emit const_cast<GageEditorDelegate *>(this)->commitData(date); });
+            editor = date;
             break;
+        }
         case GageEditorKind::Memo: {
             auto *memo = new MemoPopupEditor(parent);
             memo->setDialogCaption(QStringLiteral("Memo ") + row->field);
@@ -329,7 +333,7 @@ public:
                                                                        : v.toString());
             break;
         case GageEditorKind::Date:
-            SetDateEditorValue(static_cast<QDateEdit *>(editor), isBlank(v) ? QDate() : v.toDate());
+            SetDateEditorValue(static_cast<DateEntry *>(editor), isBlank(v) ? QDate() : v.toDate());
             break;
         case GageEditorKind::Memo:
             static_cast<MemoPopupEditor *>(editor)->setText(v.toString());
@@ -359,8 +363,10 @@ public:
             v = NumberValue(static_cast<QLineEdit *>(editor), row->info.type != FieldType::Float);
             break;
         case GageEditorKind::Date: {
-            const QDate d = DateEditorValue(static_cast<QDateEdit *>(editor));
-            v = d.isValid() ? QVariant(d) : QVariant();
+            const std::optional<QDate> d = DateEditorValue(static_cast<DateEntry *>(editor));
+            if (!d)
+                return;  // not a date: the value stays (the box says why)
+            v = d->isValid() ? QVariant(*d) : QVariant();
             break;
         }
         case GageEditorKind::Memo:
@@ -398,7 +404,6 @@ GageEditor::GageEditor(QWidget *parent) : QWidget(parent)
     model_ = new GageEditorModel(this);
     view_->setModel(model_);
     view_->setItemDelegate(new GageEditorDelegate(model_, view_));
-    view_->header()->resizeSection(0, 140);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
@@ -465,14 +470,19 @@ void GageEditor::setDialogRunner(DialogRunner runner)
     static_cast<GageEditorDelegate *>(view_->itemDelegate())->runner = std::move(runner);
 }
 
-void GageEditor::setCaptionWidth(int width)
+void GageEditor::setCaptionWidth(std::optional<int> width)
 {
-    view_->header()->resizeSection(0, std::max(0, width));
+    static_cast<PropertyView *>(view_)->setCaptionWidth(width);
 }
 
 int GageEditor::captionWidth() const
 {
-    return view_->header()->sectionSize(0);
+    return static_cast<PropertyView *>(view_)->captionWidth();
+}
+
+std::optional<int> GageEditor::chosenCaptionWidth() const
+{
+    return static_cast<PropertyView *>(view_)->chosenCaptionWidth();
 }
 
 int GageEditor::focusedRow() const

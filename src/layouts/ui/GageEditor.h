@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "DialogRunner.h"
@@ -51,9 +52,11 @@ public:
     // How the memo pop-up's dialog is run (tests answer it themselves).
     void setDialogRunner(DialogRunner runner);
 
-    // Width of the caption column (the Edit Gage splitter narrows it).
-    void setCaptionWidth(int width);
+    // Width of the caption column (the Edit Gage splitter narrows it): a stored width
+    // is kept; nullopt fits the longest caption until the user drags the line.
+    void setCaptionWidth(std::optional<int> width);
     int captionWidth() const;
+    std::optional<int> chosenCaptionWidth() const;  // nullopt while fitted
 
     QTreeView *view() const { return view_; }
     // The editor row that has the focus, -1 when none, and its column name.

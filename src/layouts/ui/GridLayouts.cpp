@@ -8,6 +8,7 @@
 #include <QToolTip>
 
 #include "CellEditors.h"
+#include "DateEntry.h"
 #include "GageEditor.h"
 #include "MemoDialogs.h"
 #include "db/DatasetModel.h"
@@ -87,6 +88,36 @@ void ListColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
     if ((old.isNull() && text.isEmpty()) || old.toString() == text)
         return;
     model->setData(index, text, Qt::EditRole);
+}
+
+// --- date column --------------------------------------------------------------------------------
+
+QWidget *DateColumnDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    DateEntry *editor = CreateDateEditor(parent);
+    editor->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+    auto *self = const_cast<DateColumnDelegate *>(this);
+    connect(editor, &DateEntry::dateChosen, this, [self, editor] { emit self->commitData(editor); });
+    return editor;
+}
+
+void DateColumnDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    const QVariant v = rawValue(index);
+    const QDate date = v.isNull() ? QDate() : v.toDate();
+    SetDateEditorValue(static_cast<DateEntry *>(editor), date);
+}
+
+void DateColumnDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    const std::optional<QDate> date = DateEditorValue(static_cast<DateEntry *>(editor));
+    if (!date)
+        return;  // not a date: the cell keeps its value
+    const QVariant old = rawValue(index);
+    const QDate before = old.isNull() ? QDate() : old.toDate();
+    if (before == *date)
+        return;
+    model->setData(index, date->isValid() ? QVariant(*date) : QVariant(), Qt::EditRole);
 }
 
 // --- status column ------------------------------------------------------------------------------
@@ -171,6 +202,15 @@ void ApplyColumnLayout(DataGrid &grid, const Dataset &layoutTable, bool listItem
     Dataset *ds = grid.dataset();
     if (!ds)
         return;
+    auto isDate = [ds](const QString &field) {
+        for (const FieldInfo &f : ds->fields())
+            if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+                return f.type == FieldType::Date || f.type == FieldType::DateTime;
+        return false;
+    };
+    for (const FieldInfo &f : ds->fields())
+        if (isDate(f.name))
+            grid.setColumnDelegate(f.name, new DateColumnDelegate);
     const LayoutTable layout = ReadLayoutTable(layoutTable);
     for (const GridColumnSpec &spec : BuildGridColumnSpecs(layout, listItemsAllowed, ds->fields())) {
         grid.setCaption(spec.field, spec.caption);
@@ -185,7 +225,9 @@ void ApplyColumnLayout(DataGrid &grid, const Dataset &layoutTable, bool listItem
             grid.setColumnDelegate(spec.field, new ListColumnDelegate(spec.listItems));
             break;
         case GridEditorKind::Default:
-            grid.setColumnDelegate(spec.field, nullptr);  // an editor of an earlier layout goes
+            // An editor of an earlier layout goes; a date column keeps its date entry.
+            if (!isDate(spec.field))
+                grid.setColumnDelegate(spec.field, nullptr);
             break;
         }
     }

@@ -47,6 +47,18 @@ private:
     QStringList items_;
 };
 
+// A date column: cells are edited with the date entry (typed or picked; an empty box
+// clears the date; text that is not a date keeps the cell's value).
+class DateColumnDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+};
+
 // A status column: the status icon alone, centred, in every cell; edited with the status
 // image drop-down (icons only, 100 pixels wide, first entry empty; Shift+Del clears).
 class StatusColumnDelegate : public QStyledItemDelegate {
@@ -74,7 +86,8 @@ bool HasListItemsColumn(const Dataset &layoutTable);
 // Order), the caption becomes the row's Heading; a long-text column whose name holds
 // MEMO or HYPERLINK gets the memo editor; non-empty ListItems give a drop-down list when
 // `listItemsAllowed` (pass HasListItemsColumn(gagecolumns), also for the history grid).
-// Columns without a layout row are left as they are; the layout data set is not moved.
+// Every other date column gets the date entry, with or without a layout row; other
+// columns without a layout row are left as they are; the layout data set is not moved.
 void ApplyColumnLayout(DataGrid &grid, const Dataset &layoutTable, bool listItemsAllowed,
                        const DialogRunner &memoRunner = {});
 

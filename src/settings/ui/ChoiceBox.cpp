@@ -13,7 +13,7 @@ ChoiceBox::ChoiceBox(Fallback fallback, Qt::CaseSensitivity cs, QWidget *parent)
     // through the QComboBox interface while entries are shown.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!selecting_ && index >= 0)
-            wanted_ = itemText(index);
+            wanted_ = entryAt(index);
     });
 }
 
@@ -28,7 +28,8 @@ void ChoiceBox::setEntries(const QStringList &entries)
     known_ = true;
     const QSignalBlocker blocker(this);
     clear();
-    addItems(entries);
+    for (const QString &entry : entries)
+        addItem(captions_.value(entry, entry), entry);
     selectWanted();
 }
 
@@ -36,7 +37,7 @@ QStringList ChoiceBox::entries() const
 {
     QStringList list;
     for (int i = 0; i < count(); ++i)
-        list << itemText(i);
+        list << entryAt(i);
     return list;
 }
 
@@ -50,14 +51,28 @@ QString ChoiceBox::value() const
 {
     if (!known_)
         return wanted_;
-    return currentIndex() >= 0 ? currentText() : QString();
+    return currentIndex() >= 0 ? entryAt(currentIndex()) : QString();
+}
+
+void ChoiceBox::setCaption(const QString &entry, const QString &caption)
+{
+    captions_.insert(entry, caption);
+    for (int i = 0; i < count(); ++i)
+        if (entryAt(i) == entry)
+            setItemText(i, caption);
+}
+
+QString ChoiceBox::entryAt(int index) const
+{
+    const QVariant entry = itemData(index);
+    return entry.isValid() ? entry.toString() : itemText(index);
 }
 
 void ChoiceBox::selectWanted()
 {
     int index = -1;
     for (int i = 0; i < count(); ++i) {
-        if (itemText(i).compare(wanted_, cs_) == 0) {
+        if (entryAt(i).compare(wanted_, cs_) == 0) {
             index = i;
             break;
         }

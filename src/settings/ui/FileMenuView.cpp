@@ -603,6 +603,9 @@ QWidget *FileMenuView::buildLabelsPage()
     auto *printerLayout = new QHBoxLayout(printerBox);
     useLabelPrinterCheck_ = new QCheckBox(QStringLiteral("Use Label Printer"), printerBox);
     printerCombo_ = new ChoiceBox(ChoiceBox::Fallback::FirstEntry, Qt::CaseInsensitive, printerBox);
+    // The first entry keeps its stored text (older settings files hold it) under a
+    // caption that fits this system.
+    printerCombo_->setCaption(qs(kDefaultPrinterEntry), QStringLiteral("Default printer"));
     printerCombo_->setProvisionalEntries({qs(kDefaultPrinterEntry)});
     printerCombo_->setMinimumContentsLength(24);
     printerLayout->addWidget(useLabelPrinterCheck_);
@@ -691,7 +694,7 @@ QWidget *FileMenuView::buildOtherPage()
     top->setSpacing(14);
     auto *left = new QVBoxLayout;
     autoSaveCheck_ = new QCheckBox(QStringLiteral("Auto Save Gage Edits"));
-    autoLoginCheck_ = new QCheckBox(QStringLiteral("Logon with Windows User Name"));
+    autoLoginCheck_ = new QCheckBox(QStringLiteral("Log on with the system user name"));
     auto *languageRow = new QHBoxLayout;
     languageRow->addWidget(new QLabel(QStringLiteral("Language File")));
     languageCombo_ = new ChoiceBox(ChoiceBox::Fallback::FirstEntry, Qt::CaseSensitive);

@@ -149,7 +149,7 @@ public:
     // The label preview under the label layout (the label commands fill it).
     LabelPreview *labelPreview() const { return labelPreview_; }
     QPushButton *reportEditButton(ReportFile report) const;
-    QCheckBox *autoLoginCheck() const;  // "Logon with Windows User Name"
+    QCheckBox *autoLoginCheck() const;  // "Log on with the system user name"
     QPushButton *addFieldButton() const;
     QPushButton *deleteFieldButton() const;
     QPushButton *cleanDatabaseButton() const;

@@ -178,7 +178,8 @@ TEST_F(FileMenu, ValuesNotAmongTheEntries)
     s.labelField[0] = "g_dropped";
     view.load(s, "/d/");
 
-    EXPECT_EQ(view.labelPrinterCombo()->currentText(), "Default Windows Printer");
+    // Shown as "Default printer", stored as the text older settings files hold.
+    EXPECT_EQ(view.labelPrinterCombo()->currentText(), "Default printer");
     Settings stored;
     stored.overdueOption = OverdueOption::Day;
     stored.style = 0;

@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     calvora::StatusIconList statusList;
     calvora::LoadStatusIcons(statusList, keys, icons);
     view->statusPage()->setStatusList(&statusList, nullptr);
-    view->setDriverLine("Microsoft.ACE.OLEDB.12.0");
+    view->setDriverLine("SQLite 3.40.1");
     view->setDefaultScriptText("' default calibration script\nif getfield$(\"owner\") = \"\" then\n  setfield(\"owner\", \"QA\")\nendif\n");
     window.resize(1100, 700);
     window.show();

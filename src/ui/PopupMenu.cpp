@@ -1,0 +1,15 @@
+#include "PopupMenu.h"
+
+#include <QMenu>
+
+#include "Accessibility.h"
+
+namespace calvora {
+
+void ShowPopupMenu(QMenu &menu, const QPoint &globalPos)
+{
+    InstallAccessibleInterfaces();
+    menu.popup(globalPos);
+}
+
+}  // namespace calvora
