@@ -9,7 +9,7 @@ admin=$2
 out=$3
 
 . "$here/real-window-env.sh"
-prepare_data_folder "$out" "$admin" 200 3 Settings Administration
+prepare_data_folder "$out" "$admin" 200 3 Settings Administration "Edit Gage"
 start_xvfb 141 190 "$out/xvfb.log"
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

@@ -1,7 +1,8 @@
 """Walks the accessibility tree of the running Calvora64 through AT-SPI, the way a
 screen reader meets it, and checks that the controls carry their captions as names,
 that the grids expose their rows, that an open pop-up menu's items are in the tree and
-that the Check Out button can be pressed. Exit status 0 when everything is found."""
+that the Check Out button can be pressed, and that the test point cells on the Edit
+Gage page are editable. Exit status 0 when everything is found."""
 import subprocess
 import sys
 import time
@@ -124,6 +125,42 @@ def check_popup_and_check_out(app, problems):
     problems.append("pressing Check Out through AT-SPI checked no gage out (%d gages out before and after)" % before)
 
 
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def check_test_point_cell(app, problems):
+    """On the Edit Gage page a test point is renamed in its cell: the list is found by
+    its name, a double click on the cell and typing change the name the screen reader
+    reads. (Qt 6.4 does not report an editable state for table cells, so the edit
+    itself is what is checked.)"""
+    click(find(snapshot(app), "page tab", "Edit Gage"))
+    lists = [node for role, name, node in snapshot(app)
+             if role in GRID_ROLES and name == "Test Points" and showing(node)]
+    if not lists:
+        problems.append("no test point list 'Test Points' on the Edit Gage page")
+        return
+    table = lists[0].queryTable()
+    if table.nRows < 1:
+        problems.append("the test point list of the demo gage has no rows")
+        return
+    ext = table.getAccessibleAt(0, 0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(ext.x + ext.width // 2), str(ext.y + ext.height // 2),
+                    "click", "--repeat", "2", "1"], check=True)
+    time.sleep(0.7)
+    subprocess.run(["xdotool", "key", "ctrl+a", "type", "--delay", "30", "renamed point"], check=True)
+    subprocess.run(["xdotool", "key", "Return"], check=True)
+    time.sleep(0.7)
+    lists = [node for role, name, node in snapshot(app)
+             if role in GRID_ROLES and name == "Test Points" and showing(node)]
+    name = lists[0].queryTable().getAccessibleAt(0, 0).name if lists else None
+    if name != "renamed point":
+        problems.append("the test point cell could not be edited: it reads %r after typing" % name)
+
+
 def main():
     app = find_app(sys.argv[1], 40)
     if app is None:
@@ -163,6 +200,7 @@ def main():
     if rows.get("Gages - Click Column Heading to Sort", 0) <= 0:
         problems.append("the Find Gage grid exposes no rows (%r)" % rows)
     check_popup_and_check_out(app, problems)
+    check_test_point_cell(app, problems)
     for p in problems:
         print(p)
     print("checked %d accessible objects; grids: %r" % (len(nodes), rows))
