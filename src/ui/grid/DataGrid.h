@@ -2,13 +2,13 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
+#include "GridLayoutState.h"
 #include "GridModel.h"
 
 class QAbstractItemDelegate;
@@ -33,11 +33,7 @@ class GroupByBox;
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
-    enum class FilterBoxMode {
-        WhenFiltered,  // shown while a filter is active
-        Always,
-        Never,
-    };
+    using FilterBoxMode = GridFilterBoxMode;
 
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
@@ -162,9 +158,6 @@ signals:
     void groupHeaderVisibleChanged(bool visible);
 
 private:
-    friend class GridHeader;
-    friend class GroupByBox;
-
     void bindModel(DatasetModel *model);
     void onModelAboutToBeReset();
     void onModelReset();
@@ -176,8 +169,12 @@ private:
     void updateFilterBox();
     void showHeaderMenu(const QPoint &pos);
     void showRowMenu(const QPoint &pos);
-    QJsonObject layoutObject() const;
-    bool applyLayout(const QJsonObject &layout);
+    GridLayoutState layoutState() const;
+    void applyLayout(const GridLayoutState &layout);
+    // Order, visibility and widths of the columns the layout names; the other columns
+    // stay shown after them.
+    void applyColumns(const QList<GridColumnLayout> &columns);
+    void showGroupsInBox();
     void afterModelRebuilt(bool moveDataset);
     QString captionOf(const QString &field) const;
     int logicalOf(const QString &field) const;
@@ -209,10 +206,10 @@ private:
 
     // Column state across a reset that changes the columns.
     QStringList fieldNames_;
-    QJsonObject columnsBeforeReset_;
+    std::optional<QList<GridColumnLayout>> columnsBeforeReset_;
     QStringList expandedBeforeReset_;
     // A layout restored before the data set had columns; applied when they come.
-    QJsonObject pendingLayout_;
+    std::optional<GridLayoutState> pendingLayout_;
     // Column delegates by lower-case field name.
     QHash<QString, QPointer<QAbstractItemDelegate>> columnDelegates_;
 };
