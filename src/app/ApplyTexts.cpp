@@ -10,10 +10,14 @@
 #include <QToolButton>
 
 #include "FileMenuView.h"
+#include "app/settings/CalibrationSettingsPage.h"
+#include "app/settings/DatabaseSettingsPage.h"
+#include "app/settings/FieldListEditor.h"
+#include "app/settings/SecurityPage.h"
+#include "app/settings/SettingsPages.h"
 #include "db/DatasetModel.h"
 #include "db/Schema.h"
 #include "presentation/Translations.h"
-#include "security/ui/SecurityPage.h"
 #include "ui/Ribbon.h"
 
 namespace calvora {
@@ -55,6 +59,9 @@ const NamedControls kNamedControls[] = {
     {"T_GAGES_CHECKED_OUT", {"ListPage4"}},
     {"T_OVERDUE_FOR_CALIBRATION", {"ListPage0"}},
     {"T_PRINT_LABEL", {"PrintLabel"}},
+    // Settings - Database and Calibration.
+    {"T_ADD_ITEM", {"AddItemButton"}},
+    {"T_DELETE_ITEM", {"DeleteItemButton"}},
     // Settings - Database.
     {"T_DISPLAYED_FIELDS_FOR_EDIT_GAGE_DATA", {"GageFieldListBox"}},
     {"T_SERIAL_NUMBER", {"SerialNumberBox"}},
@@ -74,6 +81,7 @@ const NamedControls kNamedControls[] = {
     {"T_WEEK", {"OverdueOption2"}},
     {"T_MONTH", {"OverdueOption3"}},
     // Settings - Reports.
+    {"T_EDIT", {"ReportEditButton"}},
     {"T_REPORT_FILES", {"ReportFilesBox"}},
     {"T_OVERDUE_REPORT", {"ReportFileLabel0"}},
     {"T_GAGE_REPORT", {"ReportFileLabel1"}},
@@ -81,6 +89,9 @@ const NamedControls kNamedControls[] = {
     {"T_CALIBRATION_REPORT", {"ReportFileLabel3"}},
     {"T_CALIBRATION_HISTORY_REPORT", {"ReportFileLabel4"}},
     // Settings - Tables.
+    {"T_ADD_FIELD", {"AddFieldButton"}},
+    {"T_DELETE_FIELD", {"DeleteFieldButton"}},
+    {"T_CLEAN_DATABASE", {"CleanDatabaseButton"}},
     {"T_ADD_OR_DELETE_FIELDS", {"AddOrDeleteFieldsBox"}},
     {"T_TABLE", {"TableBox"}},
     {"T_GAGE_DATA_TABLE", {"GageTableOption"}},
@@ -90,6 +101,7 @@ const NamedControls kNamedControls[] = {
     {"T_FIELD_TEXT", {"FieldTypeOption1"}},
     {"T_MEMO", {"FieldTypeOption2"}},
     // Settings - Labels.
+    {"T_USE_LABEL_PRINTER", {"UseLabelPrinterCheck"}},
     {"T_TEXT", {"LabelTextHeading"}},
     {"T_FIELD", {"LabelFieldHeading"}},
     {"T_SETTINGS_FOR_LABEL_PRINTER", {"LabelPrinterBox"}},
@@ -99,6 +111,7 @@ const NamedControls kNamedControls[] = {
     {"T_YEARLY_COLOR_SEQUENCE", {"YearlyColorSequenceLabel"}},
     {"T_LABEL_LAYOUT", {"LabelLayoutBox"}},
     // Settings - Other.
+    {"T_LOGON_WITH_WINDOWS_USER_NAME", {"AutoLoginCheck"}},
     {"T_THEME", {"ThemeBox"}},
     // Security page.
     {"T_SECURITY_PAGE", {"SecurityPageTitle"}},
@@ -161,27 +174,22 @@ void applyToFileMenu(FileMenuView &menu, const UiTexts &texts)
         widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
     list->setFixedWidth(widest + 64);
 
-    using FL = FileMenuView::FieldList;
-    for (FL which : {FL::Gage, FL::Calibration}) {
-        setCaption(menu.addItemButton(which), texts.text("T_ADD_ITEM"));
-        setCaption(menu.deleteItemButton(which), texts.text("T_DELETE_ITEM"));
-        if (DatasetModel *model = menu.fieldListModel(which)) {
+    for (auto page : {FileMenuView::SettingsDatabase, FileMenuView::SettingsCalibration, FileMenuView::SettingsReports,
+                      FileMenuView::SettingsLabels})
+        setCaption(menu.saveAndCloseButton(page), texts.text("T_SAVE_AND_CLOSE"));
+}
+
+// The column headings of the two field lists.
+void applyToFieldLists(SettingsPages &pages, const UiTexts &texts)
+{
+    for (FieldListEditor *list : {&pages.database().fieldList(), &pages.calibration().fieldList()}) {
+        if (DatasetModel *model = list->model()) {
             model->setCaption(QStringLiteral("Order"), texts.text("T_ORDER"));
             model->setCaption(QStringLiteral("Heading"), texts.text("T_HEADING"));
             model->setCaption(QStringLiteral("FieldName"), texts.text("T_FIELDNAME"));
             model->setCaption(QStringLiteral("ListItems"), texts.text("T_LISTITEMS"));
         }
     }
-    for (auto page : {FileMenuView::SettingsDatabase, FileMenuView::SettingsCalibration, FileMenuView::SettingsReports,
-                      FileMenuView::SettingsLabels})
-        setCaption(menu.saveAndCloseButton(page), texts.text("T_SAVE_AND_CLOSE"));
-    for (int r = 0; r < FileMenuView::ReportFileCount; ++r)
-        setCaption(menu.reportEditButton(FileMenuView::ReportFile(r)), texts.text("T_EDIT"));
-    setCaption(menu.autoLoginCheck(), texts.text("T_LOGON_WITH_WINDOWS_USER_NAME"));
-    setCaption(menu.addFieldButton(), texts.text("T_ADD_FIELD"));
-    setCaption(menu.deleteFieldButton(), texts.text("T_DELETE_FIELD"));
-    setCaption(menu.cleanDatabaseButton(), texts.text("T_CLEAN_DATABASE"));
-    setCaption(menu.useLabelPrinterCheck(), texts.text("T_USE_LABEL_PRINTER"));
 }
 
 void applyToSecurityPage(SecurityPage &page, const UiTexts &texts)
@@ -214,6 +222,8 @@ void ApplyTexts(const TextControls &controls, const UiTexts &texts)
                     setCaption(control, texts.text(named.key));
     if (controls.fileMenu)
         applyToFileMenu(*controls.fileMenu, texts);
+    if (controls.settingsPages)
+        applyToFieldLists(*controls.settingsPages, texts);
     if (controls.securityPage)
         applyToSecurityPage(*controls.securityPage, texts);
 }

@@ -11,12 +11,14 @@ namespace calvora {
 class FileMenuView;
 class Ribbon;
 class SecurityPage;
+class SettingsPages;
 class UiTexts;
 
 struct TextControls {
     QWidget *window = nullptr;  // searched for the named controls and menu items
     Ribbon *ribbon = nullptr;
     FileMenuView *fileMenu = nullptr;
+    SettingsPages *settingsPages = nullptr;
     SecurityPage *securityPage = nullptr;  // null before the security set-up
 };
 

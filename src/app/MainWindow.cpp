@@ -27,6 +27,16 @@
 #include "ApplyTexts.h"
 #include "ColourLabels.h"
 #include "FileMenuView.h"
+#include "app/settings/CalibrationSettingsPage.h"
+#include "app/settings/DatabaseSettingsPage.h"
+#include "app/settings/FieldListEditor.h"
+#include "app/settings/LabelsSettingsPage.h"
+#include "app/settings/OtherSettingsPage.h"
+#include "app/settings/ReportsSettingsPage.h"
+#include "app/settings/SecurityPage.h"
+#include "app/settings/SettingsPages.h"
+#include "app/settings/StatusSettingsPage.h"
+#include "app/settings/TablesSettingsPage.h"
 #include "LayoutFiles.h"
 #include "Theme.h"
 #include "ScriptEngine.h"
@@ -47,7 +57,6 @@
 #include "presentation/StatusIcons.h"
 #include "presentation/Translations.h"
 #include "presentation/ui/IconChooserDialog.h"
-#include "StatusSettingsPage.h"
 #include "pages/CalibrationPage.h"
 #include "pages/EditGagePage.h"
 #include "pages/ListPage.h"
@@ -63,7 +72,6 @@
 #include "security/PermissionPolicy.h"
 #include "security/SecurityService.h"
 #include "security/ui/ControlEffects.h"
-#include "security/ui/SecurityPage.h"
 #include "ui/Clock.h"
 #include "ui/Prompter.h"
 #include "ui/Ribbon.h"
@@ -419,7 +427,8 @@ void MainWindow::buildCommands()
     listCommands_->connectDeleteRowButton(button(QStringLiteral("DeleteRow")));
     listCommands_->connectShowPictureButton(button(QStringLiteral("ShowPicture")));
     editGageCommands_ = std::make_unique<EditGageCommands>(
-        data_, *pages_, prompter_, *editGagePage_, *findGrid_, *overdueGrid_, *checkInGrid_, settings_, *fileMenu_,
+        data_, *pages_, prompter_, *editGagePage_, *findGrid_, *overdueGrid_, *checkInGrid_, settings_,
+        settingsPages_->database(),
         EditGageCommands::Buttons{button(QStringLiteral("GenerateSN")), button(QStringLiteral("CopyToNewGage")),
                                   button(QStringLiteral("AddNewGage")), button(QStringLiteral("CancelChanges")),
                                   button(QStringLiteral("SaveChanges")), button(QStringLiteral("EditBack")),
@@ -430,22 +439,17 @@ void MainWindow::buildCommands()
     calibrationCommands_->connectButtons(button(QStringLiteral("SaveNewCalibration")),
                                          button(QStringLiteral("CalibrationBack")),
                                          button(QStringLiteral("CalibrationForward")));
-    calibrationCommands_->setDefaultScript([this] { return fileMenu_->defaultScriptText(); });
+    calibrationCommands_->setDefaultScript([this] { return settingsPages_->other().defaultScriptText(); });
     if (!env_.reportPresenter)
         ownReportPresenter_ = std::make_unique<reports::QtReportPresenter>(prompter_, this);
     reportCommands_ = std::make_unique<ReportCommands>(
         data_, *pages_, prompter_, clock_, env_.folders.userDataFolder,
         ReportCommands::Grids{overdueGrid_, findGrid_, checkInGrid_, historyGrid_},
         env_.reportPresenter ? *env_.reportPresenter : *ownReportPresenter_);
-    reportCommands_->setReportNames([this](int number) {
-        for (int r = 0; r < FileMenuView::ReportFileCount; ++r)
-            if (FileMenuView::reportNumber(FileMenuView::ReportFile(r)) == number)
-                return fileMenu_->reportFileText(FileMenuView::ReportFile(r));
-        return QString();
-    });
+    reportCommands_->setReportNames([this](int number) { return settingsPages_->reports().reportFileOfNumber(number); });
     reportCommands_->setCustomReportList(customReports_);
     reportCommands_->setDesignerParent(this);
-    connect(fileMenu_, &FileMenuView::reportEditRequested, this,
+    connect(&settingsPages_->reports(), &ReportsSettingsPage::editRequested, this,
             [this](int number, const QString &file) { reportCommands_->editReportFile(file, number); });
     for (const auto &[page, group] : {std::pair{PageOverdue, "Overdue"}, std::pair{PageFindGage, "Gage"},
                                       std::pair{PageCheckIn, "CheckOut"}})
@@ -456,11 +460,18 @@ void MainWindow::buildCommands()
     calibrationCommands_->connectReportButtons(
         button(QStringLiteral("CalibrationReportPrint")), button(QStringLiteral("CalibrationReportPreview")), printSingle_,
         printHistory_, [this](bool history, bool preview) { reportCommands_->calibrationReport(history, preview); });
-    labelCommands_ = std::make_unique<LabelCommands>(data_, prompter_, *fileMenu_, settings_, this);
+    LabelsSettingsPage *labelsPage = &settingsPages_->labels();
+    labelCommands_ = std::make_unique<LabelCommands>(data_, prompter_, [labelsPage] { return labelsPage->labelSetup(); },
+                                                     this);
     labelCommands_->connectButton(button(QStringLiteral("PrintLabel")));
-    calibrationCommands_->setSerialNumberText([this] { return labelCommands_->serialNumberText(); });
+    connect(settingsPages_, &SettingsPages::labelPreviewWanted, this,
+            [this, labelsPage] { labelCommands_->refreshPreview(*labelsPage->preview()); });
+    calibrationCommands_->setSerialNumberText([this] {
+        const auto [item1, item2] = settingsPages_->calibration().serialNumberFields();
+        return labelCommands_->serialNumberText(item1, item2);
+    });
     schemaCommands_ = std::make_unique<SchemaCommands>(
-        data_, *pages_, prompter_, *fileMenu_, settings_,
+        data_, *pages_, prompter_, settingsPages_->tables(), settings_,
         SchemaCommands::Hooks{[this] { rebuildFieldEditors(); }, [this](const QString &) { pages_->showCounter(); },
                               [this] { closeFileMenu(); }, [this](bool on) { setWaitCursor(on); }});
     // The page machinery's own "Calibration" item goes through the status service.
@@ -481,7 +492,8 @@ void MainWindow::rebuildFieldEditors()
 
 void MainWindow::buildFileMenu()
 {
-    fileMenu_ = new FileMenuView(&prompter_, this);
+    fileMenu_ = new FileMenuView(this);
+    settingsPages_ = new SettingsPages(*fileMenu_, &prompter_, this);
     connect(fileMenu_, &FileMenuView::saveAndCloseRequested, this, [this] { saveAndClose(); });
     connect(fileMenu_, &FileMenuView::reportHelpRequested, this, [this] {
         closeFileMenu();
@@ -498,14 +510,16 @@ void MainWindow::buildFileMenu()
     connect(fileMenu_, &FileMenuView::exitRequested, this, &QWidget::close);
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
-    connect(fileMenu_, &FileMenuView::debuggerRequested, this, [] { reportError(QStringLiteral("Debugger")); });
-    connect(fileMenu_, &FileMenuView::statusHelpRequested, this, [this] { OpenHelp(helpFile_); });
-    connect(fileMenu_, &FileMenuView::addItemRequested, this, [this](FileMenuView::FieldList list) {
-        addLayoutRow(list == FileMenuView::FieldList::Gage ? data_.GageSettingsTable() : data_.CalibrationSettingsTable());
-    });
-    connect(fileMenu_, &FileMenuView::deleteItemRequested, this, [this](FileMenuView::FieldList list) {
-        deleteLayoutRow(list == FileMenuView::FieldList::Gage ? data_.GageSettingsTable() : data_.CalibrationSettingsTable());
-    });
+    connect(&settingsPages_->calibration(), &CalibrationSettingsPage::debuggerRequested, this,
+            [] { reportError(QStringLiteral("Debugger")); });
+    connect(&settingsPages_->status(), &StatusSettingsPage::helpRequested, this, [this] { OpenHelp(helpFile_); });
+    const std::pair<FieldListEditor *, Dataset *> fieldLists[] = {
+        {&settingsPages_->database().fieldList(), &data_.GageSettingsTable()},
+        {&settingsPages_->calibration().fieldList(), &data_.CalibrationSettingsTable()}};
+    for (const auto &[list, layout] : fieldLists) {
+        connect(list, &FieldListEditor::addRequested, this, [this, layout = layout] { addLayoutRow(*layout); });
+        connect(list, &FieldListEditor::deleteRequested, this, [this, layout = layout] { deleteLayoutRow(*layout); });
+    }
 }
 
 void MainWindow::addLayoutRow(Dataset &layout)
@@ -547,12 +561,13 @@ void MainWindow::fillFileMenuChoices()
     const QStringList gageFields = data_.MasterTable().fieldNames();
     const QStringList calibrationFields = data_.connection().columnNames(QStringLiteral("calibrationheader"));
     const layouts::FieldNameChoices choices = layouts::MakeFieldNameChoices(gageFields, calibrationFields);
-    fileMenu_->setSerialNumberFieldChoices(choices.serialNumberChoices);
-    fileMenu_->setLayoutFieldNameChoices(FileMenuView::FieldList::Gage, choices.gageFieldNames);
+    settingsPages_->calibration().setSerialNumberFieldChoices(choices.serialNumberChoices);
+    settingsPages_->database().fieldList().setFieldNameChoices(choices.gageFieldNames);
     if (!choices.calibrationFieldNames.isEmpty())
-        fileMenu_->setLayoutFieldNameChoices(FileMenuView::FieldList::Calibration, choices.calibrationFieldNames);
-    fileMenu_->setLabelFieldChoices(layouts::MakeLabelFieldChoices(gageFields, calibrationFields));
-    fileMenu_->setFieldListDatasets(&data_.GageSettingsTable(), &data_.CalibrationSettingsTable());
+        settingsPages_->calibration().fieldList().setFieldNameChoices(choices.calibrationFieldNames);
+    settingsPages_->labels().setLabelFieldChoices(layouts::MakeLabelFieldChoices(gageFields, calibrationFields));
+    settingsPages_->database().fieldList().setDataset(&data_.GageSettingsTable());
+    settingsPages_->calibration().fieldList().setDataset(&data_.CalibrationSettingsTable());
 }
 
 void MainWindow::applyFieldLayouts()
@@ -580,7 +595,7 @@ void MainWindow::loadStatusIcons()
     RebuildStatusTable(*statusIcons_, data_.IconDataset());
     if (!iconDialog_)
         iconDialog_ = std::make_unique<IconChooserDialog>(IconsFolder(udf), this);
-    fileMenu_->statusPage()->setStatusList(statusIcons_.get(), iconDialog_.get(), &data_.IconDataset());
+    settingsPages_->status().setStatusList(statusIcons_.get(), iconDialog_.get(), &data_.IconDataset());
 }
 
 DataGrid *MainWindow::grid(int page) const
@@ -632,7 +647,7 @@ void MainWindow::applyLanguage(const QString &name)
     const LanguageLoad load = LoadLanguage(name, env_.folders.userDataFolder);
     if (!load.warning.isEmpty())
         prompter_.ShowMessageDialog(QStringLiteral("Language File Not Used"), load.warning, 0);
-    ApplyTexts(TextControls{this, ribbon_, fileMenu_, securityPage_}, load.texts);
+    ApplyTexts(TextControls{this, ribbon_, fileMenu_, settingsPages_, securityPage_}, load.texts);
 }
 
 void MainWindow::failStartup(bool pagesUsable)
@@ -659,9 +674,9 @@ bool MainWindow::create()
     settings_ = ReadSettings(udf, env_.printers);
     // The yearly colour cycle; an empty first year shows as 2011.
     colourLabels_->apply(settings_);
-    fileMenu_->setLanguageEntries(ListLanguages(udf));
-    fileMenu_->setPrinterEntries(settings_.printerEntries);
-    fileMenu_->load(settings_, udf);
+    settingsPages_->other().setLanguageEntries(ListLanguages(udf));
+    settingsPages_->labels().setPrinterEntries(settings_.printerEntries);
+    settingsPages_->load(settings_, udf);
     languageInForce_ = settings_.languageFile;
     ApplyTheme(this, settings_.style);
     applySettingsToWindow();
@@ -678,7 +693,7 @@ bool MainWindow::create()
             QApplication::restoreOverrideCursor();
     });
     const ConnectResult result = data_.connection().ConnectGageDatabase(cs);
-    fileMenu_->setDriverLine(result.driverLine);
+    settingsPages_->database().setDriverLine(result.driverLine);
     if (result.status == ConnectStatus::DatabaseReadOnly) {
         prompter_.showMessage(result.content);
         failStartup(false);
@@ -732,7 +747,7 @@ bool MainWindow::create()
     scanCommands_->setScripts(scriptEngine_.get(), udf);
     // The script file is read as the settings file is; it is saved in the same encoding.
     if (const auto script = ReadTextFile(udf + QLatin1String(kDefaultScriptFileName))) {
-        fileMenu_->setDefaultScriptText(script->text);
+        settingsPages_->other().setDefaultScriptText(script->text);
         scriptEncoding_ = script->encoding;
         if (!script->text.isEmpty()) {
             const int r = scriptEngine_->compile(script->text);
@@ -745,7 +760,7 @@ bool MainWindow::create()
     // 20. The language: its texts are applied when its entry is selected (a full path or a
     // deleted file selects "Default - English" and leaves the captions as built). The
     // language list was filled with the settings (step 4).
-    if (SelectedLanguageEntry(fileMenu_->languageEntries(), settings_.languageFile) != QLatin1String(kDefaultLanguageEntry))
+    if (SelectedLanguageEntry(settingsPages_->other().languageEntries(), settings_.languageFile) != QLatin1String(kDefaultLanguageEntry))
         applyLanguage(settings_.languageFile);
     // The custom report list.
     reportCommands_->fillCustomReportList(*customReports_);
@@ -791,7 +806,7 @@ void MainWindow::openDatabaseViews()
     ribbon_->setGroupVisible(calibrationLabels_, settings_.useLabelPrinter);
     if (settings_.useLabelPrinter) {
         settings_.labelField = ReadLabelFields(udf);
-        fileMenu_->setLabelFieldSelections(settings_.labelField);
+        settingsPages_->labels().setLabelFieldSelections(settings_.labelField);
     }
 }
 
@@ -866,35 +881,7 @@ void MainWindow::registerPermissionControls()
     });
     for (QAction *item : {calibrationCommands_->historyDeleteRow(), calibrationCommands_->historyEditGrid()})
         RegisterAction(p, QStringLiteral("Edit Calibration History"), item, ControlEffect::Enable);
-    using FL = FileMenuView::FieldList;
-    FileMenuView &m = *fileMenu_;
-    for (QWidget *w : {static_cast<QWidget *>(m.addItemButton(FL::Gage)), static_cast<QWidget *>(m.deleteItemButton(FL::Gage))})
-        RegisterControl(p, QStringLiteral("Check In"), w, ControlEffect::Enable);
-    for (QWidget *w : {static_cast<QWidget *>(m.autoLoginCheck()), static_cast<QWidget *>(m.addFieldButton()),
-                       static_cast<QWidget *>(m.deleteFieldButton()), static_cast<QWidget *>(m.cleanDatabaseButton())})
-        RegisterControl(p, QStringLiteral("Administration"), w, ControlEffect::Enable);
-    for (auto item : {FileMenuView::SettingsDatabase, FileMenuView::SettingsCalibration, FileMenuView::SettingsReports,
-                      FileMenuView::SettingsLabels})
-        RegisterControl(p, QStringLiteral("Settings"), m.saveAndCloseButton(item), ControlEffect::Enable);
-    for (FL list : {FL::Gage, FL::Calibration}) {
-        RegisterControl(p, QStringLiteral("Settings"), m.addItemButton(list), ControlEffect::Enable);
-        RegisterControl(p, QStringLiteral("Settings"), m.deleteItemButton(list), ControlEffect::Enable);
-        p.Register(QStringLiteral("Settings"), [&m, list](bool granted) { m.fieldListModel(list)->setEditable(granted); });
-    }
-    RegisterControl(p, QStringLiteral("Settings"), m.useLabelPrinterCheck(), ControlEffect::Enable);
-    p.Register(QStringLiteral("Settings"), [&m](bool granted) {
-        for (auto item : {FileMenuView::SettingsDatabase, FileMenuView::SettingsReports, FileMenuView::SettingsTables,
-                          FileMenuView::SettingsLabels, FileMenuView::SettingsCalibration, FileMenuView::SettingsStatus,
-                          FileMenuView::SettingsOther})
-            m.listItem(item)->setHidden(!granted);
-        if (!granted)
-            m.showItem(FileMenuView::Blank);
-        else if (m.currentItem() == FileMenuView::Blank)
-            m.showItem(FileMenuView::SettingsDatabase);  // back from the empty page
-    });
-    for (int r = 0; r < FileMenuView::ReportFileCount; ++r)
-        RegisterControl(p, QStringLiteral("Edit Reports"), m.reportEditButton(FileMenuView::ReportFile(r)), ControlEffect::Enable);
-    RegisterControl(p, QStringLiteral("Edit Reports"), m.labelPrinterCombo(), ControlEffect::Enable);
+    settingsPages_->registerPermissions(p);
 
     // The gage list commands.
     auto findAction = [this](const char *name) { return findGagePopup_->findChild<QAction *>(QString::fromLatin1(name)); };
@@ -925,7 +912,7 @@ void MainWindow::registerPermissionControls()
 
     // After each "Settings" application the Labels toolbar follows "Use Label Printer".
     p.Register(QStringLiteral("Settings"), [this](bool) {
-        ribbon_->setGroupVisible(calibrationLabels_, fileMenu_->useLabelPrinterCheck()->isChecked());
+        ribbon_->setGroupVisible(calibrationLabels_, settingsPages_->labels().usesLabelPrinter());
     });
 }
 
@@ -1114,13 +1101,13 @@ bool MainWindow::saveAndClose()
     pages_->PostIfEditing(&data_.CalibrationSettingsTable());
     pages_->clearPostGuard();
 
-    fileMenu_->store(settings_);
+    settingsPages_->store(settings_);
     SaveContext context;
     context.userDataFolder = env_.folders.userDataFolder;
     context.languageInForce = languageInForce_;
     context.themeInForce = AppliedTheme(this);
-    context.defaultScript = fileMenu_->defaultScriptText();
-    context.defaultScriptModified = fileMenu_->isDefaultScriptModified();
+    context.defaultScript = settingsPages_->other().defaultScriptText();
+    context.defaultScriptModified = settingsPages_->other().isDefaultScriptModified();
     context.defaultScriptEncoding = scriptEncoding_;
     context.compileDefaultScript = [this](const QString &text) { return scriptEngine_ ? scriptEngine_->compile(text) : 0; };
     const SaveOutcome outcome = Save_Database_Settings(settings_, context);
@@ -1139,7 +1126,7 @@ bool MainWindow::saveAndClose()
     const QString startYear = settings_.startYearColor;
     colourLabels_->apply(settings_);
     if (settings_.startYearColor != startYear)
-        fileMenu_->setStartYearText(settings_.startYearColor);
+        settingsPages_->labels().setStartYearText(settings_.startYearColor);
     if (outcome.languageChanged) {
         languageInForce_ = outcome.language;
         applyLanguage(outcome.language);
@@ -1149,7 +1136,7 @@ bool MainWindow::saveAndClose()
     if (outcome.applyTheme)
         ApplyTheme(this, outcome.themeIndex);
     if (outcome.iconsWritten) {
-        fileMenu_->statusPage()->saved();
+        settingsPages_->status().saved();
         if (data_.isConnected())
             applyFieldLayouts();
     }
@@ -1160,7 +1147,7 @@ bool MainWindow::saveAndClose()
                                         .arg(-outcome.compileResult)
                                         .arg(QLatin1String(kDefaultScriptFileName)),
                                     0);
-    fileMenu_->setDefaultScriptModified(outcome.scriptModified);
+    settingsPages_->other().setDefaultScriptModified(outcome.scriptModified);
     if (outcome.result)
         closeFileMenu();
     return outcome.result;

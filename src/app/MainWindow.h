@@ -33,6 +33,7 @@ class LoginView;
 class PermissionPolicy;
 class SecurityPage;
 class SecurityService;
+class SettingsPages;
 class CalibrationPage;
 class EditGagePage;
 class ListPage;
@@ -106,6 +107,7 @@ public:
     Settings &settings() { return settings_; }
     Ribbon *ribbon() const { return ribbon_; }
     FileMenuView *fileMenu() const { return fileMenu_; }
+    SettingsPages *settingsPages() const { return settingsPages_; }
     DataGrid *grid(int page) const;
     QString counterText() const;
     bool isFileMenuOpen() const;
@@ -249,6 +251,7 @@ private:
     QStackedWidget *central_ = nullptr;   // 0 the pages, 1 the File menu
     QStackedWidget *content_ = nullptr;   // the five content pages
     FileMenuView *fileMenu_ = nullptr;
+    SettingsPages *settingsPages_ = nullptr;
     QString languageInForce_;
     QLabel *counter_ = nullptr;
     QLabel *calibrationNavLabel_ = nullptr;

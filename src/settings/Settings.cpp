@@ -322,6 +322,10 @@ void writeSettings(IniFile &f, const Settings &s)
     str("StartYearColor", s.startYearColor);
     flag("AutoSave", s.autoSave);
     str("LanguageFile", s.languageFile);
+    if (s.tapeChanged) {
+        num("TapeWidthMM", s.tapeWidthMM);
+        num("TapeYOffset", s.tapeYOffset);
+    }
 }
 
 } // namespace
@@ -358,6 +362,7 @@ SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &contex
         out.languageChanged = true;
         out.language = settings.languageFile;
     }
+    settings.tapeChanged = false;
     if (writeIcons) {
         settings.iconListChanged = false;
         out.iconsWritten = true;

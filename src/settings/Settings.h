@@ -101,8 +101,9 @@ struct Settings {
     bool useLabelPrinter = false;
     std::array<QString, kLabelLineCount> labelText;
     std::array<QString, kLabelLineCount> labelField;
-    int tapeWidthMM = 0;
-    int tapeYOffset = 0;
+    int tapeWidthMM = 0;          // 0 or less: the printer paper's width
+    int tapeYOffset = 0;          // printer dots
+    bool tapeChanged = false;     // set when the Labels page changed the tape, cleared by a save
     bool useColorLabels = false;
     std::array<int, 5> yearColor{kDefaultYearColor, kDefaultYearColor, kDefaultYearColor,
                                  kDefaultYearColor, kDefaultYearColor};
@@ -174,8 +175,9 @@ struct SaveOutcome {
 // and `error` says why. A modified default calibration script is compiled first and
 // written to calscript.bas only when it compiles; otherwise the file keeps the last
 // good script, the result is false and the editor stays modified. The keys that only
-// hand-editing sets (SubstitutePaths and its
-// pairs, UsePictures, TapeWidthMM, TapeYOffset) are never written.
+// hand-editing sets (SubstitutePaths and its pairs, UsePictures) are never written;
+// TapeWidthMM and TapeYOffset are written only when `tapeChanged` is set, so a file
+// whose tape was set by hand keeps it as it is.
 SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &context);
 
 } // namespace calvora

@@ -16,10 +16,11 @@
 #include <QToolButton>
 
 #include "FileMenuView.h"
+#include "app/settings/SettingsPages.h"
 #include "MainWindowFixture.h"
 #include "app/pages/CalibrationPage.h"
 #include "db/Schema.h"
-#include "security/ui/SecurityPage.h"
+#include "app/settings/SecurityPage.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
 
@@ -50,7 +51,7 @@ protected:
     {
         w.openFileMenu();
         w.settings().languageFile = entry;
-        w.fileMenu()->load(w.settings(), udf);
+        w.settingsPages()->load(w.settings(), udf);
         ASSERT_TRUE(w.saveAndClose());
     }
 };
@@ -228,7 +229,7 @@ TEST_F(ColoursAndLanguages, FindGageGridShowsTheLabelColumnFirstAndTheCalibratio
     // Switching the scheme off hides the patch at once; the column stays until the next start.
     w->openFileMenu();
     w->settings().useColorLabels = false;
-    w->fileMenu()->load(w->settings(), udf);
+    w->settingsPages()->load(w->settings(), udf);
     ASSERT_TRUE(w->saveAndClose());
     EXPECT_TRUE(page->colourPatch()->isHidden());
     EXPECT_EQ(grid->columnOrder().first(), QStringLiteral("FindGageLabelColor"));
@@ -244,7 +245,7 @@ TEST_F(ColoursAndLanguages, WithoutColourLabelsThereIsNoColumnAndNoPatch)
     // An empty first year is shown as 2011 after a save.
     w->openFileMenu();
     w->settings().startYearColor.clear();
-    w->fileMenu()->load(w->settings(), udf);
+    w->settingsPages()->load(w->settings(), udf);
     ASSERT_TRUE(w->saveAndClose());
     EXPECT_EQ(w->settings().startYearColor, QStringLiteral("2011"));
 }

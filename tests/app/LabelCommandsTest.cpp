@@ -10,6 +10,8 @@
 #include "app/pages/CalibrationPage.h"
 #include "presentation/ui/LabelPreview.h"
 #include "settings/ui/FileMenuView.h"
+#include "app/settings/LabelsSettingsPage.h"
+#include "app/settings/SettingsPages.h"
 #include "ui/Ribbon.h"
 
 using namespace calvora;
@@ -59,7 +61,7 @@ TEST_F(MainWindowTest, LabelsPagePreviewsTheCurrentGagesLabel)
     labels->printer().setSelectedPrinter(QString());  // no printer: the preview assumes 180 dpi
 
     w->fileMenu()->showItem(FileMenuView::SettingsLabels);
-    LabelPreview *preview = w->fileMenu()->labelPreview();
+    LabelPreview *preview = w->settingsPages()->labels().preview();
     ASSERT_FALSE(preview->image().isNull()) << preview->messageText().toStdString();
     // 18 mm at 180 dpi: 128 dots; two lines.
     EXPECT_EQ(preview->image().height(), 128);

@@ -18,7 +18,7 @@
 #include "app/pages/EditGagePage.h"
 #include "layouts/ui/CalibrationEditor.h"
 #include "layouts/ui/GageEditor.h"
-#include "security/ui/SecurityPage.h"
+#include "app/settings/SecurityPage.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
 

@@ -17,11 +17,16 @@
 
 #include "MainWindowFixture.h"
 #include "FileMenuView.h"
+#include "app/settings/CalibrationSettingsPage.h"
+#include "app/settings/DatabaseSettingsPage.h"
+#include "app/settings/FieldListEditor.h"
+#include "app/settings/LabelsSettingsPage.h"
+#include "app/settings/SettingsPages.h"
 #include "app/MainWindow.h"
 #include "db/DatabaseError.h"
 #include "security/LoginController.h"
 #include "security/SecurityService.h"
-#include "security/ui/SecurityPage.h"
+#include "app/settings/SecurityPage.h"
 #include "ui/Clock.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
@@ -50,7 +55,7 @@ TEST_F(MainWindowTest, FreshInstallationAsksForItsAdministratorAndShowsTheOverdu
     EXPECT_FALSE(w->button(QStringLiteral("EditGrid"))->isEnabled());
     EXPECT_FALSE(w->button(QStringLiteral("SaveNewCalibration"))->isEnabled());
     EXPECT_TRUE(menu->listItem(FileMenuView::SettingsDatabase)->isHidden());
-    EXPECT_FALSE(menu->addItemButton(FileMenuView::FieldList::Gage)->isEnabled());
+    EXPECT_FALSE(w->settingsPages()->database().fieldList().addButton()->isEnabled());
     EXPECT_FALSE(w->grid(PageFindGage)->isEditable());
     EXPECT_FALSE(w->findGagePopup()->findChild<QAction *>(QStringLiteral("FindPopupEditGrid"))->isEnabled());
 }
@@ -70,9 +75,8 @@ TEST_F(MainWindowTest, UserWithOnlyCheckInStillGetsTheGageListButtons)
     login.answers.push_back(LoginEntry{QStringLiteral("clerk"), QStringLiteral("pw")});
     auto w = makeWindow();
     ASSERT_TRUE(w->create());
-    FileMenuView *menu = w->fileMenu();
-    EXPECT_TRUE(menu->addItemButton(FileMenuView::FieldList::Gage)->isEnabled());
-    EXPECT_FALSE(menu->addItemButton(FileMenuView::FieldList::Calibration)->isEnabled());
+    EXPECT_TRUE(w->settingsPages()->database().fieldList().addButton()->isEnabled());
+    EXPECT_FALSE(w->settingsPages()->calibration().fieldList().addButton()->isEnabled());
     EXPECT_FALSE(w->button(QStringLiteral("EditGrid"))->isEnabled());
 }
 
@@ -224,7 +228,7 @@ TEST_F(MainWindowTest, HelpDefaultScriptAndSaveAndClose)
     // Switching the database type and saving shows the restart notice; the file is written.
     w->openFileMenu();
     w->settings().databaseType = DatabaseType::Odbc;
-    w->fileMenu()->load(w->settings(), udf);
+    w->settingsPages()->load(w->settings(), udf);
     EXPECT_TRUE(w->saveAndClose());
     EXPECT_FALSE(w->isFileMenuOpen());
     ASSERT_EQ(prompter.dialogs.size(), 3u);
@@ -279,7 +283,7 @@ TEST_F(MainWindowTest, SettingsPageCommandsReachTheWindow)
     layout.first();
     layout.next();
     const QVariant deletedId = layout.value(QStringLiteral("id"));
-    menu->deleteItemButton(FileMenuView::FieldList::Gage)->click();
+    w->settingsPages()->database().fieldList().deleteButton()->click();
     EXPECT_EQ(prompter.dialogs.size(), 1u);
     EXPECT_EQ(layout.recordCount(), rows - 1);
     EXPECT_FALSE(layout.locate(QStringLiteral("id"), deletedId));
@@ -290,7 +294,7 @@ TEST_F(MainWindowTest, SettingsPageCommandsReachTheWindow)
     // After a permission run the Labels toolbar follows the "Use Label Printer" box,
     // saved or not.
     EXPECT_TRUE(w->calibrationLabelsGroup()->isHidden());
-    menu->useLabelPrinterCheck()->setChecked(true);
+    w->settingsPages()->labels().useLabelPrinterCheck()->setChecked(true);
     w->securityPage()->logout();
     EXPECT_FALSE(w->calibrationLabelsGroup()->isHidden());
 }

@@ -22,6 +22,8 @@
 #include "reports/ui/ReportPreview.h"
 #include "reports/designer/ui/ReportDesigner.h"
 #include "settings/ui/FileMenuView.h"
+#include "app/settings/ReportsSettingsPage.h"
+#include "app/settings/SettingsPages.h"
 #include "reports/ui/ReportPresenter.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
@@ -205,7 +207,7 @@ TEST_F(ReportCommandsTest, EditButtonsOpenTheDesignerWithThePreviewInTheirMode)
         if (const auto loaded = reports::LoadReportTemplate(path); loaded.ok())
             context.preview(*loaded.report);
     });
-    w->fileMenu()->reportEditButton(FileMenuView::GageReport)->click();
+    w->settingsPages()->reports().editButton(ReportsSettingsPage::GageReport)->click();
     EXPECT_EQ(opened, udf + QStringLiteral("GageReport.fr3"));
     EXPECT_TRUE(dataSets.contains(QStringLiteral("Master Table")));
     EXPECT_TRUE(dataSets.contains(QStringLiteral("Test Points Results")));
@@ -213,7 +215,7 @@ TEST_F(ReportCommandsTest, EditButtonsOpenTheDesignerWithThePreviewInTheirMode)
     EXPECT_TRUE(presenter.shown.back().contains(QStringLiteral("E-2")));
 
     // A template that does not exist yet: the designer still opens, on that name.
-    w->fileMenu()->reportEditButton(FileMenuView::OverdueReport)->click();
+    w->settingsPages()->reports().editButton(ReportsSettingsPage::OverdueReport)->click();
     EXPECT_EQ(opened, udf);
 }
 

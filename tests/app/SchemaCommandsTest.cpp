@@ -9,6 +9,8 @@
 #include "db/Dataset.h"
 #include "layouts/ui/GageEditor.h"
 #include "settings/ui/FileMenuView.h"
+#include "app/settings/SettingsPages.h"
+#include "app/settings/TablesSettingsPage.h"
 
 using namespace calvora;
 using namespace calvora::test;
@@ -34,7 +36,7 @@ TEST_F(MainWindowTest, FieldAddedFromTheSettingsPageReachesTheGageEditorAndGoesA
     ASSERT_TRUE(w->create());
     addGages(*w);
     prompter.dialogs.clear();
-    FileMenuView *menu = w->fileMenu();
+    TablesSettingsPage *menu = &w->settingsPages()->tables();
     const QString field = QStringLiteral("torque_limit");
 
     // A layout row that names the column before it exists is not shown.
@@ -46,9 +48,9 @@ TEST_F(MainWindowTest, FieldAddedFromTheSettingsPageReachesTheGageEditorAndGoesA
     layout.post();
     EXPECT_FALSE(editorShows(*w, field));
 
-    menu->setTableChoice(FileMenuView::TableChoice::GageData);
+    menu->setTableChoice(TablesSettingsPage::TableChoice::GageData);
     menu->setFieldNameText(field);
-    menu->setFieldTypeOption(FileMenuView::TypeDecimal);
+    menu->setFieldTypeOption(TablesSettingsPage::TypeDecimal);
     menu->addFieldButton()->click();
     ASSERT_EQ(prompter.dialogs.size(), 1u);
     EXPECT_EQ(prompter.dialogs[0].instruction, QStringLiteral("New Field Created"));
@@ -79,7 +81,7 @@ TEST_F(MainWindowTest, FieldAddedFromTheSettingsPageReachesTheGageEditorAndGoesA
     }
 
     // On the calibration table the history's query takes the new column.
-    menu->setTableChoice(FileMenuView::TableChoice::CalibrationData);
+    menu->setTableChoice(TablesSettingsPage::TableChoice::CalibrationData);
     menu->setFieldNameText(QStringLiteral("ambient_temp"));
     menu->addFieldButton()->click();
     ASSERT_EQ(prompter.dialogs.size(), 3u);
@@ -107,7 +109,7 @@ TEST_F(MainWindowTest, CleanDatabaseThenCompactionLeavesTheProgramUnconnected)
     prompter.dialogs.clear();
     prompter.buttons = {DialogButton::Yes, DialogButton::Ok, DialogButton::Yes, DialogButton::Ok};
     w->openFileMenu();
-    w->fileMenu()->cleanDatabaseButton()->click();
+    w->settingsPages()->tables().cleanDatabaseButton()->click();
 
     QStringList shown;
     for (const auto &d : prompter.dialogs)
@@ -121,8 +123,8 @@ TEST_F(MainWindowTest, CleanDatabaseThenCompactionLeavesTheProgramUnconnected)
 
     // Unconnected, the commands say so instead of failing.
     prompter.dialogs.clear();
-    w->fileMenu()->setFieldNameText(QStringLiteral("x1"));
-    w->fileMenu()->addFieldButton()->click();
+    w->settingsPages()->tables().setFieldNameText(QStringLiteral("x1"));
+    w->settingsPages()->tables().addFieldButton()->click();
     ASSERT_EQ(prompter.dialogs.size(), 1u);
     EXPECT_EQ(prompter.dialogs[0].instruction, QStringLiteral("No database connected"));
 }

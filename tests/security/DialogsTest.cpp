@@ -19,7 +19,7 @@
 #include "security/ui/ChangePasswordDialog.h"
 #include "security/ui/LoginDialog.h"
 #include "security/ui/SecurityAdminDialog.h"
-#include "security/ui/SecurityPage.h"
+#include "app/settings/SecurityPage.h"
 #include "security/ui/UserPasswordDialog.h"
 
 using namespace calvora;

@@ -380,6 +380,26 @@ TEST_F(SettingsFolder, SaveKeepsHandEditedContent)
     EXPECT_EQ(f.readString("Calvora", "Style"), "-1");
 }
 
+// The tape keys belong to the Labels page now, but a file whose tape was set by hand
+// keeps its own text until the page changes the tape.
+TEST_F(SettingsFolder, TapeIsWrittenOnlyWhenMarkedAsChanged)
+{
+    Settings s = readWith("TapeWidthMM=$18\n");
+    ASSERT_EQ(s.tapeWidthMM, 24);
+    s.tapeWidthMM = 12;
+    ASSERT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
+    EXPECT_EQ(IniFile(SettingsFile(udf)).readString("Calvora", "TapeWidthMM"), "$18") << "not marked";
+    EXPECT_FALSE(written().contains("TapeYOffset"));
+
+    s.tapeYOffset = -4;
+    s.tapeChanged = true;
+    ASSERT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
+    EXPECT_FALSE(s.tapeChanged) << "a save clears the mark";
+    const Settings reread = ReadSettings(udf);
+    EXPECT_EQ(reread.tapeWidthMM, 12);
+    EXPECT_EQ(reread.tapeYOffset, -4);
+}
+
 TEST_F(SettingsFolder, OverDueTimeWrittenForEachOption)
 {
     const std::pair<OverdueOption, const char *> cases[] = {

@@ -6,7 +6,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-#include "FileMenuView.h"
+#include "app/settings/DatabaseSettingsPage.h"
 #include "app/DataModule.h"
 #include "app/PageController.h"
 #include "app/pages/EditGagePage.h"
@@ -27,10 +27,10 @@ namespace calvora {
 
 EditGageCommands::EditGageCommands(DataModule &data, PageController &pages, Prompter &prompter, EditGagePage &page,
                                    DataGrid &findGageGrid, DataGrid &overdueGrid, DataGrid &checkInGrid,
-                                   const Settings &settings, const FileMenuView &fileMenu, Buttons buttons,
+                                   const Settings &settings, const DatabaseSettingsPage &serialNumberRules, Buttons buttons,
                                    QObject *parent)
     : QObject(parent), data_(data), pages_(pages), prompter_(prompter), page_(page), findGageGrid_(findGageGrid),
-      overdueGrid_(overdueGrid), checkInGrid_(checkInGrid), settings_(settings), fileMenu_(fileMenu), buttons_(buttons),
+      overdueGrid_(overdueGrid), checkInGrid_(checkInGrid), settings_(settings), serialNumberRules_(serialNumberRules), buttons_(buttons),
       editing_(std::make_unique<GageEditing>(data.MasterTable(), *this, prompter))
 {
     editing_->setAutoSave(settings_.autoSave);
@@ -121,7 +121,7 @@ void EditGageCommands::generateSerialNumber()
     for (const auto &row : page_.editor()->rows())
         hasRow = hasRow || row.field.compare(QLatin1String("GAGESN"), Qt::CaseInsensitive) == 0;
     GenerateSerialNumber(data_.MasterTable(), data_.connection(), settings_.prefixString,
-                         fileMenu_.serialNumberDigits(), hasRow, prompter_);
+                         serialNumberRules_.serialNumberDigits(), hasRow, prompter_);
 }
 
 void EditGageCommands::copyToNewGage()
@@ -133,7 +133,7 @@ void EditGageCommands::copyToNewGage()
         editing_->resolveUnsaved(QStringLiteral("Edit Gage changes have not been saved"),
                                  QStringLiteral("Save Changes?"), pages_.PreviousPage());
     CopyToNewGage(data_.MasterTable(), data_.TestPointsTable(), data_.connection(),
-                  {fileMenu_.incrementSuffix(), fileMenu_.suffixDigits()}, prompter_, [this](const QVariant &id) {
+                  {serialNumberRules_.incrementSuffix(), serialNumberRules_.suffixDigits()}, prompter_, [this](const QVariant &id) {
                       for (int page : {PageFindGage, PageOverdue, PageCheckIn}) {
                           pages_.RefreshGrid(page, false);
                           Dataset *ds = gridOf(page)->dataset();

@@ -18,7 +18,7 @@ class PictureViewer;
 class DataGrid;
 class DataModule;
 class EditGagePage;
-class FileMenuView;
+class DatabaseSettingsPage;
 class PageController;
 class Prompter;
 struct Settings;
@@ -41,7 +41,7 @@ public:
     };
     EditGageCommands(DataModule &data, PageController &pages, Prompter &prompter, EditGagePage &page,
                      DataGrid &findGageGrid, DataGrid &overdueGrid, DataGrid &checkInGrid, const Settings &settings,
-                     const FileMenuView &fileMenu, Buttons buttons, QObject *parent = nullptr);
+                     const DatabaseSettingsPage &serialNumberRules, Buttons buttons, QObject *parent = nullptr);
     ~EditGageCommands() override;
 
     GageEditing &editing() { return *editing_; }
@@ -86,7 +86,7 @@ private:
     DataGrid &overdueGrid_;
     DataGrid &checkInGrid_;
     const Settings &settings_;
-    const FileMenuView &fileMenu_;
+    const DatabaseSettingsPage &serialNumberRules_;
     Buttons buttons_;
     std::unique_ptr<GageEditing> editing_;
     QMenu *testPointPopup_;

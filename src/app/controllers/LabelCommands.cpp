@@ -2,12 +2,10 @@
 
 #include <QToolButton>
 
-#include "Settings.h"
 #include "app/DataModule.h"
 #include "db/DatabaseError.h"
 #include "presentation/LabelComposer.h"
 #include "presentation/ui/LabelPreview.h"
-#include "settings/ui/FileMenuView.h"
 #include "ui/Prompter.h"
 
 namespace calvora {
@@ -18,16 +16,10 @@ constexpr int kPreviewDpi = 180;  // when no printer can be asked
 
 }  // namespace
 
-LabelCommands::LabelCommands(DataModule &data, Prompter &prompter, FileMenuView &fileMenu, const Settings &startup,
+LabelCommands::LabelCommands(DataModule &data, Prompter &prompter, std::function<LabelSetup()> currentLabel,
                              QObject *parent)
-    : QObject(parent), data_(data), prompter_(prompter), fileMenu_(fileMenu), startup_(startup)
+    : QObject(parent), data_(data), prompter_(prompter), currentLabel_(std::move(currentLabel))
 {
-    connect(&fileMenu_, &FileMenuView::pageShown, this, [this](int item) {
-        if (item == FileMenuView::SettingsLabels)
-            refreshPreview();
-    });
-    connect(&fileMenu_, &FileMenuView::labelLayoutEdited, this, &LabelCommands::refreshPreview);
-    connect(fileMenu_.labelPreview(), &LabelPreview::refreshRequested, this, &LabelCommands::refreshPreview);
 }
 
 void LabelCommands::connectButton(QToolButton *printLabel)
@@ -36,67 +28,60 @@ void LabelCommands::connectButton(QToolButton *printLabel)
     connect(printLabel, &QToolButton::clicked, this, &LabelCommands::printLabel);
 }
 
-labels::LabelLines LabelCommands::composeLines() const
+labels::LabelLines LabelCommands::composeLines(const LabelSetup &label) const
 {
-    Settings page;
-    fileMenu_.store(page);
     labels::LabelContent content;
-    content.texts = page.labelText;
-    content.fields = page.labelField;
+    content.texts = label.texts;
+    content.fields = label.fields;
     return labels::ComposeLabelLines(content,
                                      labels::DatasetFieldValue(&data_.MasterTable(), &data_.CalibrationHeaderQuery()));
 }
 
 void LabelCommands::printLabel()
 {
-    Settings page;
-    fileMenu_.store(page);
-    const labels::LabelLines lines = composeLines();  // a missing column ends the command here
-    const labels::LabelPrintResult r = printer_.print(page.labelPrinter(), lines, startup_.tapeWidthMM, startup_.tapeYOffset);
+    const LabelSetup label = currentLabel_();
+    const labels::LabelLines lines = composeLines(label);  // a missing column ends the command here
+    const labels::LabelPrintResult r = printer_.print(label.printer, lines, label.tapeWidthMM, label.tapeYOffset);
     if (!r.error.isEmpty())
         prompter_.ShowMessageDialog(QStringLiteral("Label Not Printed"), r.error, 0);
 }
 
-QString LabelCommands::serialNumberText() const
+QString LabelCommands::serialNumberText(const QString &item1Field, const QString &item2Field) const
 {
-    Settings page;
-    fileMenu_.store(page);
     const Dataset &gage = data_.MasterTable();
     const auto value = [&gage](const QString &column) {
         if (!gage.isOpen() || gage.isEmpty() || !gage.hasField(column))
             return QString();  // a column dropped since the choice was made shows nothing
         return gage.text(column);
     };
-    return labels::SerialNumberText(value, page.snItem1Field, page.snItem2Field);
+    return labels::SerialNumberText(value, item1Field, item2Field);
 }
 
-void LabelCommands::refreshPreview()
+void LabelCommands::refreshPreview(LabelPreview &preview)
 {
-    LabelPreview *preview = fileMenu_.labelPreview();
-    Settings page;
-    fileMenu_.store(page);
+    const LabelSetup label = currentLabel_();
     labels::LabelLines lines;
     try {
-        lines = composeLines();
+        lines = composeLines(label);
     } catch (const DatabaseError &e) {
-        preview->showMessage(QStringLiteral("The label cannot be composed: ") + e.message());
+        preview.showMessage(QStringLiteral("The label cannot be composed: ") + e.message());
         return;
     }
     if (labels::PrintedLineCount(lines) == 0) {
-        preview->showMessage(QStringLiteral("Line 1 of the label is empty for this gage: nothing would be printed."));
+        preview.showMessage(QStringLiteral("Line 1 of the label is empty for this gage: nothing would be printed."));
         return;
     }
-    const auto facts = printer_.factsFor(page.labelPrinter());
+    const auto facts = printer_.factsFor(label.printer);
     const int dpi = facts ? facts->dpi : kPreviewDpi;
-    const int tape = labels::TapeWidth(startup_.tapeWidthMM, facts ? facts->paper : labels::LabelPaper{});
-    const labels::LabelLayoutResult laid = labels::LayOutLabelText(lines, tape, dpi, startup_.tapeYOffset);
+    const int tape = labels::TapeWidth(label.tapeWidthMM, facts ? facts->paper : labels::LabelPaper{});
+    const labels::LabelLayoutResult laid = labels::LayOutLabelText(lines, tape, dpi, label.tapeYOffset);
     if (!laid.figures) {
-        preview->showMessage(laid.error);
+        preview.showMessage(laid.error);
         return;
     }
     const QString note = facts ? QStringLiteral("Printer: %1.").arg(facts->printer)
                                : QStringLiteral("No printer available: %1 dpi assumed.").arg(kPreviewDpi);
-    preview->showLabel({lines, *laid.figures}, note);
+    preview.showLabel({lines, *laid.figures}, note);
 }
 
 }  // namespace calvora

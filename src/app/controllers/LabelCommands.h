@@ -2,7 +2,9 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
+#include "app/settings/LabelSetup.h"
 #include "presentation/LabelPrinter.h"
 
 class QToolButton;
@@ -10,18 +12,17 @@ class QToolButton;
 namespace calvora {
 
 class DataModule;
-class FileMenuView;
+class LabelPreview;
 class Prompter;
-struct Settings;
 
 // "Print Label" of the Calibration page, the serial-number text of its summary, and
-// the label preview of the "Settings - Labels" page. The label's texts, fields and
-// printer are those the settings page holds now; the tape width and offset those of
-// `startup`, the settings read at start-up (no page edits them).
+// the label preview of the "Settings - Labels" page, for the current gage. The label
+// comes as a value: what the Labels page holds at the moment of the command.
 class LabelCommands : public QObject {
     Q_OBJECT
 public:
-    LabelCommands(DataModule &data, Prompter &prompter, FileMenuView &fileMenu, const Settings &startup,
+    // `currentLabel` gives the label as the Labels page holds it now, saved or not.
+    LabelCommands(DataModule &data, Prompter &prompter, std::function<LabelSetup()> currentLabel,
                   QObject *parent = nullptr);
 
     void connectButton(QToolButton *printLabel);
@@ -31,22 +32,21 @@ public:
     // reported with a message; a field naming a missing column throws DatabaseError.
     void printLabel();
 
-    // ShowSerialNumber's text for the current gage with the page's "S/N Display" fields.
-    QString serialNumberText() const;
+    // ShowSerialNumber's text for the current gage with the two "S/N Display" fields.
+    QString serialNumberText(const QString &item1Field, const QString &item2Field) const;
 
     // Lays out the current gage's label for the printer it would go to and shows it in
-    // the preview of the settings page.
-    void refreshPreview();
+    // `preview`.
+    void refreshPreview(LabelPreview &preview);
 
     labels::LabelPrinter &printer() { return printer_; }
 
 private:
-    labels::LabelLines composeLines() const;
+    labels::LabelLines composeLines(const LabelSetup &label) const;
 
     DataModule &data_;
     Prompter &prompter_;
-    FileMenuView &fileMenu_;
-    const Settings &startup_;
+    std::function<LabelSetup()> currentLabel_;
     labels::LabelPrinter printer_;
 };
 

@@ -7,19 +7,19 @@
 #include "app/PageController.h"
 #include "db/Dataset.h"
 #include "settings/Settings.h"
-#include "settings/ui/FileMenuView.h"
+#include "app/settings/TablesSettingsPage.h"
 #include "ui/Prompter.h"
 
 namespace calvora {
 
-SchemaCommands::SchemaCommands(DataModule &data, PageController &pages, Prompter &prompter, FileMenuView &menu,
+SchemaCommands::SchemaCommands(DataModule &data, PageController &pages, Prompter &prompter, TablesSettingsPage &tablesPage,
                                const Settings &settings, Hooks hooks, QObject *parent)
-    : QObject(parent), data_(data), pages_(pages), prompter_(prompter), menu_(menu), settings_(settings),
+    : QObject(parent), data_(data), pages_(pages), prompter_(prompter), tablesPage_(tablesPage), settings_(settings),
       hooks_(std::move(hooks))
 {
-    connect(&menu_, &FileMenuView::addFieldRequested, this, &SchemaCommands::addField);
-    connect(&menu_, &FileMenuView::deleteFieldRequested, this, &SchemaCommands::deleteField);
-    connect(&menu_, &FileMenuView::cleanDatabaseRequested, this, &SchemaCommands::cleanDatabase);
+    connect(&tablesPage_, &TablesSettingsPage::addFieldRequested, this, &SchemaCommands::addField);
+    connect(&tablesPage_, &TablesSettingsPage::deleteFieldRequested, this, &SchemaCommands::deleteField);
+    connect(&tablesPage_, &TablesSettingsPage::cleanDatabaseRequested, this, &SchemaCommands::cleanDatabase);
 }
 
 QString SchemaCommands::compactionProgram() const
@@ -31,7 +31,7 @@ QString SchemaCommands::compactionProgram() const
 
 SchemaTable SchemaCommands::chosenTable() const
 {
-    return menu_.tableChoice() == FileMenuView::TableChoice::CalibrationData ? SchemaTable::Calibration
+    return tablesPage_.tableChoice() == TablesSettingsPage::TableChoice::CalibrationData ? SchemaTable::Calibration
                                                                             : SchemaTable::Gage;
 }
 
@@ -73,8 +73,8 @@ void SchemaCommands::addField()
     SchemaHooks hooks;
     hooks.busy = hooks_.busy;
     hooks.refresh = [this](SchemaTable t) { refresh(t, false); };
-    const QString type = AddFieldTypeOptions().value(menu_.fieldTypeOption());
-    report(SchemaMaintenance(data_.connection(), prompter_, hooks).addField(chosenTable(), menu_.fieldNameText(), type));
+    const QString type = AddFieldTypeOptions().value(tablesPage_.fieldTypeOption());
+    report(SchemaMaintenance(data_.connection(), prompter_, hooks).addField(chosenTable(), tablesPage_.fieldNameText(), type));
 }
 
 void SchemaCommands::deleteField()
@@ -82,7 +82,7 @@ void SchemaCommands::deleteField()
     SchemaHooks hooks;
     hooks.busy = hooks_.busy;
     hooks.refresh = [this](SchemaTable t) { refresh(t, true); };
-    report(SchemaMaintenance(data_.connection(), prompter_, hooks).dropField(chosenTable(), menu_.fieldNameText()));
+    report(SchemaMaintenance(data_.connection(), prompter_, hooks).dropField(chosenTable(), tablesPage_.fieldNameText()));
 }
 
 void SchemaCommands::cleanDatabase()

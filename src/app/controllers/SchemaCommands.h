@@ -9,7 +9,7 @@
 namespace calvora {
 
 class DataModule;
-class FileMenuView;
+class TablesSettingsPage;
 class PageController;
 class Prompter;
 struct Settings;
@@ -27,7 +27,7 @@ public:
         std::function<void()> closeFileMenu;
         std::function<void(bool on)> busy;                 // the busy cursor
     };
-    SchemaCommands(DataModule &data, PageController &pages, Prompter &prompter, FileMenuView &menu,
+    SchemaCommands(DataModule &data, PageController &pages, Prompter &prompter, TablesSettingsPage &tablesPage,
                    const Settings &settings, Hooks hooks, QObject *parent = nullptr);
 
     void addField();
@@ -47,7 +47,7 @@ private:
     DataModule &data_;
     PageController &pages_;
     Prompter &prompter_;
-    FileMenuView &menu_;
+    TablesSettingsPage &tablesPage_;
     const Settings &settings_;
     Hooks hooks_;
     QString compactionProgram_;

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ChangePasswordDialog.h"
-#include "ControlEffects.h"
-#include "SecurityAdminDialog.h"
+#include "security/ui/ChangePasswordDialog.h"
+#include "security/ui/ControlEffects.h"
+#include "security/ui/SecurityAdminDialog.h"
 #include "db/Schema.h"
 #include "security/PermissionPolicy.h"
 #include "security/SecurityService.h"

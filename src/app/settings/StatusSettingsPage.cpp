@@ -31,7 +31,7 @@ QPushButton *button(const QString &caption, QWidget *parent)
 
 }  // namespace
 
-StatusSettingsPage::StatusSettingsPage(QWidget *parent) : QWidget(parent)
+StatusSettingsPage::StatusSettingsPage(QWidget *parent) : SettingsPage(parent)
 {
     setObjectName(QStringLiteral("statusSettingsPage"));
     auto *layout = new QVBoxLayout(this);

@@ -4,7 +4,7 @@
 // Every change rebuilds the report data set "Status Table"; the settings save writes the
 // "Icons" section when the list changed.
 
-#include <QWidget>
+#include "SettingsPage.h"
 
 #include "Settings.h"
 
@@ -17,7 +17,7 @@ class Dataset;
 class IconChooser;
 class StatusIconList;
 
-class StatusSettingsPage : public QWidget {
+class StatusSettingsPage : public SettingsPage {
     Q_OBJECT
 public:
     explicit StatusSettingsPage(QWidget *parent = nullptr);
@@ -27,10 +27,12 @@ public:
     void setStatusList(StatusIconList *list, IconChooser *chooser, Dataset *statusTable = nullptr);
 
     // Keeps the "ICON_" keys as read, for store() while the list is unchanged.
-    void load(const Settings &settings);
+    void load(const Settings &settings) override;
     // For the settings save: the keys as loaded, or when the list changed its keys and
     // the changed mark.
-    void store(Settings &settings) const;
+    void store(Settings &settings) const override;
+    // No permission governs the page's controls.
+    void registerPermissions(PermissionPolicy &) override {}
     // After a settings save that wrote the "Icons" section (SaveOutcome::iconsWritten):
     // clears the list's changed mark and keeps its keys as the loaded ones.
     void saved();

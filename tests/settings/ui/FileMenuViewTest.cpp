@@ -1,5 +1,14 @@
 #include "FileMenuView.h"
-#include "StatusSettingsPage.h"
+#include "app/settings/CalibrationSettingsPage.h"
+#include "app/settings/DatabaseSettingsPage.h"
+#include "app/settings/FieldListEditor.h"
+#include "app/settings/LabelsSettingsPage.h"
+#include "app/settings/OtherSettingsPage.h"
+#include "app/settings/ReportsSettingsPage.h"
+#include "app/settings/SettingsPages.h"
+#include "app/settings/StatusSettingsPage.h"
+#include "app/settings/TablesSettingsPage.h"
+#include "settings/ui/ChoiceBox.h"
 #include "presentation/StatusIcons.h"
 
 #include "FakePrompter.h"
@@ -21,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -45,14 +55,15 @@ const QStringList kLanguages{"Default - English", "deutsch.lang", "francais.lang
 
 struct FileMenu : ::testing::Test {
     test::FakePrompter prompter;
-    View view{&prompter};
+    View view;
+    SettingsPages pages{view, &prompter};
 
     void fillChoices()
     {
-        view.setSerialNumberFieldChoices(kGageFields);
-        view.setLabelFieldChoices(kLabelFields);
-        view.setPrinterEntries(kPrinters);
-        view.setLanguageEntries(kLanguages);
+        pages.calibration().setSerialNumberFieldChoices(kGageFields);
+        pages.labels().setLabelFieldChoices(kLabelFields);
+        pages.labels().setPrinterEntries(kPrinters);
+        pages.other().setLanguageEntries(kLanguages);
     }
     QLineEdit *editIn(View::Item page, int n = 0)
     {
@@ -135,16 +146,16 @@ TEST_F(FileMenu, StoreGivesBackEveryLoadedValue)
 {
     fillChoices();
     const Settings original = everyKeySet();
-    view.load(original, "/home/u/.local/share/Norvane/Calvora/");
+    pages.load(original, "/home/u/.local/share/Norvane/Calvora/");
 
     Settings stored;  // all defaults: every shown value must come from the view
-    view.store(stored);
+    pages.store(stored);
     expectSameShownValues(stored, original);
-    EXPECT_EQ(view.userDataPath(), "/home/u/.local/share/Norvane/Calvora/");
+    EXPECT_EQ(pages.calibration().userDataPath(), "/home/u/.local/share/Norvane/Calvora/");
 
     // Storing into the loaded model changes nothing and marks nothing.
     Settings same = original;
-    view.store(same);
+    pages.store(same);
     expectSameShownValues(same, original);
     EXPECT_FALSE(same.iconListChanged);
 }
@@ -152,15 +163,15 @@ TEST_F(FileMenu, StoreGivesBackEveryLoadedValue)
 TEST_F(FileMenu, ValuesArriveBeforeTheirChoiceLists)
 {
     // Start-up reads the settings first and fills the drop-downs later.
-    view.load(everyKeySet(), "/d/");
+    pages.load(everyKeySet(), "/d/");
     Settings early;
-    view.store(early);
+    pages.store(early);
     EXPECT_EQ(early.snItem1Field, "owner") << "no entries yet: the wanted value is kept";
     EXPECT_EQ(early.languageFile, "francais.lang");
 
     fillChoices();
     Settings stored;
-    view.store(stored);
+    pages.store(stored);
     expectSameShownValues(stored, everyKeySet());
 }
 
@@ -176,14 +187,14 @@ TEST_F(FileMenu, ValuesNotAmongTheEntries)
     s.languageFile = "deleted.lang";
     s.snItem1Field = "no_such_column";
     s.labelField[0] = "g_dropped";
-    view.load(s, "/d/");
+    pages.load(s, "/d/");
 
     // Shown as "Default printer", stored as the text older settings files hold.
-    EXPECT_EQ(view.labelPrinterCombo()->currentText(), "Default printer");
+    EXPECT_EQ(pages.labels().printerChoice()->currentText(), "Default printer");
     Settings stored;
     stored.overdueOption = OverdueOption::Day;
     stored.style = 0;
-    view.store(stored);
+    pages.store(stored);
     EXPECT_EQ(stored.overdueOption, OverdueOption::None);
     EXPECT_EQ(stored.style, -1);
     EXPECT_EQ(stored.labelPrinter(), "Default Windows Printer");
@@ -206,10 +217,10 @@ TEST_F(FileMenu, FieldDropDownsMatchWithoutCaseAndCanBeCleared)
                    "LabelField1=g_GAGESN\nLabelField2=\nLabelField3=c_calibrationdate\n");
     }
     Settings s = ReadSettings(udf);
-    view.load(s, udf);
-    view.setSerialNumberFieldChoices({"gagedescription", "gagesn", "owner"});
-    view.setLabelFieldChoices({"g_gagesn", "g_owner", "c_calibrationdate"});
-    view.setLabelFieldSelections(ReadLabelFields(udf));
+    pages.load(s, udf);
+    pages.calibration().setSerialNumberFieldChoices({"gagedescription", "gagesn", "owner"});
+    pages.labels().setLabelFieldChoices({"g_gagesn", "g_owner", "c_calibrationdate"});
+    pages.labels().setLabelFieldSelections(ReadLabelFields(udf));
 
     auto comboIn = [&](const char *box, int n) {
         for (QGroupBox *g : view.findChildren<QGroupBox *>())
@@ -227,7 +238,7 @@ TEST_F(FileMenu, FieldDropDownsMatchWithoutCaseAndCanBeCleared)
     EXPECT_EQ(label1->currentText(), "g_gagesn");
 
     auto saveAndReread = [&] {
-        view.store(s);
+        pages.store(s);
         EXPECT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
         return std::make_pair(ReadSettings(udf), ReadLabelFields(udf));
     };
@@ -252,13 +263,13 @@ TEST_F(FileMenu, FieldDropDownsMatchWithoutCaseAndCanBeCleared)
         EXPECT_EQ(fields[2], "c_calibrationdate");
     }
     // A list that already has an empty entry gets no second one.
-    view.setSerialNumberFieldChoices(kGageFields);
+    pages.calibration().setSerialNumberFieldChoices(kGageFields);
     EXPECT_EQ(sn1->count(), kGageFields.size());
 }
 
 TEST_F(FileMenu, StatusPageHelpButtonAsksForHelp)
 {
-    QSignalSpy help(&view, &View::statusHelpRequested);
+    QSignalSpy help(&pages.status(), &StatusSettingsPage::helpRequested);
     view.show();
     view.showItem(View::SettingsStatus);
     QPushButton *button = nullptr;
@@ -275,15 +286,15 @@ TEST_F(FileMenu, EditsMarkTheStatusListAndTheYearEdit)
 {
     Settings s = everyKeySet();
     s.startYearColor = "20x1";  // what the four-digit mask cannot show is kept until retyped
-    view.load(s, "/d/");
+    pages.load(s, "/d/");
     StatusIconList icons;
     LoadStatusIcons(icons, s.icons, "/d/icons/");
-    view.statusPage()->setStatusList(&icons, nullptr);
-    view.statusPage()->statusListWidget()->setCurrentRow(1);
-    view.statusPage()->removeSelected();
+    pages.status().setStatusList(&icons, nullptr);
+    pages.status().statusListWidget()->setCurrentRow(1);
+    pages.status().removeSelected();
 
     Settings stored = s;
-    view.store(stored);
+    pages.store(stored);
     EXPECT_TRUE(stored.iconListChanged);
     EXPECT_FALSE(stored.icons[1].defined);
     EXPECT_EQ(stored.icons[0], (StatusIconKey{true, "In", ""}));
@@ -296,20 +307,42 @@ TEST_F(FileMenu, EditsMarkTheStatusListAndTheYearEdit)
     ASSERT_NE(year, nullptr);
     year->selectAll();
     QTest::keyClicks(year, "2024");
-    view.store(stored);
+    pages.store(stored);
     EXPECT_EQ(stored.startYearColor, "2024");
+}
+
+// The tape boxes cover every useful width and offset; a value typed by hand into the
+// file beyond them is stored back as it was until the user changes that box.
+TEST_F(FileMenu, TapeValuesBeyondTheBoxesAreKeptUntilChanged)
+{
+    Settings s = everyKeySet();
+    s.tapeWidthMM = 5000;
+    s.tapeYOffset = -20000;
+    pages.load(s, "/d/");
+    Settings stored = s;
+    pages.store(stored);
+    EXPECT_EQ(stored.tapeWidthMM, 5000);
+    EXPECT_EQ(stored.tapeYOffset, -20000);
+    EXPECT_FALSE(stored.tapeChanged) << "nothing changed: the file keeps its text";
+
+    pages.labels().tapeWidthBox()->setValue(30);
+    pages.store(stored);
+    EXPECT_EQ(stored.tapeWidthMM, 30);
+    EXPECT_EQ(stored.tapeYOffset, -20000);
+    EXPECT_TRUE(stored.tapeChanged);
+    EXPECT_EQ(pages.labels().labelSetup().tapeWidthMM, 30) << "the label uses the page's tape, saved or not";
 }
 
 TEST_F(FileMenu, DefaultScriptModifiedFlag)
 {
-    view.setDefaultScriptText("x = 1\n");
-    EXPECT_EQ(view.defaultScriptText(), "x = 1\n");
-    EXPECT_FALSE(view.isDefaultScriptModified());
+    pages.other().setDefaultScriptText("x = 1\n");
+    EXPECT_EQ(pages.other().defaultScriptText(), "x = 1\n");
+    EXPECT_FALSE(pages.other().isDefaultScriptModified());
     auto *editor = view.findChild<QPlainTextEdit *>();
     QTest::keyClicks(editor, "y");
-    EXPECT_TRUE(view.isDefaultScriptModified());
-    view.setDefaultScriptModified(false);
-    EXPECT_FALSE(view.isDefaultScriptModified());
+    EXPECT_TRUE(pages.other().isDefaultScriptModified());
+    pages.other().setDefaultScriptModified(false);
+    EXPECT_FALSE(pages.other().isDefaultScriptModified());
 }
 
 TEST_F(FileMenu, ItemListCaptionsAndOrder)
@@ -392,35 +425,38 @@ TEST_F(FileMenu, BlankAndSecurityPages)
 
 TEST_F(FileMenu, ButtonsOnlySignal)
 {
-    QSignalSpy edits(&view, &View::reportEditRequested);
-    QSignalSpy add(&view, &View::addItemRequested);
-    QSignalSpy del(&view, &View::deleteItemRequested);
+    QSignalSpy edits(&pages.reports(), &ReportsSettingsPage::editRequested);
+    // Each field list signals for itself: the spies say which list asked.
+    QSignalSpy gageAdd(&pages.database().fieldList(), &FieldListEditor::addRequested);
+    QSignalSpy gageDel(&pages.database().fieldList(), &FieldListEditor::deleteRequested);
+    QSignalSpy calibrationAdd(&pages.calibration().fieldList(), &FieldListEditor::addRequested);
+    QSignalSpy calibrationDel(&pages.calibration().fieldList(), &FieldListEditor::deleteRequested);
     Settings s;
     s.calibrationHistoryReport = "history.fr3";
-    view.load(s, "/d/");
-    view.reportEditButton(View::CalibrationHistoryReport)->click();
-    view.reportEditButton(View::OverdueReport)->click();
+    pages.load(s, "/d/");
+    pages.reports().editButton(ReportsSettingsPage::CalibrationHistoryReport)->click();
+    pages.reports().editButton(ReportsSettingsPage::OverdueReport)->click();
     ASSERT_EQ(edits.count(), 2);
     EXPECT_EQ(edits.at(0).at(0).toInt(), 103);
     EXPECT_EQ(edits.at(0).at(1).toString(), "history.fr3");
     EXPECT_EQ(edits.at(1).at(0).toInt(), 0);
 
-    view.addItemButton(View::FieldList::Calibration)->click();
-    view.deleteItemButton(View::FieldList::Gage)->click();
-    ASSERT_EQ(add.count(), 1);
-    EXPECT_EQ(add.at(0).at(0).value<View::FieldList>(), View::FieldList::Calibration);
-    ASSERT_EQ(del.count(), 1);
-    EXPECT_EQ(del.at(0).at(0).value<View::FieldList>(), View::FieldList::Gage);
+    pages.calibration().fieldList().addButton()->click();
+    pages.database().fieldList().deleteButton()->click();
+    ASSERT_EQ(calibrationAdd.count() + gageAdd.count(), 1);
+    EXPECT_EQ(calibrationAdd.count(), 1);
+    ASSERT_EQ(gageDel.count() + calibrationDel.count(), 1);
+    EXPECT_EQ(gageDel.count(), 1);
 
-    EXPECT_EQ(view.tableChoice(), View::TableChoice::GageData);
-    EXPECT_EQ(view.fieldTypeOption(), View::TypeText50);
+    EXPECT_EQ(pages.tables().tableChoice(), TablesSettingsPage::TableChoice::GageData);
+    EXPECT_EQ(pages.tables().fieldTypeOption(), TablesSettingsPage::TypeText50);
 }
 
 TEST_F(FileMenu, BrowseButtonPutsTheChosenFileIntoItsEdit)
 {
     Settings s;
     s.dataBase = "/old/Gages.mdb";
-    view.load(s, "/d/");
+    pages.load(s, "/d/");
     QLineEdit *databaseEdit = nullptr;
     QPushButton *browse = nullptr;
     for (QLineEdit *e : view.findChildren<QLineEdit *>())
@@ -440,7 +476,7 @@ TEST_F(FileMenu, BrowseButtonPutsTheChosenFileIntoItsEdit)
 
 TEST_F(FileMenu, CtrlMouseUpOnUserDataPathAsksForTheDebugger)
 {
-    QSignalSpy spy(&view, &View::debuggerRequested);
+    QSignalSpy spy(&pages.calibration(), &CalibrationSettingsPage::debuggerRequested);
     QLabel *label = nullptr;
     for (QLabel *l : view.findChildren<QLabel *>())
         if (l->text() == "User Data Path:")
@@ -469,13 +505,15 @@ TEST(FileMenuFieldLists, ShowTheLayoutTables)
     ASSERT_GT(calibrationColumns.recordCount(), 0);
 
     test::FakePrompter prompter;
-    View view(&prompter);
-    view.setFieldListDatasets(&gageColumns, &calibrationColumns);
+    View view;
+    SettingsPages pages(view, &prompter);
+    pages.database().fieldList().setDataset(&gageColumns);
+    pages.calibration().fieldList().setDataset(&calibrationColumns);
 
-    const std::pair<View::FieldList, Dataset *> lists[] = {{View::FieldList::Gage, &gageColumns},
-                                                           {View::FieldList::Calibration, &calibrationColumns}};
+    const std::pair<FieldListEditor *, Dataset *> lists[] = {{&pages.database().fieldList(), &gageColumns},
+                                                             {&pages.calibration().fieldList(), &calibrationColumns}};
     for (const auto &[list, dataset] : lists) {
-        QTableView *grid = view.fieldListView(list);
+        QTableView *grid = list->view();
         ASSERT_NE(grid->model(), nullptr);
         EXPECT_EQ(grid->model()->rowCount(), dataset->recordCount());
         const QStringList shown = [&] {
@@ -510,12 +548,14 @@ TEST(FileMenuFieldLists, FieldNameCellsOfferTheColumnsAndWriteThrough)
     gageColumns.open();
 
     test::FakePrompter prompter;
-    View view(&prompter);
-    view.setFieldListDatasets(&gageColumns, nullptr);
-    view.setLayoutFieldNameChoices(View::FieldList::Gage, {"owner", "gagesn", "zeta"});
-    QSignalSpy failures(&view, &View::fieldListEditFailed);
+    View view;
+    SettingsPages pages(view, &prompter);
+    FieldListEditor &list = pages.database().fieldList();
+    list.setDataset(&gageColumns);
+    list.setFieldNameChoices({"owner", "gagesn", "zeta"});
+    QSignalSpy failures(&list, &FieldListEditor::editFailed);
 
-    QTableView *grid = view.fieldListView(View::FieldList::Gage);
+    QTableView *grid = list.view();
     const QModelIndex cell = grid->model()->index(0, gageColumns.fieldIndex("FieldName"));
     const QString before = cell.data().toString();
     QStyleOptionViewItem option;

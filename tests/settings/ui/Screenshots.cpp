@@ -1,9 +1,15 @@
 // Renders the File menu's pages in each theme to PNG files, to look at them:
 //   settings_ui_screenshots <folder>
 #include "FileMenuView.h"
+#include "app/settings/CalibrationSettingsPage.h"
+#include "app/settings/DatabaseSettingsPage.h"
+#include "app/settings/FieldListEditor.h"
+#include "app/settings/LabelsSettingsPage.h"
+#include "app/settings/OtherSettingsPage.h"
+#include "app/settings/SettingsPages.h"
+#include "app/settings/StatusSettingsPage.h"
 #include "Settings.h"
 #include "Theme.h"
-#include "StatusSettingsPage.h"
 #include "presentation/StatusIcons.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
@@ -37,13 +43,14 @@ int main(int argc, char **argv)
     for (const char *t : {"File", "Overdue", "Find Gage", "Edit Gage", "Calibration", "Check-In"})
         ribbon->addAction(QString::fromUtf8(t));
     window.addToolBar(ribbon);
-    auto *view = new calvora::FileMenuView(nullptr, &window);
+    auto *view = new calvora::FileMenuView(&window);
+    calvora::SettingsPages pages(*view, nullptr);
     window.setCentralWidget(view);
     window.statusBar()->showMessage("12 Overdue Gages");
-    view->load(s, "/home/user/.local/share/Norvane/Calvora/");
-    view->setSerialNumberFieldChoices({"", "gagesn", "owner"});
-    view->setLabelFieldChoices({"", "g_gagesn", "g_duedate", "c_calibrationdate"});
-    view->setLanguageEntries({"Default - English", "deutsch.lang"});
+    pages.load(s, "/home/user/.local/share/Norvane/Calvora/");
+    pages.calibration().setSerialNumberFieldChoices({"", "gagesn", "owner"});
+    pages.labels().setLabelFieldChoices({"", "g_gagesn", "g_duedate", "c_calibrationdate"});
+    pages.other().setLanguageEntries({"Default - English", "deutsch.lang"});
     QTemporaryDir dir;
     calvora::GageConnection connection;
     connection.openEmbedded(dir.filePath("gages.db"));
@@ -54,7 +61,8 @@ int main(int argc, char **argv)
     calibrationColumns.setTable("calibrationcolumns");
     calibrationColumns.setOrder("Order");
     calibrationColumns.open();
-    view->setFieldListDatasets(&gageColumns, &calibrationColumns);
+    pages.database().fieldList().setDataset(&gageColumns);
+    pages.calibration().fieldList().setDataset(&calibrationColumns);
     // The status list with the defaults and one icon of the icons folder.
     const QString icons = dir.filePath("icons/");
     QDir().mkpath(icons);
@@ -72,9 +80,9 @@ int main(int argc, char **argv)
     keys[5] = calvora::ParseStatusIconKey("5, Lost, lost.png");
     calvora::StatusIconList statusList;
     calvora::LoadStatusIcons(statusList, keys, icons);
-    view->statusPage()->setStatusList(&statusList, nullptr);
-    view->setDriverLine("SQLite 3.40.1");
-    view->setDefaultScriptText("' default calibration script\nif getfield$(\"owner\") = \"\" then\n  setfield(\"owner\", \"QA\")\nendif\n");
+    pages.status().setStatusList(&statusList, nullptr);
+    pages.database().setDriverLine("SQLite 3.40.1");
+    pages.other().setDefaultScriptText("' default calibration script\nif getfield$(\"owner\") = \"\" then\n  setfield(\"owner\", \"QA\")\nendif\n");
     window.resize(1100, 700);
     window.show();
 

@@ -1,6 +1,7 @@
 #include "FileMenuView.h"
 #include "Settings.h"
-#include "StatusSettingsPage.h"
+#include "app/settings/SettingsPages.h"
+#include "app/settings/StatusSettingsPage.h"
 #include "db/Dataset.h"
 #include "presentation/StatusIcons.h"
 
@@ -139,10 +140,11 @@ TEST_F(StatusPage, RemoveTakesTheSelectedIconAway)
 
 TEST(StatusPageInFileMenu, HelpStillReachesTheFileMenuSignal)
 {
-    FileMenuView view(nullptr);
-    QSignalSpy help(&view, &FileMenuView::statusHelpRequested);
-    ASSERT_NE(view.statusPage(), nullptr);
-    view.statusPage()->helpButton()->click();
+    FileMenuView view;
+    SettingsPages pages(view, nullptr);
+    QSignalSpy help(&pages.status(), &StatusSettingsPage::helpRequested);
+    ASSERT_TRUE(view.isAncestorOf(&pages.status()));
+    pages.status().helpButton()->click();
     EXPECT_EQ(help.count(), 1);
 }
 

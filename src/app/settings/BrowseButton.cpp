@@ -1,0 +1,27 @@
+#include "BrowseButton.h"
+
+#include "ui/Prompter.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace calvora {
+
+QPushButton *MakeBrowseButton(QWidget *parent, Prompter *prompter, QLineEdit *edit, const QString &caption,
+                              const QString &filter)
+{
+    auto *button = new QPushButton(QStringLiteral("..."), parent);
+    button->setToolTip(QStringLiteral("Browse"));
+    button->setAccessibleName(QStringLiteral("Browse"));
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 18);
+    QObject::connect(button, &QPushButton::clicked, edit, [prompter, edit, caption, filter] {
+        if (!prompter)
+            return;
+        const QString chosen = prompter->chooseOpenFile(caption, edit->text(), filter);
+        if (!chosen.isEmpty())
+            edit->setText(chosen);
+    });
+    return button;
+}
+
+}  // namespace calvora
