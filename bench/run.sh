@@ -268,6 +268,7 @@ if wanted calibration; then
   gbench bench_calibration calibration
   ms_row "save a calibration (row, due date, 10 results), 50,000" calibration BM_SaveCalibration/real_time "< 10 ms" 10
   ms_row "Calibration page load, 20 calibrations, repaint" calibration BM_LoadCalibrationPage/real_time "-" -
+  ms_row "Save New Calibration in the window, lists read again, 50,000" calibration BM_SaveCalibrationInWindow/real_time "-" -
 fi
 
 # ---- a 10,000-row report to PDF -------------------------------------------------

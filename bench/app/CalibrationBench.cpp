@@ -2,7 +2,8 @@
 // (the calibration row, the gage's new due date and ten results as one transaction)
 // through SaveCalibration with the program's gage table open, and loading the page
 // (history query, test point grid, summary, then the repaint) for a gage with 20
-// calibrations in the real main window. Works on a copy of the demo file.
+// calibrations in the real main window, and the whole save as the window runs it, the
+// lists read again after it. Works on a copy of the demo file.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "calibration/CalibrationSave.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
+#include "layouts/ui/CalibrationEditor.h"
 #include "ui/Clock.h"
 #include "ui/Ribbon.h"
 
@@ -126,6 +128,34 @@ void BM_LoadCalibrationPage(benchmark::State &state)
     window.close();
 }
 BENCHMARK(BM_LoadCalibrationPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "Save New Calibration" as the window runs it: the save, then the history, the
+// Overdue, Find Gage and Check-In lists read again so they show the new due date.
+void BM_SaveCalibrationInWindow(benchmark::State &state)
+{
+    bench::BenchWindowEnvironment environment(benchCopy());
+    MainWindow window(environment.env);
+    if (!window.create())
+        qFatal("the main window did not start");
+    window.show();
+    if (!window.data().MasterTable().locate(QStringLiteral("gage_id"), kSavedGage))
+        qFatal("no gage %d", kSavedGage);
+    window.ribbon()->setCurrentPage(PageCalibration);
+    QCoreApplication::processEvents();
+    layouts::CalibrationEditor *editor = window.findChild<layouts::CalibrationEditor *>();
+    const int dateItem = editor->dateItemIndex();
+    QDate day(2030, 1, 1);
+    for (auto _ : state) {
+        day = day.addDays(1);
+        editor->setText(dateItem, day.toString(Qt::ISODate));
+        editor->setDate(dateItem, day);
+        if (!window.calibrationCommands()->saveNewCalibration())
+            state.SkipWithError("not saved");
+        QCoreApplication::processEvents();  // the repaint of the page
+    }
+    window.close();
+}
+BENCHMARK(BM_SaveCalibrationInWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

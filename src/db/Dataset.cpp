@@ -485,6 +485,59 @@ void Dataset::reopen()
     moveCurrent(row);
 }
 
+void Dataset::refreshRow(const QVariant &keyValue)
+{
+    const int key = keyIndex();
+    if (inMemory_ || !sql_.isEmpty() || master_ || key < 0 || !isOpen() || isNull(keyValue)) {
+        reopen();
+        return;
+    }
+    if (state_ != State::Browse)
+        cancel();
+    const SqlDialect &dialect = connection_->dialect();
+    QStringList columns;
+    for (const FieldInfo &f : fields_)
+        columns << dialect.quoteIdentifier(f.name);
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                      .arg(columns.join(QStringLiteral(", ")), dialect.quoteIdentifier(table_),
+                           dialect.quoteIdentifier(fields_[key].name));
+    QVariantList params{dialect.toDatabase(keyValue, fields_[key].type)};
+    if (!rowCondition_.isEmpty()) {
+        sql += QStringLiteral(" AND (") + rowCondition_ + QLatin1Char(')');
+        params << rowConditionParams_;
+    }
+    QSqlQuery query = connection_->select(sql, params);
+    std::vector<QVariant> values;
+    if (query.next()) {
+        values.resize(fields_.size());
+        for (int c = 0; c < int(fields_.size()); ++c)
+            values[c] = dialect.fromDatabase(query.value(c), fields_[c].type);
+    }
+    const QVariant currentKey = current_ >= 0 ? cell(rows_[visible_[current_]], key) : QVariant();
+    int stored = -1;
+    for (int i = 0; i < int(rows_.size()) && stored < 0; ++i)
+        if (!isNull(cell(rows_[i], key)) && cell(rows_[i], key) == keyValue)
+            stored = i;
+    if (!values.empty()) {
+        if (stored >= 0)
+            writeRow(stored, values);
+        else
+            rows_.push_back(newRow(values));
+    } else if (stored >= 0) {
+        rows_.erase(rows_.begin() + stored);
+    }
+    rebuildVisible();
+    int row = visible_.empty() ? -1 : 0;
+    if (!isNull(currentKey)) {
+        const int found = find(fields_[key].name, currentKey, false);
+        if (found >= 0)
+            row = found;
+    }
+    moveCurrent(row, false);
+    emit rowsReset();
+    moveCurrent(row);
+}
+
 void Dataset::parseOrder()
 {
     std::vector<std::pair<int, bool>> columns;

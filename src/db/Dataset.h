@@ -67,6 +67,12 @@ public:
     // Reads the rows again, keeping filter and order; the current row is kept by key
     // when it still exists, else the first row.
     void reopen();
+    // Reads one row of a table again by its key, keeping the rest of the snapshot: the
+    // row changes, leaves the visible rows when it no longer passes the filter, comes in
+    // when it now does, or goes when the database no longer has it. The current row is
+    // kept by its key. Much cheaper than reopen() when one gage changed in a long list;
+    // other data sets (queries, details, in-memory) are reopened.
+    void refreshRow(const QVariant &keyValue);
     bool isOpen() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 

@@ -101,8 +101,8 @@ void GageEditing::save(int previousPage)
     host_.clearFreeMemo();
     host_.refreshGrid(previousPage);
     // A new or changed due date moves the gage into or out of the Overdue list.
-    if (previousPage != Overdue)
-        host_.refreshGrid(Overdue);
+    if (previousPage != Overdue && !gages_.isEmpty())
+        host_.refreshGageInList(Overdue, gages_.value(QStringLiteral("gage_id")));
     if (statusFieldEdited_) {
         statusFieldEdited_ = false;
         host_.refreshGrid(CheckIn);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 namespace calvora {
@@ -22,6 +23,12 @@ public:
     virtual void reloadFindGageRows() = 0;
     // RefreshGrid of a page, keeping its current row.
     virtual void refreshGrid(int page) = 0;
+    // The list of a page reads one gage again (a save changed only that one).
+    virtual void refreshGageInList(int page, const QVariant &gageId)
+    {
+        (void)gageId;
+        refreshGrid(page);
+    }
     // Empties the free memo dialog's text.
     virtual void clearFreeMemo() = 0;
     // Moves a list grid's focused row by -1 or +1 in the order the grid shows; false at

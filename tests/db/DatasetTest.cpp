@@ -391,6 +391,36 @@ TEST_F(DatasetFixture, ReopenAfterTheCurrentRowVanishedKeepsTheDetailsOnARealRow
     EXPECT_EQ(points.recordCount(), 2);  // gage 1's points
 }
 
+// One gage read again in a filtered list: it leaves, comes in or goes as the database
+// now has it; the other rows stay as they were read and the current row is kept.
+TEST_F(DatasetFixture, RefreshRowFollowsOneRowThroughTheFilter)
+{
+    Dataset out(&connection);
+    out.setTable(QStringLiteral("gagemaster"));
+    out.setFilter(QStringLiteral("checkedout > 0"));
+    out.setOrder(QStringLiteral("gagesn"));
+    out.open();
+    ASSERT_EQ(column(out, QStringLiteral("gagesn")), (QStringList{"A-0001", "A-0002", "A-0005"}));
+    out.locate(QStringLiteral("gagesn"), QStringLiteral("A-0005"));
+    // Changed elsewhere: A-0001 comes back in, A-0003 goes out; and a row this list does
+    // not re-read keeps what was read.
+    connection.execute(QStringLiteral("UPDATE gagemaster SET checkedout = 0 WHERE gagesn = 'A-0001'"));
+    connection.execute(QStringLiteral("UPDATE gagemaster SET checkedout = 1 WHERE gagesn = 'A-0003'"));
+    connection.execute(QStringLiteral("UPDATE gagemaster SET gagedescription = 'changed' WHERE gagesn = 'A-0002'"));
+    out.refreshRow(2);  // A-0001
+    out.refreshRow(1);  // A-0003
+    EXPECT_EQ(out.value(QStringLiteral("gagesn")).toString(), "A-0005");
+    EXPECT_EQ(column(out, QStringLiteral("gagesn")), (QStringList{"A-0002", "A-0003", "A-0005"}));
+    out.locate(QStringLiteral("gagesn"), QStringLiteral("A-0002"));
+    EXPECT_EQ(out.value(QStringLiteral("gagedescription")).toString(), "Height gage");
+    // A new row that passes the filter comes in; a deleted one goes.
+    connection.execute(QStringLiteral("INSERT INTO gagemaster (gagesn, checkedout) VALUES ('A-0006', 2)"));
+    out.refreshRow(6);
+    connection.execute(QStringLiteral("DELETE FROM gagemaster WHERE gagesn = 'A-0005'"));
+    out.refreshRow(4);
+    EXPECT_EQ(column(out, QStringLiteral("gagesn")), (QStringList{"A-0002", "A-0003", "A-0006"}));
+}
+
 TEST_F(DatasetFixture, QueryDatasetReadsTypedColumnsAndIsReadOnlyWithoutATable)
 {
     Dataset ds(&connection);

@@ -297,9 +297,14 @@ bool CalibrationCommands::saveNewCalibration()
 void CalibrationCommands::showSavedCalibration(const QVariant &calibrationId)
 {
     // The lists show the new due date (the gage may leave the Overdue list), each
-    // keeping its current gage.
-    for (int page : {PageOverdue, PageFindGage, PageCheckIn})
-        pages_.RefreshGrid(page, false);
+    // keeping its current gage. The gage table holds the posted row already; the other
+    // lists read just that gage again, not the whole table.
+    const QVariant gage = data_.MasterTable().value(QStringLiteral("gage_id"));
+    for (const auto &[list, grid] : {std::pair{&data_.OverdueTable(), lists_.overdue},
+                                     std::pair{&data_.GageLogTable(), lists_.checkIn}}) {
+        list->refreshRow(gage);
+        grid->selectCurrentRow();
+    }
     // The history has the new calibration as its current, selected row: the label and
     // the Single report are of it. The test point grid keeps the results just entered.
     pages_.RefreshGrid(PageCalibration, false);

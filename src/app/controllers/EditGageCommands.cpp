@@ -257,6 +257,15 @@ void EditGageCommands::refreshGrid(int page)
     pages_.RefreshGrid(page, false);
 }
 
+void EditGageCommands::refreshGageInList(int page, const QVariant &gageId)
+{
+    DataGrid *grid = gridOf(page);
+    if (Dataset *list = grid->dataset()) {
+        list->refreshRow(gageId);
+        grid->selectCurrentRow();
+    }
+}
+
 void EditGageCommands::clearFreeMemo() {}
 
 DataGrid *EditGageCommands::gridOf(int page) const

@@ -62,6 +62,7 @@ public:
     void cancelEditorInput() override;
     void reloadFindGageRows() override;
     void refreshGrid(int page) override;
+    void refreshGageInList(int page, const QVariant &gageId) override;
     void clearFreeMemo() override;
     bool stepGrid(int page, int delta) override;
     void locateInGageTable(int page) override;
