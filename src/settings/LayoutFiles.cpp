@@ -48,7 +48,7 @@ WindowLayout ReadWindowLayout(const QString &userDataFolder, const QString &user
     return l;
 }
 
-WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName)
+WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName, const QSize &available)
 {
     const WindowLayout l = ReadWindowLayout(userDataFolder, userName);
     WindowSize s;
@@ -56,15 +56,22 @@ WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName
     if (!s.maximized) {
         s.width = std::max(l.windowWidth, kMinWindowWidth);
         s.height = std::max(l.windowHeight, kMinWindowHeight);
+        // The screen wins over the minimum on a screen smaller than that.
+        if (available.width() > 0)
+            s.width = std::min(s.width, available.width());
+        if (available.height() > 0)
+            s.height = std::min(s.height, available.height());
     }
     return s;
 }
 
-SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName)
+SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName, const QSize &available)
 {
     const WindowLayout l = ReadWindowLayout(userDataFolder, userName);
-    return {l.calDataSplitter, l.calHistorySplitter, l.editGageSplitter, l.editGageCaptionWidth,
-            l.calDataCaptionWidth};
+    const int most = std::max(available.width(), available.height());
+    const auto fit = [most](int v) { return most > 0 ? std::clamp(v, 0, most) : v; };
+    return {fit(l.calDataSplitter), fit(l.calHistorySplitter), fit(l.editGageSplitter), fit(l.editGageCaptionWidth),
+            fit(l.calDataCaptionWidth)};
 }
 
 QString SaveWindowLayout(const QString &userDataFolder, const QString &userName,

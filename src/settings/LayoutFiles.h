@@ -5,6 +5,7 @@
 // "Splitter"). Each file keeps its grid's column layout as an opaque blob.
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -32,7 +33,8 @@ struct WindowLayout {
 // Raw values of the "Splitter" section (defaults for a missing file or key).
 WindowLayout ReadWindowLayout(const QString &userDataFolder, const QString &userName);
 
-// Window size to apply: maximized, or width and height raised to 500 x 480 at least.
+// Window size to apply: maximized, or width and height raised to 500 x 480 at least and
+// cut to the available screen area.
 struct WindowSize {
     bool maximized = false;
     int width = 676;  // not used when maximized
@@ -41,7 +43,11 @@ struct WindowSize {
 inline constexpr int kMinWindowWidth = 500;
 inline constexpr int kMinWindowHeight = 480;
 
-WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName);
+// `available` is the screen area the window may take (an invalid size: no limit). A
+// stored size beyond it (a hand-edited WindowWidth=100000) would make the window
+// allocate gigabytes; the size is cut to the screen, and the window stores its real
+// size again when it closes.
+WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName, const QSize &available = {});
 
 struct SplitterPositions {
     int calDataSplitter = 289;
@@ -50,7 +56,9 @@ struct SplitterPositions {
     int editGageCaptionWidth = 60;
     int calDataCaptionWidth = 60;
 };
-SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName);
+// Positions and caption widths are kept between 0 and the larger side of `available`
+// (an invalid size: no upper limit).
+SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName, const QSize &available = {});
 
 // Writes the window size (outer size, maximized or not), WindowMax and the five
 // splitter values to layout file 1; the grid layout kept there stays. Returns an

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QSettings>
 
 #include "MainWindowFixture.h"
@@ -35,17 +36,25 @@ QByteArray splitterSection(const QString &file)
 
 TEST_F(MainWindowTest, FiveStartsAndClosesLeaveEveryLayoutValueAsItWas)
 {
-    // Values other than the defaults, so that a reset to a default shows as well.
+    // Values other than the defaults, so that a reset to a default shows as well. The
+    // size is one the window can take on this screen: stored sizes are cut to the
+    // screen (the offscreen one is 800 x 600), and the window is never smaller than it
+    // can be laid out.
+    QSize size;
     {
         auto w = makeWindow();
         ASSERT_TRUE(w->create());
+        const QSize screen = w->screen()->availableGeometry().size();
+        size = QSize(std::max(screen.width() - 20, w->minimumSizeHint().width()),
+                     std::max(screen.height() - 30, w->minimumSizeHint().height()));
         w->close();
     }
     const QString file = udf + QStringLiteral("CalvoraGrid1admin.ini");
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Splitter]\nWindowMax=0\nWindowWidth=820\nWindowHeight=700\nCalDataSplitter=301\n"
+        f.write("[Splitter]\nWindowMax=0\nWindowWidth=" + QByteArray::number(size.width()) + "\nWindowHeight="
+                + QByteArray::number(size.height()) + "\nCalDataSplitter=301\n"
                 "CalHistorySplitter=333\nEditGageSplitter=350\nEditGageCaptionWidth=75\nCalDataCaptionWidth=90\n");
     }
     const QByteArray before = splitterSection(file);
@@ -82,4 +91,37 @@ TEST_F(MainWindowTest, AfterLogoutTheLayoutsGoToTheFilesWithoutAUserName)
     again->close();
     EXPECT_TRUE(QFile::exists(udf + QStringLiteral("CalvoraGrid1.ini")));
     EXPECT_FALSE(QFile::exists(adminFile)) << "written at " << adminWritten.toString().toStdString();
+}
+
+// A hand-edited WindowWidth=100000 made the window take gigabytes and was written back
+// at every close: the window starts within the screen and stores its real size.
+TEST_F(MainWindowTest, AStoredSizeBeyondTheScreenIsCutToIt)
+{
+    {
+        auto w = makeWindow();
+        ASSERT_TRUE(w->create());
+        w->close();
+    }
+    const QString file = udf + QStringLiteral("CalvoraGrid1admin.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Splitter]\nWindowMax=0\nWindowWidth=100000\nWindowHeight=90000\nCalDataSplitter=100000\n");
+    }
+    login.answers.push_back(LoginEntry{QStringLiteral("admin"), QStringLiteral("secret1")});
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    w->show();
+    QApplication::processEvents();
+    // The screen, or the least the window can be laid out in where that is more.
+    const QSize screen = w->screen()->availableGeometry().size().expandedTo(w->minimumSizeHint());
+    const QSize shown = w->frameGeometry().size();
+    EXPECT_LE(shown.width(), screen.width());
+    EXPECT_LE(shown.height(), screen.height());
+    w->close();
+    const QByteArray stored = splitterSection(file);
+    EXPECT_TRUE(stored.contains("WindowWidth=" + QByteArray::number(shown.width()) + '\n')) << stored.constData();
+    EXPECT_TRUE(stored.contains("WindowHeight=" + QByteArray::number(shown.height()) + '\n')) << stored.constData();
+    EXPECT_FALSE(stored.contains("100000")) << stored.constData();
+    EXPECT_FALSE(stored.contains("90000")) << stored.constData();
 }
