@@ -16,6 +16,20 @@ using namespace calvora::test;
 
 namespace {
 
+// The smallest outer size the window takes when shown (its layout decides), and the
+// screen area; a probe window of its own, whose close writes the layout file.
+struct WindowRoom {
+    QSize smallest, screen;
+};
+WindowRoom windowRoom(MainWindow &w)
+{
+    w.show();
+    QApplication::processEvents();
+    w.resize(1, 1);
+    QApplication::processEvents();
+    return {w.frameGeometry().size(), w.screen()->availableGeometry().size()};
+}
+
 QByteArray splitterSection(const QString &file)
 {
     QFile f(file);
@@ -44,9 +58,9 @@ TEST_F(MainWindowTest, FiveStartsAndClosesLeaveEveryLayoutValueAsItWas)
     {
         auto w = makeWindow();
         ASSERT_TRUE(w->create());
-        const QSize screen = w->screen()->availableGeometry().size();
-        size = QSize(std::max(screen.width() - 20, w->minimumSizeHint().width()),
-                     std::max(screen.height() - 30, w->minimumSizeHint().height()));
+        const WindowRoom room = windowRoom(*w);
+        size = QSize(std::max(room.screen.width() - 20, room.smallest.width()),
+                     std::max(room.screen.height() - 30, room.smallest.height()));
         w->close();
     }
     const QString file = udf + QStringLiteral("CalvoraGrid1admin.ini");
@@ -97,9 +111,11 @@ TEST_F(MainWindowTest, AfterLogoutTheLayoutsGoToTheFilesWithoutAUserName)
 // at every close: the window starts within the screen and stores its real size.
 TEST_F(MainWindowTest, AStoredSizeBeyondTheScreenIsCutToIt)
 {
+    WindowRoom room;
     {
         auto w = makeWindow();
         ASSERT_TRUE(w->create());
+        room = windowRoom(*w);
         w->close();
     }
     const QString file = udf + QStringLiteral("CalvoraGrid1admin.ini");
@@ -114,7 +130,7 @@ TEST_F(MainWindowTest, AStoredSizeBeyondTheScreenIsCutToIt)
     w->show();
     QApplication::processEvents();
     // The screen, or the least the window can be laid out in where that is more.
-    const QSize screen = w->screen()->availableGeometry().size().expandedTo(w->minimumSizeHint());
+    const QSize screen = room.screen.expandedTo(room.smallest);
     const QSize shown = w->frameGeometry().size();
     EXPECT_LE(shown.width(), screen.width());
     EXPECT_LE(shown.height(), screen.height());
