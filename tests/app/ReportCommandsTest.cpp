@@ -361,3 +361,18 @@ TEST_F(ReportCommandsTest, DeeplyNestedExpressionsAreTemplateErrorsNotCrashes)
     EXPECT_TRUE(prompter.dialogs.back().content.contains(QStringLiteral("DeepMemo: an expression is nested more than")))
         << prompter.dialogs.back().content.toStdString();
 }
+
+// "Test Points Results" is offered with its id column (a template printing it said
+// 'Field "id" not found'), and the id counts the compiled rows up.
+TEST_F(ReportCommandsTest, TestPointResultsHaveTheirIdColumn)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    QStringList fields;
+    w->reportCommands()->setDesignerRunner([&](const QString &, const reports::designer::DesignerContext &context) {
+        fields = context.dataSets.value(QStringLiteral("Test Points Results"));
+    });
+    w->fileMenu()->reportEditButton(FileMenuView::GageReport)->click();
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("id"), QStringLiteral("testpoint"), QStringLiteral("result"),
+                                   QStringLiteral("calibration_id")}));
+}
