@@ -56,8 +56,21 @@ void ColourLabels::addGridColumn(DataGrid &grid)
 
 void ColourLabels::placeColumnFirst()
 {
+    if (!grid_)
+        return;
+    grid_->moveColumn(QString::fromLatin1(kLabelColumnName), 0);
+    // A layout stored while the labels were off has the column hidden.
+    grid_->setColumnVisible(QString::fromLatin1(kLabelColumnName), shown_);
+}
+
+void ColourLabels::setShown(bool shown, DataGrid &grid, QLabel &patch)
+{
+    shown_ = shown;
+    if (shown)
+        addGridColumn(grid);  // once; the data set must be open
     if (grid_)
-        grid_->moveColumn(QString::fromLatin1(kLabelColumnName), 0);
+        grid_->setColumnVisible(QString::fromLatin1(kLabelColumnName), shown);
+    patch.setVisible(shown);
 }
 
 void ColourLabels::showOnPatch(QLabel &patch, const QVariant &dueDate, const QVariant &frequency) const

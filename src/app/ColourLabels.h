@@ -36,6 +36,11 @@ public:
     // Moves the column back to the front (after a grid layout was restored).
     void placeColumnFirst();
 
+    // "Use Color Label System" on or off: the grid column and the Calibration page's
+    // patch appear and go together, at start-up and at once when the setting changes.
+    void setShown(bool shown, DataGrid &grid, QLabel &patch);
+    bool isShown() const { return shown_; }
+
     // ShowColourLabel: colours `patch` and sets its month text for a gage due on
     // `dueDate` with interval `frequency`; a gage due in a year before the cycle starts
     // leaves the patch as it is.
@@ -46,6 +51,7 @@ private:
     // Shared with the grid column, which may outlive this object while the window goes.
     std::shared_ptr<YearColourScheme> scheme_ = std::make_shared<YearColourScheme>();
     QPointer<DataGrid> grid_;
+    bool shown_ = false;
 };
 
 // The look of a colour patch: its colour, with the month text in black or white.

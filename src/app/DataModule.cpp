@@ -34,7 +34,8 @@ DataModule::DataModule(QObject *parent) : QObject(parent)
     userAccess_ = make(QStringLiteral("useraccess"));
 
     compiledTestPoints_ = std::make_unique<Dataset>();
-    compiledTestPoints_->defineFields({{QStringLiteral("testpoint"), FieldType::Text, 255},
+    compiledTestPoints_->defineFields({{QStringLiteral("id"), FieldType::Key},
+                                       {QStringLiteral("testpoint"), FieldType::Text, 255},
                                        {QStringLiteral("result"), FieldType::Text, 255},
                                        {QStringLiteral("calibration_id"), FieldType::Integer}});
     compiledTestPoints_->open();

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cmath>
@@ -490,9 +489,10 @@ void GageScriptFunctions::registerFunctions()
                 context_.window->refreshGrid(page);
         c.n = 0;
     });
-    AddHostFunction(l, u"executefile@$$", [](THostCall &c) {
-        // The parameter is one argument of the program; no shell sees it.
-        c.n = QProcess::startDetached(str(c, 1), {str(c, 0)}) ? kTrue : kFalse;
+    AddHostFunction(l, u"executefile@$$", [this](THostCall &c) {
+        // Programs start with the parameter as their one argument (no shell sees it);
+        // documents and addresses open with the desktop's application for them.
+        c.n = ExecuteFile(str(c, 1), str(c, 0), context_.openUrl) ? kTrue : kFalse;
     });
     AddHostFunction(l, u"clearprint@", [this](THostCall &c) {
         if (printList_)

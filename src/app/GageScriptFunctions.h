@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ExecuteFile.h"
 #include "ScriptHost.h"
 #include "ScriptText.h"
 
@@ -28,6 +29,7 @@ struct GageScriptContext {
     Prompter *prompter = nullptr;
     const Clock *clock = nullptr;
     QString userDataFolder;            // ends in '/'; where bare file names go
+    UrlOpener openUrl;                 // executefile@$$ hands documents and addresses here
 };
 
 // The 32 gage database functions of the script language and the script state that

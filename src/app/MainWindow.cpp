@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -720,11 +721,8 @@ bool MainWindow::create()
         return true;
     }
     // 17. The colour labels: the Find Gage grid's "Label" column and the Calibration
-    // page's patch. Switching them on or off later takes effect at the next start.
-    if (settings_.useColorLabels) {
-        colourLabels_->addGridColumn(*findGrid_);
-        calibrationPage_->colourPatch()->show();
-    }
+    // page's patch, which follow the setting together when it changes later.
+    colourLabels_->setShown(settings_.useColorLabels, *findGrid_, *calibrationPage_->colourPatch());
     try {
         // 18. Login.
         if (!setUpSecurityAndLogin())
@@ -1120,9 +1118,9 @@ bool MainWindow::saveAndClose()
         loginController_->setAutoLogin(settings_.autoLogin);
     // The Labels toolbar follows "Use Label Printer" at once.
     ribbon_->setGroupVisible(calibrationLabels_, settings_.useLabelPrinter);
-    // The Calibration page's patch follows "Use Color Label System" at once; the cycle
-    // is recomputed from the colours and first year just written.
-    calibrationPage_->colourPatch()->setVisible(settings_.useColorLabels);
+    // The grid's label column and the Calibration page's patch follow "Use Color Label
+    // System" at once; the cycle is recomputed from the colours and first year just written.
+    colourLabels_->setShown(settings_.useColorLabels, *findGrid_, *calibrationPage_->colourPatch());
     const QString startYear = settings_.startYearColor;
     colourLabels_->apply(settings_);
     if (settings_.startYearColor != startYear)
@@ -1202,7 +1200,8 @@ void MainWindow::StoreGridLayouts()
 
 void MainWindow::LoadWindowSize()
 {
-    const WindowSize size = calvora::LoadWindowSize(env_.folders.userDataFolder, loggedInUser_);
+    const QSize screenArea = screen() ? screen()->availableGeometry().size() : QSize();
+    const WindowSize size = calvora::LoadWindowSize(env_.folders.userDataFolder, loggedInUser_, screenArea);
     if (size.maximized) {
         wantedOuterSize_ = QSize();
         showMaximized();
@@ -1252,7 +1251,8 @@ void MainWindow::applyLayoutValues(const SplitterPositions &p)
 
 void MainWindow::LoadSplitters()
 {
-    applyLayoutValues(calvora::LoadSplitters(env_.folders.userDataFolder, loggedInUser_));
+    applyLayoutValues(calvora::LoadSplitters(env_.folders.userDataFolder, loggedInUser_,
+                                             screen() ? screen()->availableGeometry().size() : QSize()));
 }
 
 void MainWindow::SaveWindowLayout()

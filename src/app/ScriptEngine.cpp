@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QLocale>
 #include <QThread>
 
@@ -66,7 +67,7 @@ ScriptEngine::ScriptEngine(Prompter &prompter) : impl_(std::make_unique<Impl>(pr
 {
     GageScriptContext context;
     context.prompter = &prompter;
-    impl_->script.setContext(context);
+    setContext(context);
 }
 
 ScriptEngine::ScriptEngine(Prompter &prompter, const GageScriptContext &context) : ScriptEngine(prompter)
@@ -81,6 +82,8 @@ void ScriptEngine::setContext(const GageScriptContext &context)
     GageScriptContext c = context;
     if (!c.prompter)
         c.prompter = &impl_->prompter;
+    if (!c.openUrl)
+        c.openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     impl_->script.setContext(c);
 }
 

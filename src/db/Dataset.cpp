@@ -917,6 +917,10 @@ void Dataset::post()
     std::vector<QVariant> values = buffer_;
     if (writes)
         writeInsert(values);
+    else
+        for (size_t i = 0; i < fields_.size() && i < values.size(); ++i)
+            if (fields_[i].type == FieldType::Key && isNull(values[i]))
+                values[i] = ++lastMemoryKey_;
     rows_.push_back(newRow(values));
     // A new row stays visible at the end until the data set is reopened, re-sorted or
     // re-filtered, so the user sees what was just added.

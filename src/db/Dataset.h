@@ -43,7 +43,8 @@ public:
     void setTable(const QString &table, const QString &keyField = {});
     void setQuery(const QString &sql, const QVariantList &params = {});
     void setUpdateTable(const QString &table, const QString &keyField);
-    // An in-memory data set with declared columns (opens empty).
+    // An in-memory data set with declared columns (opens empty). A Key column is
+    // counted up: each new row left without a value there gets the next number.
     void defineFields(const std::vector<FieldInfo> &fields);
     // Follows master's current row: rows whose detailField equals masterField's value.
     void setMaster(Dataset *master, const QString &masterField, const QString &detailField);
@@ -191,6 +192,9 @@ private:
     QString rowCondition_;
     QVariantList rowConditionParams_;
     bool inMemory_ = false;
+    // The last key an in-memory data set gave a new row: its Key columns count up like
+    // an auto-increment column, and keep counting when rows are removed.
+    qint64 lastMemoryKey_ = 0;
 
     QPointer<Dataset> master_;
     QString masterField_;

@@ -4,6 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace calvora {
@@ -41,6 +44,19 @@ QString CompactionTempFile(const QString &database)
     return info.absolutePath() + QStringLiteral("/tmp_") + info.fileName();
 }
 
+QByteArray RealFileName(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (!name.startsWith("/proc/self/fd/"))
+        return name;
+    char *real = ::realpath(name.constData(), nullptr);
+    if (!real)
+        return name;
+    const QByteArray resolved(real);
+    ::free(real);
+    return resolved;
+}
+
 QString WriteAccessProblem(const QString &database)
 {
     const QFileInfo info(database);
@@ -50,7 +66,9 @@ QString WriteAccessProblem(const QString &database)
         return QStringLiteral("The database file %1 is read-only for you. Calvora must write to it: ask for write "
                               "access to the file and its folder.")
             .arg(info.absoluteFilePath());
-    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK | X_OK) != 0)
+    const QByteArray real = RealFileName(database);
+    const QByteArray folder = real.left(std::max<qsizetype>(1, real.lastIndexOf('/')));
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
         return QStringLiteral("The folder %1 of the database is read-only for you. Calvora must create its journal "
                               "files there: ask for write access to the folder.")
             .arg(info.absolutePath());

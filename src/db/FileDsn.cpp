@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "settings/IniFile.h"
@@ -38,6 +39,26 @@ FileDsn ReadFileDsn(const QString &path)
             dsn.keywords.append({key, value});
     }
     return dsn;
+}
+
+bool IsFileDsn(const FileDsn &dsn)
+{
+    return !dsn.driver.isEmpty() || !dsn.keywords.isEmpty();
+}
+
+QString MaskDsnSecrets(const QString &text)
+{
+    // A key that names a secret: PWD, Password, SSLPassword, Passwd, Pass, ClientSecret, Token...
+    static const QString key = QStringLiteral(R"((?:[A-Za-z_.-]*(?:pwd|passw|secret|token)[A-Za-z_.-]*|pass))");
+    // "KEY = value" as a whole INI line: the value runs to the end of the line.
+    static const QRegularExpression iniLine(QStringLiteral(R"((?im)^([ \t]*%1[ \t]*=)[^\r\n]*)").arg(key));
+    // "KEY=value" inside a connection string: up to ';', or a braced value with "}}" inside.
+    static const QRegularExpression option(
+        QStringLiteral(R"((?i)(^|[;\s{])(%1[ \t]*=[ \t]*)(\{(?:[^}]|\}\})*\}?|[^;\r\n]*))").arg(key));
+    QString masked = text;
+    masked.replace(iniLine, QStringLiteral("\\1****"));
+    masked.replace(option, QStringLiteral("\\1\\2****"));
+    return masked;
 }
 
 static QString quoteValue(const QString &value)

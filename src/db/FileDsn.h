@@ -21,6 +21,16 @@ QString ResolveFileDsn(const QString &setting, const QString &userDataFolder);
 
 FileDsn ReadFileDsn(const QString &path);
 
+// True when `dsn` came from a file DSN: a readable INI file with keys in its [ODBC]
+// section (a missing file, a folder or any other file gives false).
+bool IsFileDsn(const FileDsn &dsn);
+
+// The text with every secret value (PWD, Password, and other keys naming a password,
+// secret or token) replaced by "****": in INI lines ("PWD=...") up to the line end,
+// in connection strings ("...;PWD={...};...") up to the next ';' or the closing brace.
+// For every message that shows a DSN or a connection string.
+QString MaskDsnSecrets(const QString &text);
+
 // "DRIVER={name};KEY=VALUE;..." (no trailing ";") for SQLDriverConnect: unixODBC's wide-character connect
 // does not read file DSNs, so the program reads the file and hands over its keywords.
 // Values with blanks, ';', '{' or '}' go in braces; extraOptions (already formatted

@@ -154,7 +154,9 @@ ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMis
         return failEmbedded(path, QStringLiteral("The file is not a Calvora database, or it cannot be read."));
     const bool create = format == FileFormat::Missing || format == FileFormat::Empty;
     if (create && !createIfMissing)
-        return failEmbedded(path, QStringLiteral("The file does not exist."));
+        return failEmbedded(path, format == FileFormat::Empty
+                                      ? QStringLiteral("The file is empty: it holds no Calvora database.")
+                                      : QStringLiteral("The file does not exist."));
     if (create && !QFileInfo(path).absoluteDir().exists())
         return failEmbedded(path, QStringLiteral("The folder does not exist."));
     if (create && QFileInfo::exists(CompactionTempFile(path))) {
@@ -172,7 +174,9 @@ ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMis
             return failReadOnly(path, problem);
     }
 
-    if (!fileLock_.acquire(QFile::encodeName(path).toStdString(), DatabaseLock::Mode::Shared) && fileLock_.inUse())
+    // Locked under the file's real name, the name Shrinkwell locks.
+    const QByteArray lockName = path.startsWith(QLatin1String("/proc/self/fd/")) ? RealFileName(path) : QFile::encodeName(path);
+    if (!fileLock_.acquire(lockName.toStdString(), DatabaseLock::Mode::Shared) && fileLock_.inUse())
         return failEmbedded(path, QStringLiteral("Shrinkwell is compacting the database. Start again when it has "
                                                  "finished."));
     // Without a lock file (a folder this user may not write to) the database is still
@@ -267,6 +271,15 @@ ConnectResult GageConnection::openFileDsn(const QString &dsnPath)
     databaseFile_.clear();
     const FileDsn dsn = ReadFileDsn(dsnPath);
     connectionString_ = FileDsnConnectionString(dsnPath);
+    // A path that is no file DSN at all (missing, a folder, not an INI file) is
+    // reported as such, not with a driver's message about what it could not reach.
+    if (!QFileInfo(dsnPath).isFile() || !IsFileDsn(dsn)) {
+        ConnectResult result;
+        result.status = ConnectStatus::FileDsnNotFound;
+        result.instruction = QStringLiteral("File DSN Not Found");
+        result.content = dsnPath;
+        return result;
+    }
 
     // The registered driver name is chosen by whoever installed the driver, so it only
     // guesses the engine; the DBMS name the driver reports decides the dialect.
@@ -280,7 +293,9 @@ ConnectResult GageConnection::openFileDsn(const QString &dsnPath)
         close();
         result.status = ConnectStatus::OdbcDatabaseNotFound;
         result.instruction = QStringLiteral("ODBC Database Not Found");
-        result.content = opened.error + QStringLiteral("\r\n") + connectionString_ + QStringLiteral("\r\n") + dsn.text;
+        // The message shows the DSN for diagnosis, never the password in it.
+        result.content = MaskDsnSecrets(opened.error + QStringLiteral("\r\n") + connectionString_ + QStringLiteral("\r\n")
+                                        + dsn.text);
         return result;
     }
     dialect_ = SqlDialect::create(opened.engine);

@@ -5,6 +5,7 @@
 
 #include "DatabaseError.h"
 #include "GageConnection.h"
+#include "Schema.h"
 #include "SqlDialect.h"
 #include "Transaction.h"
 #include "ui/Prompter.h"
@@ -168,6 +169,19 @@ SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name
     return {SchemaStatus::Refused, {}};
 }
 
+bool IsRequiredColumn(SchemaTable table, const QString &column)
+{
+    const QString sqlTable = SchemaTableSqlName(table);
+    for (const TableDef &t : GageSchema()) {
+        if (t.name.compare(sqlTable, Qt::CaseInsensitive) != 0)
+            continue;
+        for (const ColumnDef &c : t.columns)
+            if (!c.optional && c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+    }
+    return false;
+}
+
 SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &name)
 {
     if (refusedBeforeStart(name))
@@ -183,6 +197,14 @@ SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &nam
             column = c;
     if (column.isEmpty()) {
         prompter_.ShowMessageDialog(QStringLiteral("Field not found in table ") + caption, name, 0);
+        return {SchemaStatus::Refused, {}};
+    }
+    if (IsRequiredColumn(table, column)) {
+        // Without it the program would refuse the database at the next start.
+        prompter_.ShowMessageDialog(QStringLiteral("Field cannot be deleted"),
+                                    column + QStringLiteral(" in ") + caption +
+                                        QStringLiteral(" is a field Calvora needs; only fields added to the table can be deleted."),
+                                    0);
         return {SchemaStatus::Refused, {}};
     }
 

@@ -24,6 +24,11 @@ QStringList AddFieldTypeOptions();
 // 0-9 or '_', within the engine's length limit, and not one of its reserved words.
 QString FieldNameProblem(const SqlDialect &dialect, const QString &name);
 
+// True for the columns the program itself needs in the table (keys, links, status,
+// due date, interval, serial number...): a database without one of them is refused at
+// start-up, so "Delete Field" refuses to drop them.
+bool IsRequiredColumn(SchemaTable table, const QString &column);
+
 // How a schema command ended.
 enum class SchemaStatus {
     Done,     // ran; its messages were shown

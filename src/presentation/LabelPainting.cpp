@@ -6,9 +6,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QFile>
 
 #include <algorithm>
+
+#include "OutputFile.h"
 
 namespace calvora::labels {
 
@@ -83,31 +84,25 @@ QImage RenderLabelImage(const LaidOutLabel &label)
 bool WriteLabelPdf(const QString &path, const LaidOutLabel &label, QString *error)
 {
     const LabelFigures &f = label.figures;
-    {
-        // QPdfWriter says nothing when it cannot open its file; find out first.
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = QStringLiteral("Cannot write %1: %2").arg(path, probe.errorString());
-            return false;
-        }
-    }
-    QPdfWriter writer(path);
-    writer.setCreator(QStringLiteral("Calvora"));
-    writer.setTitle(QStringLiteral("Calibration label"));
-    writer.setResolution(f.dpi);
-    const QPageSize size(QSizeF(f.paperWidthTenths / 10.0, f.paperLengthTenths / 10.0), QPageSize::Millimeter,
-                         QStringLiteral("Label"), QPageSize::ExactMatch);
-    writer.setPageLayout(QPageLayout(size, QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1").arg(path);
-        return false;
-    }
-    PaintLabel(painter, label);
-    painter.end();
-    return true;
+    return WritePdfFile(
+        path,
+        [&](QPdfWriter &writer, QString *paintError) {
+            writer.setCreator(QStringLiteral("Calvora"));
+            writer.setTitle(QStringLiteral("Calibration label"));
+            writer.setResolution(f.dpi);
+            const QPageSize size(QSizeF(f.paperWidthTenths / 10.0, f.paperLengthTenths / 10.0), QPageSize::Millimeter,
+                                 QStringLiteral("Label"), QPageSize::ExactMatch);
+            writer.setPageLayout(QPageLayout(size, QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+            QPainter painter;
+            if (!painter.begin(&writer)) {
+                if (paintError)
+                    *paintError = QStringLiteral("Cannot write %1").arg(path);
+                return false;
+            }
+            PaintLabel(painter, label);
+            return painter.end();
+        },
+        error);
 }
 
 }  // namespace calvora::labels

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 
+#include "ReportExpression.h"
+
 namespace calvora::reports {
 
 namespace {
@@ -24,11 +26,27 @@ struct XmlNode {
 };
 
 constexpr int kMaxDepth = 64;
+// Longest attribute value read. A text of this size still lays out in well under a
+// second; far longer ones (a megabyte memo) would keep the layout busy for minutes.
+// Pictures are kept as hexadecimal text and may be larger.
+constexpr qsizetype kMaxAttributeLength = 65536;
+constexpr qsizetype kMaxPictureAttributeLength = 32 * 1024 * 1024;
 
 bool readNode(QXmlStreamReader &xml, XmlNode &node, int depth, QString &error)
 {
     node.name = xml.name().toString();
     node.attributes = xml.attributes();
+    for (const QXmlStreamAttribute &a : node.attributes) {
+        const bool picture = a.name().compare(QLatin1String("Picture.Propdata"), Qt::CaseInsensitive) == 0;
+        const qsizetype limit = picture ? kMaxPictureAttributeLength : kMaxAttributeLength;
+        if (a.value().size() > limit) {
+            const QString name = node.attributes.value(QLatin1String("Name")).toString();
+            error = QStringLiteral("%1: the attribute %2 is longer than %3 characters")
+                        .arg(name.isEmpty() ? QStringLiteral("<%1>").arg(node.name) : name, a.name().toString())
+                        .arg(limit);
+            return false;
+        }
+    }
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
@@ -745,6 +763,8 @@ TemplateLoadResult ParseReportTemplate(const QByteArray &bytes, const QString &s
         anyReportPage = anyReportPage || p.isReportPage();
     if (!anyReportPage)
         return {std::nullopt, QStringLiteral("%1 is not a report template: it has no report page").arg(source)};
+    if (const QString problem = TemplateExpressionProblem(report); !problem.isEmpty())
+        return {std::nullopt, QStringLiteral("%1 is not a valid report template: %2").arg(source, problem)};
     return {std::move(report), QString()};
 }
 
@@ -780,7 +800,10 @@ QByteArray WriteReportTemplate(const ReportTemplate &report)
 bool SaveReportTemplate(const ReportTemplate &report, const QString &path, QString *error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(WriteReportTemplate(report)) < 0 || !f.commit()) {
+    const QByteArray bytes = WriteReportTemplate(report);
+    // On a full disk write() may store only part without an error: check the count, or
+    // commit() would put a truncated template in place of the old one.
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         if (error)
             *error = QStringLiteral("Cannot write the report template %1: %2").arg(path, f.errorString());
         return false;

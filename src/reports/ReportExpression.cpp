@@ -107,6 +107,8 @@ QVariant fieldValue(const QString &dataSet, const QString &field, const Expressi
     return v;
 }
 
+QVariant evaluate(const QString &expression, const ExpressionContext &context, DisplayFormat *inlineFormat);
+
 QVariant term(const QString &raw, const ExpressionContext &ctx)
 {
     const QString t = raw.trimmed();
@@ -115,7 +117,7 @@ QVariant term(const QString &raw, const ExpressionContext &ctx)
     if (t.startsWith(u'<') && closing(t, 0, u'<', u'>') == t.size() - 1)
         return term(t.mid(1, t.size() - 2), ctx);
     if (t.startsWith(u'(') && closing(t, 0, u'(', u')') == t.size() - 1)
-        return EvaluateExpression(t.mid(1, t.size() - 2), ctx);
+        return evaluate(t.mid(1, t.size() - 2), ctx, nullptr);
     if (t.startsWith(u'\'') && t.endsWith(u'\'') && t.size() >= 2)
         return t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
     bool ok = false;
@@ -192,9 +194,29 @@ QDateTime toDateTime(const QVariant &v)
     }
 }
 
-}  // namespace
+// Deepest nesting of brackets, parentheses and angle brackets outside quotes.
+int nestingDepth(const QString &s)
+{
+    int depth = 0, deepest = 0;
+    QChar quote;
+    for (const QChar c : s) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(' || c == u'[' || c == u'<') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == u')' || c == u']' || c == u'>') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
 
-QVariant EvaluateExpression(const QString &expression, const ExpressionContext &context, DisplayFormat *inlineFormat)
+// The expression without the limit check: the check of the whole expression bounds the
+// depth of the recursion through term().
+QVariant evaluate(const QString &expression, const ExpressionContext &context, DisplayFormat *inlineFormat)
 {
     QString e = expression;
     const int fmt = inlineFormatStart(e);
@@ -218,6 +240,67 @@ QVariant EvaluateExpression(const QString &expression, const ExpressionContext &
             result = plainText(result) + plainText(next);
     }
     return result;
+}
+
+}  // namespace
+
+QString ExpressionLimitProblem(const QString &expression)
+{
+    // The depth first: a deeply nested expression is long too, and its depth is what
+    // the author has to change.
+    if (nestingDepth(expression) > kMaxExpressionDepth)
+        return QStringLiteral("an expression is nested more than %1 levels deep").arg(kMaxExpressionDepth);
+    if (expression.size() > kMaxExpressionLength)
+        return QStringLiteral("an expression is longer than %1 characters").arg(kMaxExpressionLength);
+    return QString();
+}
+
+QString TextExpressionProblem(const QString &text)
+{
+    int i = 0;
+    while (i < text.size()) {
+        const int open = text.indexOf(u'[', i);
+        if (open < 0)
+            break;
+        const int close = closing(text, open, u'[', u']');
+        if (close < 0)
+            break;
+        const QString problem = ExpressionLimitProblem(text.mid(open + 1, close - open - 1));
+        if (!problem.isEmpty())
+            return problem;
+        i = close + 1;
+    }
+    return QString();
+}
+
+QString TemplateExpressionProblem(const ReportTemplate &report)
+{
+    const auto named = [](const QString &name, const QString &problem) {
+        return (name.isEmpty() ? QStringLiteral("An object") : name) + QStringLiteral(": ") + problem;
+    };
+    for (const ReportPage &page : report.pages)
+        for (const ReportBand &band : page.bands) {
+            if (const QString p = ExpressionLimitProblem(band.condition); !p.isEmpty())
+                return named(band.name, p);
+            for (const ReportObject &o : band.objects) {
+                for (const QString *text : {&o.text, &o.fileLink})
+                    if (const QString p = TextExpressionProblem(*text); !p.isEmpty())
+                        return named(o.name, p);
+                if (const QString p = ExpressionLimitProblem(o.expression); !p.isEmpty())
+                    return named(o.name, p);
+            }
+        }
+    return QString();
+}
+
+QVariant EvaluateExpression(const QString &expression, const ExpressionContext &context, DisplayFormat *inlineFormat)
+{
+    if (const QString problem = ExpressionLimitProblem(expression); !problem.isEmpty()) {
+        if (context.report)
+            context.report(QStringLiteral("Expression not evaluated: ") + problem);
+        return QVariant();
+    }
+    return evaluate(expression, context, inlineFormat);
 }
 
 QString ExpandText(const QString &text, const DisplayFormat &format, const ExpressionContext &context)

@@ -35,7 +35,23 @@ struct ExpressionContext {
     std::function<void(const QString &message)> report;
 };
 
-// Evaluates one expression (the part between brackets, format included).
+// Limits that keep a hostile or broken template from exhausting the stack or the
+// processor: brackets, parentheses and angle brackets inside one another, and the text
+// of one expression.
+inline constexpr int kMaxExpressionDepth = 64;
+inline constexpr int kMaxExpressionLength = 4096;
+
+// Why an expression (the part between brackets) cannot be evaluated under those limits;
+// empty when it can.
+QString ExpressionLimitProblem(const QString &expression);
+// The same for every [expression] of a text.
+QString TextExpressionProblem(const QString &text);
+// The first object (or band) of the template holding an expression beyond the limits,
+// as "Name: problem"; empty when there is none.
+QString TemplateExpressionProblem(const ReportTemplate &report);
+
+// Evaluates one expression (the part between brackets, format included). An expression
+// beyond the limits is reported through context.report and gives no value.
 QVariant EvaluateExpression(const QString &expression, const ExpressionContext &context, DisplayFormat *inlineFormat = nullptr);
 
 // Replaces every [expression] of text with its formatted value.

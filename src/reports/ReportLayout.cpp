@@ -139,6 +139,11 @@ public:
 
     PreparedReport run()
     {
+        // Templates read from files were checked by the reader; the designer's are not.
+        if (const QString problem = TemplateExpressionProblem(*report_); !problem.isEmpty()) {
+            error(problem);
+            return std::move(result_);
+        }
         for (const QString &e : data_.open(report_->dataSetNames()))
             error(e);
         for (const ReportPage &page : report_->pages) {
@@ -159,6 +164,7 @@ private:
     }
 
     bool cancelled() const { return options_.cancel && options_.cancel->load(); }
+    bool stopped() const { return result_.pageLimitReached || cancelled(); }
 
     // --- aggregates -------------------------------------------------------------------
 
@@ -242,8 +248,8 @@ private:
         newPage();
         for (const auto &m : s_.masters) {
             printData(*m);
-            if (cancelled()) {
-                result_.cancelled = true;
+            if (stopped()) {
+                result_.cancelled = cancelled();
                 return false;
             }
         }
@@ -255,6 +261,13 @@ private:
 
     void newPage()
     {
+        if (options_.maxPages > 0 && int(result_.pages.size()) >= options_.maxPages) {
+            // Still a page to draw on, so the band being printed has a place; the
+            // loops stop at their next row.
+            result_.pageLimitReached = true;
+            if (!result_.pages.empty())
+                return;
+        }
         LaidOutPage p;
         p.sizePx = QSizeF(page_->widthPx(), page_->heightPx());
         p.landscape = page_->landscape;
@@ -528,7 +541,7 @@ private:
         if (!ds) {
             if (!band.dataSet.isEmpty())
                 error(QStringLiteral("Data set \"%1\" not found").arg(band.dataSet));
-            for (int i = 0; i < band.rowCount && !cancelled(); ++i) {
+            for (int i = 0; i < band.rowCount && !stopped(); ++i) {
                 ctx_.line = i + 1;
                 printBand(band);
                 for (const auto &d : node.details)
@@ -551,7 +564,7 @@ private:
             printBand(*g);
         int line = 0;
         while (!ds->eof()) {
-            if (cancelled())
+            if (stopped())
                 return;
             ctx_.line = ++line;
             printBand(band);

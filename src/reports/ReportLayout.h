@@ -46,6 +46,8 @@ struct PreparedReport {
     // What the template holds that the engine does not carry out, each once.
     QStringList unsupported;
     bool cancelled = false;
+    // The layout stopped at LayoutOptions::maxPages; the pages so far are kept.
+    bool pageLimitReached = false;
 };
 
 struct LayoutOptions {
@@ -53,13 +55,17 @@ struct LayoutOptions {
     std::function<void(int rows, int pages)> progress;
     // Set from another thread or a progress callback to stop; the pages so far are kept.
     const std::atomic<bool> *cancel = nullptr;
+    // Stops the layout when it would start a page beyond this many (0: no limit).
+    int maxPages = 0;
     // [Date], [Time], [Now]; the current time when invalid.
     QDateTime now;
     // Folder for relative picture paths (usually the template's folder).
     QString baseFolder;
 };
 
-// Opens every data set the template names, then lays the template out.
+// Opens every data set the template names, then lays the template out. A template with an
+// expression beyond the expression limits is not laid out: the result has no pages and
+// names the object in its errors.
 PreparedReport LayoutReport(const ReportTemplate &report, ReportData &data, const LayoutOptions &options = {});
 
 }  // namespace calvora::reports

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "Barcode.h"
+#include "presentation/OutputFile.h"
 
 namespace calvora::reports {
 
@@ -274,17 +275,19 @@ void RenderPage(QPainter &painter, const PreparedReport &report, int page)
 
 bool ExportPdf(const PreparedReport &report, const QString &path, QString *error)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("Calvora"));
-    if (!paintPages(report, writer, error))
-        return false;
-    if (!QFileInfo(path).isFile()) {
+    if (report.pages.empty()) {
         if (error)
-            *error = QStringLiteral("Cannot write %1").arg(path);
+            *error = QStringLiteral("The report has no pages");
         return false;
     }
-    return true;
+    return WritePdfFile(
+        path,
+        [&report](QPdfWriter &writer, QString *paintError) {
+            writer.setResolution(1200);
+            writer.setCreator(QStringLiteral("Calvora"));
+            return paintPages(report, writer, paintError);
+        },
+        error);
 }
 
 bool PrintReport(const PreparedReport &report, QPrinter &printer, QString *error)
@@ -303,25 +306,30 @@ bool ExportPng(const PreparedReport &report, const QString &path, int dpi, QStri
     const QFileInfo info(path);
     const QString base = info.dir().filePath(info.completeBaseName());
     const double scale = std::clamp(dpi, 24, 1200) / kPixelsPerInch;
+    // The pages replace the files of an earlier export only when all of them were written.
+    OutputFileSet files;
+    QStringList names;
     for (size_t i = 0; i < report.pages.size(); ++i) {
         const LaidOutPage &pg = report.pages[i];
         QImage img(int(pg.sizePx.width() * scale), int(pg.sizePx.height() * scale), QImage::Format_RGB32);
-        img.fill(Qt::white);
-        img.setDotsPerMeterX(int(dpi / 0.0254));
-        img.setDotsPerMeterY(int(dpi / 0.0254));
-        QPainter p(&img);
-        p.scale(scale, scale);
-        RenderPage(p, report, int(i));
-        p.end();
-        const QString file = report.pages.size() == 1 ? path : QStringLiteral("%1-%2.png").arg(base).arg(i + 1);
-        if (!img.save(file, "PNG")) {
-            if (error)
-                *error = QStringLiteral("Cannot write %1").arg(file);
-            return false;
+        if (!img.isNull()) {
+            img.fill(Qt::white);
+            img.setDotsPerMeterX(int(dpi / 0.0254));
+            img.setDotsPerMeterY(int(dpi / 0.0254));
+            QPainter p(&img);
+            p.scale(scale, scale);
+            RenderPage(p, report, int(i));
+            p.end();
         }
-        if (written)
-            written->append(file);
+        const QString file = report.pages.size() == 1 ? path : QStringLiteral("%1-%2.png").arg(base).arg(i + 1);
+        if (!files.addImage(file, img, "PNG", error))
+            return false;
+        names.append(file);
     }
+    if (!files.commit(error))
+        return false;
+    if (written)
+        written->append(names);
     return true;
 }
 

@@ -195,63 +195,85 @@ void TPreprocess::AssignLabels() {
   }
 }
 
+// Each block statement is matched in one pass with a stack (the innermost open block
+// takes the next closer), so linking costs time in proportion to the script's length
+// however deeply its blocks nest. The lines are rewritten afterwards in line order, as
+// an opener without a closer rewrites the last line and the last such opener wins.
+
 void TPreprocess::AssignIfcrlf() {
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    if (toks_[i] != atkpopnjump_crlf) continue;
-    std::size_t j = i + 1;
-    while (j < ls_->size() && toks_[j] != atkComma) ++j;
-    if (j >= ls_->size()) j = Last();
-    SetLine(i, u"POPNJUMP " + Num(static_cast<long long>(j)));
+  // A one-line IF jumps to the next statement separator (the last line when none follows).
+  bool haveComma = false;
+  std::size_t nextComma = 0;
+  for (std::size_t i = ls_->size(); i-- > 0;) {
+    if (toks_[i] == atkpopnjump_crlf) SetLine(i, u"POPNJUMP " + Num(static_cast<long long>(haveComma ? nextComma : Last())));
+    if (toks_[i] == atkComma) {
+      nextComma = i;
+      haveComma = true;
+    }
   }
 }
 
 void TPreprocess::AssignIf() {
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    if (toks_[i] != atkpopnjump_endif) continue;
-    int level = 1;
+  struct Block {
+    std::size_t open;
     long long elseLine = -1;
-    std::size_t e = Last();
-    for (std::size_t j = i + 1; j < ls_->size(); ++j) {
-      const TAsmToken t = toks_[j];
-      if (t == atkEndif) --level;
-      else if (t == atkElse && level == 1) elseLine = static_cast<long long>(j);
-      else if (t == atkpopnjump_endif) ++level;
-      if (level == 0) { e = j; break; }
+    std::size_t end = 0;
+  };
+  std::vector<Block> blocks;
+  std::vector<std::size_t> openBlocks;  // indexes into blocks
+  for (std::size_t j = 0; j < ls_->size(); ++j) {
+    const TAsmToken t = toks_[j];
+    if (t == atkpopnjump_endif) {
+      openBlocks.push_back(blocks.size());
+      blocks.push_back({j, -1, Last()});
+    } else if (t == atkEndif) {
+      if (!openBlocks.empty()) {
+        blocks[openBlocks.back()].end = j;
+        openBlocks.pop_back();
+      }
+    } else if (t == atkElse && !openBlocks.empty()) {
+      blocks[openBlocks.back()].elseLine = static_cast<long long>(j);  // the last ELSE counts
     }
-    if (elseLine >= 0) {
-      SetLine(static_cast<std::size_t>(elseLine), u"JUMP " + Num(static_cast<long long>(e)));
-      SetLine(i, u"POPNJUMP " + Num(elseLine + 1));
+  }
+  for (const Block& b : blocks) {
+    if (b.elseLine >= 0) {
+      SetLine(static_cast<std::size_t>(b.elseLine), u"JUMP " + Num(static_cast<long long>(b.end)));
+      SetLine(b.open, u"POPNJUMP " + Num(b.elseLine + 1));
     } else {
-      SetLine(i, u"POPNJUMP " + Num(static_cast<long long>(e)));
+      SetLine(b.open, u"POPNJUMP " + Num(static_cast<long long>(b.end)));
     }
   }
 }
 
-// Index of the end of the loop that encloses line `from` (scanning forward):
-// WHILE and REPEAT open, ENDWHILE and UNTIL close. The last line when none.
-std::size_t TPreprocess::FindLoopEnd(std::size_t from, bool) {
-  int level = 1;
-  for (std::size_t j = from + 1; j < ls_->size(); ++j) {
+// The end of the loop that encloses each line, scanning forward from it: WHILE and
+// REPEAT open, ENDWHILE and UNTIL close; the last line when none. Computed for all
+// lines at once from the end backwards: the stack holds the closers not yet matched
+// by an opener between them and the current line.
+std::vector<std::size_t> TPreprocess::LoopEnds() const {
+  std::vector<std::size_t> ends(ls_->size(), Last());
+  std::vector<std::size_t> closers;
+  for (std::size_t j = ls_->size(); j-- > 0;) {
+    ends[j] = closers.empty() ? Last() : closers.back();
     const TAsmToken t = toks_[j];
-    if (t == atkWhile || t == atkRepeat) ++level;
-    else if (t == atkEndWhile || t == atkUntil) --level;
-    if (level == 0) return j;
+    if (t == atkEndWhile || t == atkUntil) closers.push_back(j);
+    else if ((t == atkWhile || t == atkRepeat) && !closers.empty()) closers.pop_back();
   }
-  return Last();
+  return ends;
 }
 
 void TPreprocess::AssignBreak() {
+  const std::vector<std::size_t> ends = LoopEnds();
   for (std::size_t i = 0; i < ls_->size(); ++i) {
     if (toks_[i] != atkBreak) continue;
-    const std::size_t e = FindLoopEnd(i, true);
-    SetLine(i, u"JUMP " + Num(static_cast<long long>(e) + 1));
+    SetLine(i, u"JUMP " + Num(static_cast<long long>(ends[i]) + 1));
   }
 }
 
 void TPreprocess::AssignContinue() {
+  const std::vector<std::size_t> ends = LoopEnds();
   for (std::size_t i = 0; i < ls_->size(); ++i) {
     if (toks_[i] != atkContinue) continue;
-    const std::size_t e = FindLoopEnd(i, true);
+    const std::size_t e = ends[i];
     long long target = static_cast<long long>(e);
     if (toks_[e] == atkUntil) {
       TAsmToken kind = atkNull;
@@ -263,34 +285,32 @@ void TPreprocess::AssignContinue() {
   }
 }
 
-void TPreprocess::AssignRepeat() {
-  for (std::size_t r = 0; r < ls_->size(); ++r) {
-    if (toks_[r] != atkRepeat) continue;
-    int level = 1;
-    std::size_t e = Last();
-    for (std::size_t j = r + 1; j < ls_->size(); ++j) {
-      if (toks_[j] == atkRepeat) ++level;
-      else if (toks_[j] == atkUntil) --level;
-      if (level == 0) { e = j; break; }
+// The closer of each opener of one kind of block; the last line for an opener without one.
+std::vector<std::pair<std::size_t, std::size_t>> TPreprocess::MatchBlocks(TAsmToken opener, TAsmToken closer) const {
+  std::vector<std::pair<std::size_t, std::size_t>> blocks;  // (opener, closer), in opener order
+  std::vector<std::size_t> open;
+  for (std::size_t j = 0; j < ls_->size(); ++j) {
+    if (toks_[j] == opener) {
+      open.push_back(blocks.size());
+      blocks.emplace_back(j, Last());
+    } else if (toks_[j] == closer && !open.empty()) {
+      blocks[open.back()].second = j;
+      open.pop_back();
     }
-    SetLine(e, u"POPNJUMP " + Num(static_cast<long long>(r)));
   }
+  return blocks;
+}
+
+void TPreprocess::AssignRepeat() {
+  for (const auto& [r, e] : MatchBlocks(atkRepeat, atkUntil)) SetLine(e, u"POPNJUMP " + Num(static_cast<long long>(r)));
 }
 
 void TPreprocess::AssignWhile() {
-  for (std::size_t w = 0; w < ls_->size(); ++w) {
-    if (toks_[w] != atkWhile) continue;
+  for (const auto& [w, e] : MatchBlocks(atkWhile, atkEndWhile)) {
     TAsmToken kind = atkNull;
     double v = 0;
     SecondWord(w, &kind, &v);
     const long long k = kind == atkNumber ? static_cast<long long>(v) : 0;
-    int level = 1;
-    std::size_t e = Last();
-    for (std::size_t j = w + 1; j < ls_->size(); ++j) {
-      if (toks_[j] == atkWhile) ++level;
-      else if (toks_[j] == atkEndWhile) --level;
-      if (level == 0) { e = j; break; }
-    }
     SetLine(e, u"JUMP " + Num(k));
     SetLine(w, u"POPNJUMP " + Num(static_cast<long long>(e) + 1));
   }

@@ -60,7 +60,8 @@ class TPreprocess {
   void AssignFuncs(const THostFunctionList& funcs);
   void SkipFuncs();
   void FindErrline();
-  std::size_t FindLoopEnd(std::size_t from, bool countUntil);
+  std::vector<std::size_t> LoopEnds() const;
+  std::vector<std::pair<std::size_t, std::size_t>> MatchBlocks(TAsmToken opener, TAsmToken closer) const;
 
   TStringList* ls_ = nullptr;
   std::vector<TAsmToken> toks_;

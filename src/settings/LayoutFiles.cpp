@@ -53,7 +53,7 @@ WindowLayout ReadWindowLayout(const QString &userDataFolder, const QString &user
     return l;
 }
 
-WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName)
+WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName, const QSize &available)
 {
     const WindowLayout l = ReadWindowLayout(userDataFolder, userName);
     WindowSize s;
@@ -61,15 +61,24 @@ WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName
     if (!s.maximized) {
         s.width = std::max(l.windowWidth, kMinWindowWidth);
         s.height = std::max(l.windowHeight, kMinWindowHeight);
+        // The screen wins over the minimum on a screen smaller than that.
+        if (available.width() > 0)
+            s.width = std::min(s.width, available.width());
+        if (available.height() > 0)
+            s.height = std::min(s.height, available.height());
     }
     return s;
 }
 
-SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName)
+SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName, const QSize &available)
 {
     const WindowLayout l = ReadWindowLayout(userDataFolder, userName);
-    return {l.calDataSplitter, l.calHistorySplitter, l.editGageSplitter, l.editGageCaptionWidth,
-            l.calDataCaptionWidth};
+    const int most = std::max(available.width(), available.height());
+    const auto fit = [most](int v) { return most > 0 ? std::clamp(v, 0, most) : v; };
+    // Values the user never set stay unset, so the window fits them itself.
+    const auto fitSet = [&fit](const std::optional<int> &v) { return v ? std::optional<int>(fit(*v)) : v; };
+    return {fitSet(l.calDataSplitter), fitSet(l.calHistorySplitter), fit(l.editGageSplitter),
+            fitSet(l.editGageCaptionWidth), fitSet(l.calDataCaptionWidth)};
 }
 
 QString SaveWindowLayout(const QString &userDataFolder, const QString &userName,

@@ -5,6 +5,7 @@
 // "Splitter"). Each file keeps its grid's column layout as an opaque blob.
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -35,7 +36,8 @@ struct WindowLayout {
 // Raw values of the "Splitter" section (defaults for a missing file or key).
 WindowLayout ReadWindowLayout(const QString &userDataFolder, const QString &userName);
 
-// Window size to apply: maximized, or width and height raised to 500 x 480 at least.
+// Window size to apply: maximized, or width and height raised to 500 x 480 at least and
+// cut to the available screen area.
 struct WindowSize {
     bool maximized = false;
     int width = 676;  // not used when maximized
@@ -44,7 +46,11 @@ struct WindowSize {
 inline constexpr int kMinWindowWidth = 500;
 inline constexpr int kMinWindowHeight = 480;
 
-WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName);
+// `available` is the screen area the window may take (an invalid size: no limit). A
+// stored size beyond it (a hand-edited WindowWidth=100000) would make the window
+// allocate gigabytes; the size is cut to the screen, and the window stores its real
+// size again when it closes.
+WindowSize LoadWindowSize(const QString &userDataFolder, const QString &userName, const QSize &available = {});
 
 struct SplitterPositions {
     std::optional<int> calDataSplitter;       // absent: fitted to the page
@@ -53,7 +59,9 @@ struct SplitterPositions {
     std::optional<int> editGageCaptionWidth;  // absent: fits the longest caption
     std::optional<int> calDataCaptionWidth;   // absent: fits the longest caption
 };
-SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName);
+// Positions and caption widths are kept between 0 and the larger side of `available`
+// (an invalid size: no upper limit).
+SplitterPositions LoadSplitters(const QString &userDataFolder, const QString &userName, const QSize &available = {});
 
 // Writes the window size (outer size, maximized or not), WindowMax and the splitter
 // values to layout file 1 (an absent value removes its key); the grid layout kept

@@ -226,12 +226,20 @@ TEST_F(ColoursAndLanguages, FindGageGridShowsTheLabelColumnFirstAndTheCalibratio
     w->ribbon()->setCurrentPage(PageCalibration);
     EXPECT_EQ(page->colourPatch()->text(), QStringLiteral("--"));
 
-    // Switching the scheme off hides the patch at once; the column stays until the next start.
+    // Switching the scheme off hides the patch and the column together, at once; on
+    // again, both come back.
     w->openFileMenu();
     w->settings().useColorLabels = false;
     w->settingsPages()->load(w->settings(), udf);
     ASSERT_TRUE(w->saveAndClose());
     EXPECT_TRUE(page->colourPatch()->isHidden());
+    EXPECT_FALSE(grid->isColumnVisible(QStringLiteral("FindGageLabelColor")));
+    w->openFileMenu();
+    w->settings().useColorLabels = true;
+    w->settingsPages()->load(w->settings(), udf);
+    ASSERT_TRUE(w->saveAndClose());
+    EXPECT_FALSE(page->colourPatch()->isHidden());
+    EXPECT_TRUE(grid->isColumnVisible(QStringLiteral("FindGageLabelColor")));
     EXPECT_EQ(grid->columnOrder().first(), QStringLiteral("FindGageLabelColor"));
 }
 
@@ -248,4 +256,13 @@ TEST_F(ColoursAndLanguages, WithoutColourLabelsThereIsNoColumnAndNoPatch)
     w->settingsPages()->load(w->settings(), udf);
     ASSERT_TRUE(w->saveAndClose());
     EXPECT_EQ(w->settings().startYearColor, QStringLiteral("2011"));
+
+    // Switched on while the program runs: the column and the patch appear together.
+    w->openFileMenu();
+    w->settings().useColorLabels = true;
+    w->settingsPages()->load(w->settings(), udf);
+    ASSERT_TRUE(w->saveAndClose());
+    EXPECT_TRUE(w->grid(PageFindGage)->isColumnVisible(QStringLiteral("FindGageLabelColor")));
+    EXPECT_EQ(w->grid(PageFindGage)->columnOrder().first(), QStringLiteral("FindGageLabelColor"));
+    EXPECT_FALSE(w->findChild<CalibrationPage *>()->colourPatch()->isHidden());
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -12,6 +13,7 @@
 #include "FakePrompter.h"
 #include "app/CalibrationScript.h"
 #include "app/DataModule.h"
+#include "app/ExecuteFile.h"
 #include "app/GageScriptHost.h"
 #include "app/PageController.h"
 #include "db/DateNumber.h"
@@ -580,4 +582,59 @@ TEST(GageScriptWithoutDatabase, DatabaseFunctionsEndTheRunOthersWork)
     EXPECT_EQ(script.printLines(), QStringList{printed(3) + QStringLiteral("[]")});
     ASSERT_EQ(script.compile(QStringLiteral("x = printreport(\"a.fr3\")")), 0);
     EXPECT_THROW(script.run(), script::EScriptError);
+}
+
+// executefile@$$ started only programs: a document or a web address returned 0 and
+// opened nothing. Documents, folders and addresses now go to the desktop's opener,
+// programs are started with the parameter, and what names nothing returns 0.
+TEST_F(GageScriptTest, ExecuteFileOpensDocumentsAndAddressesAndStartsPrograms)
+{
+    const QString pdf = udf + QStringLiteral("report.pdf");
+    QFile(pdf).open(QIODevice::WriteOnly);
+    const QString program = udf + QStringLiteral("tool.sh");
+    {
+        QFile f(program);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho \"$1\" > \"$(dirname \"$0\")/started.txt\"\n");
+    }
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QList<QUrl> opened;
+    GageScriptContext context = script.functions().context();
+    context.openUrl = [&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    script.setContext(context);
+
+    const struct {
+        const char *name;
+        QString file;
+        ExecuteKind kind;
+        const char *printed;
+        QUrl url;
+    } kCases[] = {
+        {"document", pdf, ExecuteKind::Document, " -1 ", QUrl::fromLocalFile(pdf)},
+        {"folder", udf, ExecuteKind::Document, " -1 ", QUrl::fromLocalFile(QFileInfo(udf).absoluteFilePath())},
+        {"web address", QStringLiteral("https://example.org/manual"), ExecuteKind::Address, " -1 ",
+         QUrl(QStringLiteral("https://example.org/manual"))},
+        {"mail address", QStringLiteral("mailto:lab@example.org"), ExecuteKind::Address, " -1 ",
+         QUrl(QStringLiteral("mailto:lab@example.org"))},
+        {"program", program, ExecuteKind::Program, " -1 ", QUrl()},
+        {"nothing", udf + QStringLiteral("missing.pdf"), ExecuteKind::NotFound, " 0 ", QUrl()},
+    };
+    for (const auto &c : kCases) {
+        EXPECT_EQ(ClassifyExecuteFile(c.file).kind, c.kind) << c.name;
+        opened.clear();
+        const QStringList out = output(QStringLiteral("PRINT executefile(\"%1\", \"first arg\")").arg(c.file));
+        ASSERT_FALSE(out.isEmpty()) << c.name;
+        EXPECT_EQ(out.last(), QString::fromLatin1(c.printed)) << c.name;
+        EXPECT_EQ(opened, c.url.isEmpty() ? QList<QUrl>() : QList<QUrl>{c.url}) << c.name;
+    }
+    // The program got the parameter as its one argument.
+    QFile started(udf + QStringLiteral("started.txt"));
+    for (int i = 0; i < 100 && !started.exists(); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll(), QByteArray("first arg\n"));
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabBar>
@@ -27,6 +28,20 @@ using namespace calvora::test;
 
 namespace {
 
+// The smallest outer size the window takes when shown (its layout decides), and the
+// screen area; a probe window of its own, whose close writes the layout file.
+struct WindowRoom {
+    QSize smallest, screen;
+};
+WindowRoom windowRoom(MainWindow &w)
+{
+    w.show();
+    QApplication::processEvents();
+    w.resize(1, 1);
+    QApplication::processEvents();
+    return {w.frameGeometry().size(), w.screen()->availableGeometry().size()};
+}
+
 QByteArray splitterSection(const QString &file)
 {
     QFile f(file);
@@ -47,17 +62,25 @@ QByteArray splitterSection(const QString &file)
 
 TEST_F(MainWindowTest, FiveStartsAndClosesLeaveEveryLayoutValueAsItWas)
 {
-    // Values other than the defaults, so that a reset to a default shows as well.
+    // Values other than the defaults, so that a reset to a default shows as well. The
+    // size is one the window can take on this screen: stored sizes are cut to the
+    // screen (the offscreen one is 800 x 600), and the window is never smaller than it
+    // can be laid out.
+    QSize size;
     {
         auto w = makeWindow();
         ASSERT_TRUE(w->create());
+        const WindowRoom room = windowRoom(*w);
+        size = QSize(std::max(room.screen.width() - 20, room.smallest.width()),
+                     std::max(room.screen.height() - 30, room.smallest.height()));
         w->close();
     }
     const QString file = udf + QStringLiteral("CalvoraGrid1admin.ini");
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Splitter]\nWindowMax=0\nWindowWidth=820\nWindowHeight=700\nCalDataSplitter=301\n"
+        f.write("[Splitter]\nWindowMax=0\nWindowWidth=" + QByteArray::number(size.width()) + "\nWindowHeight="
+                + QByteArray::number(size.height()) + "\nCalDataSplitter=301\n"
                 "CalHistorySplitter=333\nEditGageSplitter=350\nEditGageCaptionWidth=75\nCalDataCaptionWidth=90\n");
     }
     const QByteArray before = splitterSection(file);
@@ -146,4 +169,39 @@ TEST_F(MainWindowTest, TheFirstLayoutShowsWholeCaptionsTheWholeEditorAndSixTestP
     for (const char *key : {"CalDataSplitter", "CalHistorySplitter", "EditGageCaptionWidth", "CalDataCaptionWidth"})
         EXPECT_FALSE(stored.contains(key)) << key << " in\n" << stored.constData();
     EXPECT_TRUE(stored.contains("EditGageSplitter=300"));
+}
+
+// A hand-edited WindowWidth=100000 made the window take gigabytes and was written back
+// at every close: the window starts within the screen and stores its real size.
+TEST_F(MainWindowTest, AStoredSizeBeyondTheScreenIsCutToIt)
+{
+    WindowRoom room;
+    {
+        auto w = makeWindow();
+        ASSERT_TRUE(w->create());
+        room = windowRoom(*w);
+        w->close();
+    }
+    const QString file = udf + QStringLiteral("CalvoraGrid1admin.ini");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Splitter]\nWindowMax=0\nWindowWidth=100000\nWindowHeight=90000\nCalDataSplitter=100000\n");
+    }
+    login.answers.push_back(LoginEntry{QStringLiteral("admin"), QStringLiteral("secret1")});
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    w->show();
+    QApplication::processEvents();
+    // The screen, or the least the window can be laid out in where that is more.
+    const QSize screen = room.screen.expandedTo(room.smallest);
+    const QSize shown = w->frameGeometry().size();
+    EXPECT_LE(shown.width(), screen.width());
+    EXPECT_LE(shown.height(), screen.height());
+    w->close();
+    const QByteArray stored = splitterSection(file);
+    EXPECT_TRUE(stored.contains("WindowWidth=" + QByteArray::number(shown.width()) + '\n')) << stored.constData();
+    EXPECT_TRUE(stored.contains("WindowHeight=" + QByteArray::number(shown.height()) + '\n')) << stored.constData();
+    EXPECT_FALSE(stored.contains("100000")) << stored.constData();
+    EXPECT_FALSE(stored.contains("90000")) << stored.constData();
 }

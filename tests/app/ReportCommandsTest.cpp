@@ -277,3 +277,76 @@ TEST_F(ReportCommandsTest, PreviewPagesFindExportAndPrint)
     EXPECT_EQ(printed, 1);
     EXPECT_EQ(prompter.dialogs.back().content, QStringLiteral("queue stopped"));
 }
+
+// A memo with an expression nested 50,000 levels deep: the evaluator recursed once per
+// level and ended the program. From a file it is refused when read; from the designer's
+// preview (a template that never went through the reader) the layout refuses it. Either
+// way the message names the object and nothing is shown.
+TEST_F(ReportCommandsTest, DeeplyNestedExpressionsAreTemplateErrorsNotCrashes)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    addSerials(*w, {QStringLiteral("N-1")});
+    const QString nested = QStringLiteral("[") + QString(50000, QLatin1Char('(')) + QStringLiteral("1")
+                           + QString(50000, QLatin1Char(')')) + QStringLiteral("]");
+    auto loaded = reports::LoadReportTemplate(udf + QStringLiteral("GageReport.fr3"));
+    ASSERT_TRUE(loaded.ok()) << loaded.error.toStdString();
+    reports::ReportTemplate deep = *loaded.report;
+    reports::ReportObject *memo = nullptr;
+    for (auto &page : deep.pages)
+        for (auto &band : page.bands)
+            for (auto &object : band.objects)
+                if (!memo && object.kind == reports::ObjectKind::Text)
+                    memo = &object;
+    ASSERT_NE(memo, nullptr);
+    memo->name = QStringLiteral("DeepMemo");
+    memo->text = nested;
+    memo->allowExpressions = true;
+    QString error;
+    ASSERT_TRUE(reports::SaveReportTemplate(deep, udf + QStringLiteral("GageReport.fr3"), &error)) << error.toStdString();
+
+    w->ribbon()->setCurrentPage(PageFindGage);
+    w->button(QStringLiteral("GageReportPreview"))->click();
+    EXPECT_EQ(presenter.previews, 0);
+    ASSERT_FALSE(prompter.dialogs.empty());
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("The report template could not be read"));
+    // 100,000 characters are refused by the reader for their length already.
+    EXPECT_TRUE(prompter.dialogs.back().content.contains(QStringLiteral("DeepMemo: the attribute Text is longer than")))
+        << prompter.dialogs.back().content.toStdString();
+    // 20,000 levels fit in an attribute and are refused for their depth.
+    memo->text = QStringLiteral("[") + QString(20000, QLatin1Char('(')) + QStringLiteral("1") + QString(20000, QLatin1Char(')'))
+                 + QStringLiteral("]");
+    ASSERT_TRUE(reports::SaveReportTemplate(deep, udf + QStringLiteral("GageReport.fr3"), &error)) << error.toStdString();
+    w->button(QStringLiteral("GageReportPreview"))->click();
+    EXPECT_EQ(presenter.previews, 0);
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("The report template could not be read"));
+    EXPECT_TRUE(prompter.dialogs.back().content.contains(QStringLiteral("DeepMemo: an expression is nested more than")))
+        << prompter.dialogs.back().content.toStdString();
+
+    // The designer hands its template to the preview without the reader: 50,000 levels.
+    memo->text = nested;
+    w->reportCommands()->setDesignerRunner([&](const QString &, const reports::designer::DesignerContext &context) {
+        ASSERT_TRUE(context.preview);
+        context.preview(deep);
+    });
+    w->settingsPages()->reports().editButton(ReportsSettingsPage::GageReport)->click();
+    EXPECT_EQ(presenter.previews, 0);
+    EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("The report has problems"));
+    EXPECT_TRUE(prompter.dialogs.back().content.contains(QStringLiteral("DeepMemo: an expression is nested more than")))
+        << prompter.dialogs.back().content.toStdString();
+}
+
+// "Test Points Results" is offered with its id column (a template printing it said
+// 'Field "id" not found'), and the id counts the compiled rows up.
+TEST_F(ReportCommandsTest, TestPointResultsHaveTheirIdColumn)
+{
+    auto w = makeWindow();
+    ASSERT_TRUE(w->create());
+    QStringList fields;
+    w->reportCommands()->setDesignerRunner([&](const QString &, const reports::designer::DesignerContext &context) {
+        fields = context.dataSets.value(QStringLiteral("Test Points Results"));
+    });
+    w->settingsPages()->reports().editButton(ReportsSettingsPage::GageReport)->click();
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("id"), QStringLiteral("testpoint"), QStringLiteral("result"),
+                                   QStringLiteral("calibration_id")}));
+}

@@ -367,3 +367,45 @@ TEST(OdbcConnection, MissingDsnAndRefusedConnectionGiveTheirMessages)
     EXPECT_TRUE(r.content.endsWith(QString::fromUtf8(dsnText)));
     EXPECT_FALSE(c.isOpen());
 }
+
+// Messages show file DSNs and connection strings for diagnosis; the password in them
+// must never be shown. Each row is a way a password is written.
+TEST(FileDsn, SecretsAreMaskedInEveryMessage)
+{
+    const struct {
+        const char *name, *text, *masked;
+    } kCases[] = {
+        {"ini PWD", "[ODBC]\r\nUID=sa\r\nPWD=s3cr;et\r\n", "[ODBC]\r\nUID=sa\r\nPWD=****\r\n"},
+        {"ini Password with blanks", "Password = two words\nServer=db", "Password =****\nServer=db"},
+        {"ini lower case and other names", "pwd=a\nSSLPassword=b\nClientSecret=c\nPass=d\nPassive=1",
+         "pwd=****\nSSLPassword=****\nClientSecret=****\nPass=****\nPassive=1"},
+        {"connection string", "DRIVER={MariaDB};UID=sa;PWD=abc;DATABASE=g", "DRIVER={MariaDB};UID=sa;PWD=****;DATABASE=g"},
+        {"braced value with ; and }}", "DRIVER={X};PWD={a;b}}c};SERVER=s", "DRIVER={X};PWD=****;SERVER=s"},
+        {"nothing secret", "[ODBC]\nDRIVER=X\nUID=pwdless\n", "[ODBC]\nDRIVER=X\nUID=pwdless\n"},
+    };
+    for (const auto &c : kCases)
+        EXPECT_EQ(MaskDsnSecrets(QString::fromUtf8(c.text)), QString::fromUtf8(c.masked)) << c.name;
+}
+
+// The window's "ODBC Database Not Found" and "File DSN Not Found" messages come from
+// here: the password is masked, and a path that is no file DSN is named as such.
+TEST(OdbcConnection, FailedConnectionsShowTheDsnWithoutItsPassword)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + QLatin1Char('/');
+    writeFile(data + QStringLiteral("gages.dsn"), "[ODBC]\r\nDRIVER=No Such Driver 1.0\r\nUID=sa\r\nPWD=Hidden-42\r\n");
+    GageConnection c;
+    ConnectResult r = c.ConnectGageDatabase({1, QString(), QStringLiteral("gages.dsn"), data});
+    EXPECT_EQ(r.status, ConnectStatus::OdbcDatabaseNotFound);
+    EXPECT_FALSE(r.content.contains(QStringLiteral("Hidden-42"))) << r.content.toStdString();
+    EXPECT_TRUE(r.content.contains(QStringLiteral("PWD=****"))) << r.content.toStdString();
+
+    QDir(data).mkdir(QStringLiteral("folder.dsn"));
+    writeFile(data + QStringLiteral("text.dsn"), "just some words\n");
+    for (const QString &path : {data + QStringLiteral("folder.dsn"), data + QStringLiteral("text.dsn")}) {
+        r = c.openFileDsn(path);
+        EXPECT_EQ(r.status, ConnectStatus::FileDsnNotFound) << path.toStdString();
+        EXPECT_EQ(r.instruction, QStringLiteral("File DSN Not Found"));
+        EXPECT_EQ(r.content, path);
+    }
+}

@@ -496,3 +496,26 @@ TEST_F(DatasetFixture, ModelReportsAFailedEditAndKeepsItPending)
     EXPECT_EQ(ds.state(), Dataset::State::Edit);
     EXPECT_EQ(ds.value(QStringLiteral("gagesn")).toString(), QStringLiteral("typed"));
 }
+
+// The report data set "Test Points Results" has an id counted up automatically, as an
+// in-memory table's auto-increment column: new rows get the next number, also after
+// rows were removed, and a value given is kept.
+TEST(InMemoryDataset, KeyColumnsCountUp)
+{
+    Dataset ds;
+    ds.defineFields({{QStringLiteral("id"), FieldType::Key}, {QStringLiteral("testpoint"), FieldType::Text, 100}});
+    ds.open();
+    const auto add = [&ds](const QString &name) {
+        ds.append();
+        ds.setValue(QStringLiteral("testpoint"), name);
+        ds.post();
+        return ds.value(QStringLiteral("id")).toLongLong();
+    };
+    EXPECT_EQ(add(QStringLiteral("a")), 1);
+    EXPECT_EQ(add(QStringLiteral("b")), 2);
+    while (!ds.isEmpty()) {
+        ds.first();
+        ds.remove();
+    }
+    EXPECT_EQ(add(QStringLiteral("c")), 3);
+}

@@ -194,6 +194,20 @@ const RefusalCase kRefusals[] = {
      QStringLiteral("Field not found in table gagemaster"), QStringLiteral("no_such")},
     {"DropMissingCalibrationColumn", false, SchemaTable::Calibration, QStringLiteral("gagesn"), QString(),
      QStringLiteral("Field not found in table CalibrationHeader"), QStringLiteral("gagesn")},
+    // The columns the program needs: without them it refuses the database at the next
+    // start ("missing column: gagemaster.checkedout").
+    {"DropCheckedOut", false, SchemaTable::Gage, QStringLiteral("checkedout"), QString(),
+     QStringLiteral("Field cannot be deleted"),
+     QStringLiteral("checkedout in gagemaster is a field Calvora needs; only fields added to the table can be deleted.")},
+    {"DropKeyInAnotherCase", false, SchemaTable::Gage, QStringLiteral("GAGE_ID"), QString(),
+     QStringLiteral("Field cannot be deleted"), {}},
+    {"DropDueDate", false, SchemaTable::Gage, QStringLiteral("duedate"), QString(), QStringLiteral("Field cannot be deleted"), {}},
+    {"DropSuffix", false, SchemaTable::Gage, QStringLiteral("suffix"), QString(), QStringLiteral("Field cannot be deleted"), {}},
+    {"DropCalibrationLink", false, SchemaTable::Calibration, QStringLiteral("gage_id"), QString(),
+     QStringLiteral("Field cannot be deleted"),
+     QStringLiteral("gage_id in CalibrationHeader is a field Calvora needs; only fields added to the table can be deleted.")},
+    {"DropCalibrationDate", false, SchemaTable::Calibration, QStringLiteral("calibrationdate"), QString(),
+     QStringLiteral("Field cannot be deleted"), {}},
 };
 
 class SchemaRefusal : public SchemaCommands, public ::testing::WithParamInterface<RefusalCase> {};
@@ -222,14 +236,17 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SchemaRefusal, ::testing::ValuesIn(kRefusals),
 TEST_F(SchemaCommands, DatabaseErrorIsReturnedAndTheColumnStays)
 {
     // SQLite cannot drop an indexed column: the error goes to the caller, no message
-    // of the command is shown and nothing is refreshed.
-    const SchemaOutcome outcome = service().dropField(SchemaTable::Gage, QStringLiteral("gagesn"));
+    // of the command is shown and nothing is refreshed. (A user column with an index:
+    // the program's own indexed columns are refused before any SQL runs.)
+    connection.execute(QStringLiteral("ALTER TABLE gagemaster ADD shelf INTEGER"));
+    connection.execute(QStringLiteral("CREATE INDEX gagemaster_shelf ON gagemaster (shelf)"));
+    const SchemaOutcome outcome = service().dropField(SchemaTable::Gage, QStringLiteral("shelf"));
     EXPECT_EQ(outcome.status, SchemaStatus::Failed);
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_TRUE(prompter.dialogs.empty());
     EXPECT_TRUE(refreshed.empty());
     EXPECT_EQ(busyDepth, 0);
-    EXPECT_TRUE(columns(QStringLiteral("gagemaster")).contains(QStringLiteral("gagesn")));
+    EXPECT_TRUE(columns(QStringLiteral("gagemaster")).contains(QStringLiteral("shelf")));
 }
 
 TEST_F(SchemaCommands, WithoutConnectionNothingRuns)

@@ -259,3 +259,124 @@ TEST(Expressions, TextMixesLiteralsFieldsSystemValuesAndInlineFormats)
 }
 
 }  // namespace
+
+// Expressions beyond the limits: the evaluator recursed once per level of parentheses
+// and ended the program at about 10,000 levels. Each row says where the expression
+// stands; every one must give a clear message, never a crash or a value.
+struct LimitCase {
+    const char *name;
+    QString text;                // the memo text
+    const char *problem;         // part of the evaluator's message
+    const char *readerProblem;   // part of the reader's message (a 100,000 character
+                                 // attribute is refused for its length first)
+};
+
+class ExpressionLimits : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ExpressionLimits, AreRefusedWithTheObjectNamed)
+{
+    const LimitCase &c = GetParam();
+    // Evaluating directly reports the problem and gives no value.
+    ExpressionContext ctx;
+    QStringList problems;
+    ctx.report = [&](const QString &m) { problems << m; };
+    const QString text = ExpandText(c.text, DisplayFormat(), ctx);
+    EXPECT_EQ(text, c.text.left(c.text.indexOf(u'[')));
+    ASSERT_FALSE(problems.isEmpty());
+    EXPECT_TRUE(problems.first().contains(QLatin1String(c.problem))) << problems.first().toStdString();
+
+    // Read from a file: a template error that names the memo.
+    const TemplateLoadResult r = ParseReportTemplate(page(QStringLiteral("<TfrxMasterData Name=\"MD\" Height=\"20\" RowCount=\"1\">%1</TfrxMasterData>")
+                                                              .arg(memo(QStringLiteral("Deep"), c.text)))
+                                                         .toUtf8(),
+                                                     QStringLiteral("deep.fr3"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("Deep: ") + QLatin1String(c.readerProblem))) << r.error.toStdString();
+}
+
+const LimitCase kLimitCases[] = {
+    {"ParenthesesFiftyThousandDeep", QStringLiteral("[") + QString(50000, u'(') + u'1' + QString(50000, u')') + u']',
+     "an expression is nested more than 64 levels", "the attribute Text is longer than 65536 characters"},
+    {"ParenthesesTwentyThousandDeep", QStringLiteral("[") + QString(20000, u'(') + u'1' + QString(20000, u')') + u']',
+     "an expression is nested more than 64 levels", "an expression is nested more than 64 levels"},
+    {"AngleBracketsInsideAText", QStringLiteral("Due: [") + QString(70, u'<') + QStringLiteral("T.\"n\"") + QString(70, u'>') + u']',
+     "an expression is nested more than 64 levels", "an expression is nested more than 64 levels"},
+    {"UnclosedParentheses", QStringLiteral("[") + QString(20000, u'(') + u'1' + u']', "an expression is nested more than 64 levels",
+     "an expression is nested more than 64 levels"},
+    {"VeryLongSum", QStringLiteral("[1") + QStringLiteral("+1").repeated(3000) + u']', "an expression is longer than 4096 characters",
+     "an expression is longer than 4096 characters"},
+};
+INSTANTIATE_TEST_SUITE_P(Reports, ExpressionLimits, ::testing::ValuesIn(kLimitCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ExpressionLimitsKept, NestingUpToTheLimitStillWorks)
+{
+    ExpressionContext ctx;
+    QStringList problems;
+    ctx.report = [&](const QString &m) { problems << m; };
+    // 63 parentheses inside the brackets: 64 levels with them.
+    EXPECT_EQ(ExpandText(QStringLiteral("[") + QString(63, u'(') + QStringLiteral("2 + 3") + QString(63, u')') + u']',
+                         DisplayFormat(), ctx),
+              QStringLiteral("5"));
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+}
+
+// A template the designer hands over without the reader's check is refused by the
+// layout itself: no pages, the object named among the errors.
+TEST_F(LayoutFixture, LayoutRefusesATemplateWithAnExpressionBeyondTheLimits)
+{
+    rows(2);
+    ReportTemplate t = parse(page(QStringLiteral("<TfrxMasterData Name=\"MD\" Height=\"20\" DataSetName=\"T\">%1</TfrxMasterData>")
+                                      .arg(memo(QStringLiteral("M"), QStringLiteral("[T.\"name\"]")))));
+    t.pages.front().bands.front().objects.front().text = QStringLiteral("[") + QString(10000, u'(') + u'1' + QString(10000, u')') + u']';
+    const PreparedReport r = LayoutReport(t, data);
+    EXPECT_TRUE(r.pages.empty());
+    EXPECT_EQ(r.errors, QStringList{QStringLiteral("M: an expression is nested more than 64 levels deep")});
+}
+
+// 200 bands of 100,000 rows each ran for minutes into 20,000 pages; the page limit
+// stops the layout, keeps the pages so far and says so.
+TEST_F(LayoutFixture, ThePageLimitStopsAnExplodingTemplate)
+{
+    QString bands;
+    for (int b = 0; b < 200; ++b)
+        bands += QStringLiteral("<TfrxMasterData Name=\"MD%1\" Height=\"20\" RowCount=\"100000\">%2</TfrxMasterData>")
+                     .arg(b)
+                     .arg(memo(QStringLiteral("M%1").arg(b), QStringLiteral("[Line#]")));
+    tmpl = parse(page(bands));
+    LayoutOptions o;
+    o.maxPages = 20;
+    const PreparedReport r = LayoutReport(tmpl, data, o);
+    EXPECT_TRUE(r.pageLimitReached);
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_EQ(r.pages.size(), 20u);
+
+    // Within the limit nothing changes.
+    o.maxPages = 3;
+    const PreparedReport small = LayoutReport(parse(page(QStringLiteral("<TfrxMasterData Name=\"MD\" Height=\"20\" RowCount=\"60\">%1</TfrxMasterData>")
+                                                             .arg(memo(QStringLiteral("M"), QStringLiteral("[Line#]"))))),
+                                              data, o);
+    EXPECT_FALSE(small.pageLimitReached);
+    EXPECT_EQ(small.pages.size(), 2u);
+}
+
+// An attribute longer than the reader takes (a megabyte memo laid out for minutes) is
+// a template error naming the object; pictures may be larger.
+TEST(TemplateReader, RefusesOverlongAttributesButNotPictures)
+{
+    const QString huge(70000, u'x');
+    const TemplateLoadResult r = ParseReportTemplate(
+        page(QStringLiteral("<TfrxMasterData Name=\"MD\" Height=\"20\" RowCount=\"1\">%1</TfrxMasterData>")
+                 .arg(memo(QStringLiteral("Big"), huge, 0, QStringLiteral("StretchMode=\"smActualHeight\""))))
+            .toUtf8(),
+        QStringLiteral("big.fr3"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("Big: the attribute Text is longer than 65536 characters"))) << r.error.toStdString();
+
+    const TemplateLoadResult picture = ParseReportTemplate(
+        page(QStringLiteral("<TfrxMasterData Name=\"MD\" Height=\"20\" RowCount=\"1\"><TfrxPictureView Name=\"P\" Width=\"10\" "
+                            "Height=\"10\" Picture.Propdata=\"%1\"/></TfrxMasterData>")
+                 .arg(QString(100000, u'0')))
+            .toUtf8());
+    EXPECT_TRUE(picture.ok()) << picture.error.toStdString();
+}

@@ -120,6 +120,32 @@ TEST_F(CalvoraBasic, TimeoutStopsALongRun) {
   }
 }
 
+// The limit covers compiling and linking: a script that takes longer than that to
+// compile is stopped like a long run, and its program never starts.
+TEST_F(CalvoraBasic, TimeoutCoversCompiling) {
+  // 80,000 nested loops: about half a second to compile and link.
+  std::string source;
+  for (int i = 0; i < 80000; ++i) source += "WHILE 1 = 0\n";
+  for (int i = 0; i < 80000; ++i) source += "ENDWHILE\n";
+  source += "PRINT \"ran\"\n";
+  const CliResult r = RunScript(source, "--timeout 0.01");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Script stopped after 0.01 s\n");
+  // Without the limit the same script compiles and runs.
+  const CliResult plain = RunScript(source);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out, "ran\n");
+}
+
+TEST_F(CalvoraBasic, AFolderIsNoScript) {
+  const std::string cmd = "LC_ALL=C '" + std::string(CALVORA_BASIC_EXE) + "' '" + dir.string() + "' > /dev/null 2> '" +
+                          (dir / "err.txt").string() + "'";
+  const int raw = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(raw), 2);
+  EXPECT_NE(ReadFile(dir / "err.txt").find("it is a folder, not a script file"), std::string::npos);
+}
+
 TEST_F(CalvoraBasic, TimeoutEndsARunWaitingForInput) {
   // Standard input stays open without a line: INPUT blocks, the timeout ends the process.
   const auto script = dir / "script.bas";

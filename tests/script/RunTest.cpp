@@ -66,6 +66,31 @@ TEST(Run, Loops) {
   });
 }
 
+// Blocks nested thousands deep: the linker matches every block with its end in one
+// pass (it used to scan ahead from each opener, which grew with the square of the
+// depth). The jumps must still land where the nesting says.
+std::string NestedBlocks(int depth) {
+  std::string s = "n = 0\n";
+  for (int i = 0; i < depth; ++i)
+    s += i % 3 == 0 ? "WHILE n < 1\n" : i % 3 == 1 ? "IF 1 = 1 THEN\n" : "REPEAT\n";
+  s += "n = n + 1\nIF n = 1 THEN\nPRINT \"inner\"\nELSE\nPRINT \"never\"\nENDIF\nBREAK\n";
+  for (int i = depth - 1; i >= 0; --i)
+    s += i % 3 == 0 ? "ENDWHILE\n" : i % 3 == 1 ? "ELSE\nPRINT \"wrong\"\nENDIF\n" : "UNTIL 1 = 1\n";
+  return s + "PRINT n\n";
+}
+
+TEST(Run, DeeplyNestedBlocksLinkAndRun) {
+  for (int depth : {3, 4, 5, 3000}) {
+    const RunResult r = RunScript(NestedBlocks(depth));
+    ASSERT_EQ(r.compile, 0) << depth;
+    EXPECT_EQ(r.error, "") << depth;
+    ASSERT_FALSE(r.output.empty()) << depth;
+    EXPECT_EQ(r.output.front(), "inner") << depth;
+    EXPECT_EQ(RTrim(r.output.back()), " 1") << depth;
+    for (const std::string& line : r.output) EXPECT_TRUE(line != "never" && line != "wrong") << depth;
+  }
+}
+
 TEST(Run, ConditionsAndJumps) {
   ExpectOutputs({
       {"a = 2 : b = 1\nIF a > b THEN x = 1 : y = 2\nIF a < b THEN x = 5 : y = 6\nPRINT x; y", {" 1  2 "}},

@@ -75,6 +75,38 @@ TEST_F(LayoutFolder, WindowSizeIsClamped)
     }
 }
 
+// A hand-edited or damaged layout file must not make a window larger than the screen
+// (a 100,000 pixel wide window takes gigabytes and keeps writing itself back).
+TEST_F(LayoutFolder, StoredSizesAndPositionsAreCutToTheScreen)
+{
+    struct Case {
+        const char *name;
+        QByteArray lines;
+        QSize screen;
+        int width, height;
+        // Absent from the file: not set, so the window fits them itself.
+        std::optional<int> calDataSplitter, editGageCaptionWidth;
+    };
+    const Case cases[] = {
+        {"huge values", "WindowWidth=100000\nWindowHeight=90000\nCalDataSplitter=100000\nEditGageCaptionWidth=50000\n",
+         QSize(1920, 1050), 1920, 1050, 1920, 1920},
+        {"fitting values stay", "WindowWidth=1024\nWindowHeight=768\nCalDataSplitter=400\nEditGageCaptionWidth=90\n",
+         QSize(1920, 1050), 1024, 768, 400, 90},
+        {"negative positions", "CalDataSplitter=-20\nEditGageCaptionWidth=-1\n", QSize(1920, 1050), 676, 626, 0, 0},
+        {"screen below the minimum", "WindowWidth=800\nWindowHeight=700\n", QSize(480, 400), 480, 400, std::nullopt, std::nullopt},
+        {"no screen known", "WindowWidth=100000\n", QSize(), 100000, 626, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        writeSplitter("", c.lines);
+        const WindowSize s = LoadWindowSize(udf, "", c.screen);
+        EXPECT_EQ(s.width, c.width) << c.name;
+        EXPECT_EQ(s.height, c.height) << c.name;
+        const SplitterPositions p = LoadSplitters(udf, "", c.screen);
+        EXPECT_EQ(p.calDataSplitter, c.calDataSplitter) << c.name;
+        EXPECT_EQ(p.editGageCaptionWidth, c.editGageCaptionWidth) << c.name;
+    }
+}
+
 TEST_F(LayoutFolder, EachUserKeepsOwnWindowSplittersAndGrids)
 {
     WindowLayout anna;

@@ -201,12 +201,16 @@ TEST_P(LabelFigures, AreThoseOfTheLabelArithmetic)
 INSTANTIATE_TEST_SUITE_P(Table, LabelFigures, ::testing::ValuesIn(kFigureCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A label without lines is not written; asked for a file, the tool says so and fails
+// (it used to end with status 0 and no word, leaving the caller looking for the file).
 TEST_F(LabelCommand, AnEmptyFirstLineGivesNoneAndNoFile)
 {
     writeSettings("UseLabelPrinter=1\nLabelText2=only line two\n");
     const fs::path pdf = dir / "label.pdf";
     const Output o = label({"--gage", "MIC-0042", "--explain", "--out", pdf.string()});
-    EXPECT_EQ(o.exitCode, 0) << o.err;
+    EXPECT_EQ(o.exitCode, 1) << o.err;
+    EXPECT_THAT(o.err, HasSubstr("The label has no lines, so " + pdf.string() + " was not written"));
+    EXPECT_EQ(label({"--gage", "MIC-0042", "--explain"}).exitCode, 0);
     EXPECT_EQ(o.values.at("line2"), "only line two");
     EXPECT_EQ(o.values.at("n"), "0");
     EXPECT_EQ(o.values.count("W"), 0u);

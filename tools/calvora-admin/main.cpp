@@ -39,8 +39,9 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "DemoData.h"
 #include "DataFolders.h"
+#include "DemoData.h"
+#include "PathArguments.h"
 #include "Settings.h"
 #include "db/DatabaseError.h"
 #include "db/GageConnection.h"
@@ -496,8 +497,15 @@ int groupCommand(const QString &folder, QStringList args)
 
 int main(int argc, char **argv)
 {
+    // The arguments as bytes first: file names that are not UTF-8 are reached through
+    // their folder or file descriptor (see PathArguments).
+    QString argumentError;
+    QStringList args = PathArguments(argc, argv, &argumentError);
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    if (!argumentError.isEmpty()) {
+        err(QStringLiteral("calvora-admin: ") + argumentError);
+        return 2;
+    }
     QString dataFolder;
     bool folderGiven = false;
     if (!args.isEmpty() && args.front() == QLatin1String("--data-folder")) {

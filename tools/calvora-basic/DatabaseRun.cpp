@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "PathArguments.h"
 #include "app/CalibrationScript.h"
 #include "app/DataFolders.h"
 #include "app/DataModule.h"
@@ -98,8 +99,18 @@ DatabaseSession::~DatabaseSession()
 
 bool DatabaseSession::open(const DatabaseRunOptions &options)
 {
-    const QString database = QString::fromStdString(options.database);
-    QString folder = QString::fromStdString(options.dataFolder);
+    // Names that are not UTF-8 are reached through their folder or descriptor.
+    QString nameError;
+    const QString database = PathArgument(QByteArray::fromStdString(options.database), &nameError);
+    QString folder = options.dataFolder.empty() ? QString() : PathArgument(QByteArray::fromStdString(options.dataFolder), &nameError);
+    if (!nameError.isEmpty()) {
+        err(QStringLiteral("calvora-basic: ") + nameError);
+        return false;
+    }
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        err(QStringLiteral("calvora-basic: the data folder %1 does not exist").arg(folder));
+        return false;
+    }
     if (folder.isEmpty())
         folder = FindDataFolders(ProcessFolderEnvironment()).userDataFolder;
     folder = folderWithSlash(folder);

@@ -5,8 +5,9 @@
 //   calvora-basic --linked FILE  print the linked assembly text
 //   calvora-basic --timeout SECONDS FILE
 //                                run FILE, but stop a run that takes longer
-//                                than SECONDS (a number above 0) with the
-//                                message "Script stopped after SECONDS s"
+//                                than SECONDS (a number above 0), compiling
+//                                and linking included, with the message
+//                                "Script stopped after SECONDS s"
 //
 //   calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] FILE
 //                                run FILE with the gage database functions against
@@ -24,6 +25,7 @@
 // reads one line of standard input (end of input cancels). Exit status: 0 done,
 // 1 compile failure, 2 usage, unreadable file or a database that cannot be
 // opened, 3 run ended by an error or stopped by the timeout.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -308,6 +310,13 @@ int main(int argc, char** argv) {
   }
 #endif
 
+  // A folder opens as a stream on Linux and reads as nothing: refuse it rather than run
+  // an empty script.
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    std::fprintf(stderr, "calvora-basic: cannot read %s: it is a folder, not a script file\n", file.c_str());
+    return 2;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "calvora-basic: cannot read %s\n", file.c_str());
@@ -322,18 +331,27 @@ int main(int argc, char** argv) {
   ConsoleHost host(decimalSep);
   std::unique_ptr<calvora::basic::DatabaseSession> session;
   TDBasic plain;
+  std::unique_ptr<Watchdog> watchdog;
+  // The limit covers compiling and linking too: a script that takes long to compile
+  // is stopped like one that takes long to run (after the watchdog's grace, from its
+  // thread, as the compiler cannot be stopped from outside).
+  const auto startWatchdog = [&] {
+    if (!timeoutText.empty() && mode.empty()) watchdog = std::make_unique<Watchdog>(timeout, timeoutText);
+  };
 #ifdef CALVORA_BASIC_WITH_DATABASE
   std::unique_ptr<QCoreApplication> app;
   if (withDatabase) {
     app = std::make_unique<QCoreApplication>(argc, argv);
     session = std::make_unique<calvora::basic::DatabaseSession>(host);
     if (!session->open(db)) return 2;
-    if (session->compile(source) != 0) return 1;
+    startWatchdog();
+    if (session->compile(source) != 0) return watchdog && watchdog->Finish() ? 3 : 1;
   } else
 #endif
   {
     plain.SetHost(&host);
-    if (plain.CompilePchar(source, nullptr) != 0) return 1;
+    startWatchdog();
+    if (plain.CompilePchar(source, nullptr) != 0) return watchdog && watchdog->Finish() ? 3 : 1;
   }
   TDBasic& basic = session ? session->basic() : plain;
 
@@ -346,9 +364,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::unique_ptr<Watchdog> watchdog;
-  if (!timeoutText.empty()) {
-    watchdog = std::make_unique<Watchdog>(timeout, timeoutText);
+  if (watchdog) {
     host.watchdog = watchdog.get();
     host.basic = &basic;
     basic.OnProgress = [&watchdog](TDBasic& b) {

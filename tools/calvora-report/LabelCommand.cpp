@@ -39,6 +39,7 @@
 #include "presentation/LabelComposer.h"
 #include "presentation/LabelPainting.h"
 #include "presentation/LabelPrinter.h"
+#include "presentation/OutputFile.h"
 
 using namespace calvora;
 using namespace calvora::labels;
@@ -46,6 +47,9 @@ using namespace calvora::labels;
 namespace {
 
 constexpr int kDefaultDpi = 180;
+// Label printers print at 180 to 600 dots per inch; far beyond that the label image
+// would take gigabytes.
+constexpr int kMaxDpi = 4800;
 
 void out(const QString &text)
 {
@@ -143,6 +147,10 @@ bool parse(const QStringList &args, Options &o)
             err(QStringLiteral("unknown option %1").arg(a));
             return false;
         }
+    }
+    if (o.dpi && *o.dpi > kMaxDpi) {
+        err(QStringLiteral("--dpi: at most %1 dots per inch").arg(kMaxDpi));
+        return false;
     }
     if (o.database.isEmpty()) {
         err(QStringLiteral("--database is required"));
@@ -305,7 +313,14 @@ int run(const Options &o)
     if (laid.lineCount == 0) {
         if (o.explain)
             out(QStringLiteral("n=0"));
-        return 0;  // nothing to print, no file
+        if (o.outFile.isEmpty())
+            return 0;
+        // Asked for a file, which an empty label cannot give: say so rather than leave
+        // the caller looking for it.
+        err(QStringLiteral("The label has no lines, so %1 was not written: the label texts and fields "
+                           "(LabelText1..., LabelField1..., UseLabelPrinter) in %2 give it none for this gage.")
+                .arg(o.outFile, SettingsFile(folder)));
+        return 1;
     }
     if (!laid.figures) {
         err(laid.error);
@@ -316,14 +331,24 @@ int run(const Options &o)
         explainFigures(label);
     if (o.outFile.isEmpty())
         return 0;
+    QString error;
     if (o.outFile.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        QString error;
         if (!WriteLabelPdf(o.outFile, label, &error)) {
             err(error);
             return 1;
         }
-    } else if (!RenderLabelImage(label).save(o.outFile, "PNG")) {
-        err(QStringLiteral("Cannot write %1").arg(o.outFile));
+        return 0;
+    }
+    const QImage image = RenderLabelImage(label);
+    if (image.isNull()) {
+        err(QStringLiteral("The label at %1 dpi is too large for an image (%2 x %3 dots): give a lower --dpi.")
+                .arg(D)
+                .arg(LabelPageDots(label.figures).width())
+                .arg(LabelPageDots(label.figures).height()));
+        return 1;
+    }
+    if (!WriteImageFile(o.outFile, image, "PNG", &error)) {
+        err(error);
         return 1;
     }
     return 0;

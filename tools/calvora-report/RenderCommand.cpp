@@ -4,7 +4,7 @@
 //                         [--report gage|overdue|checkout|calibration|history]
 //                         [--filter EXPR] [--sort FIELD[ DESC][;FIELD...]]
 //                         [--gage SERIAL] [--calibration ID]... [--data-folder DIR]
-//                         [--today YYYY-MM-DD]
+//                         [--today YYYY-MM-DD] [--max-pages N]
 //
 //   --database     embedded database file, or a file DSN (*.dsn)
 //   --template     the report template
@@ -22,9 +22,12 @@
 //   --sort         the list's sort order
 //   --gage         serial number of the gage whose calibrations are reported (and the
 //                  current gage for "Master Table" fields in every report)
-//   --calibration  a selected calibration id for the single report (default: the newest)
+//   --calibration  a selected calibration id for the single report (default: the newest);
+//                  an id that is not one of the gage's calibrations is refused
 //   --data-folder  a user data folder whose settings give the status captions
 //   --today        the day for [Date] and the overdue list (default: today)
+//   --max-pages    the most pages the report may have (default 10,000); a longer one is
+//                  not written and ends with exit status 1
 //
 // Messages about the template (unsupported parts, missing fields, pictures, barcode
 // values) go to standard error; the output is still written. Exit status 0 done, 1
@@ -67,7 +70,7 @@ int usage(const QString &why = QString())
     err(QStringLiteral(
         "usage: calvora-report render --database DBFILE --template FILE.fr3 [--out FILE.pdf|.csv|.html|.png]\n"
         "         [--report gage|overdue|checkout|calibration|history] [--filter EXPR] [--sort FIELD[ DESC][;...]]\n"
-        "         [--gage SERIAL] [--calibration ID]... [--data-folder DIR] [--today YYYY-MM-DD]"));
+        "         [--gage SERIAL] [--calibration ID]... [--data-folder DIR] [--today YYYY-MM-DD] [--max-pages N]"));
     return 2;
 }
 
@@ -119,10 +122,13 @@ std::vector<int> allRows(const Dataset &ds)
     return rows;
 }
 
+constexpr int kDefaultMaxPages = 10000;
+
 struct Options {
     QString database, templatePath, out, report = QStringLiteral("gage"), filter, sort, gage, dataFolder;
-    QStringList calibrations;
+    std::vector<qlonglong> calibrations;
     QDate today;
+    int maxPages = kDefaultMaxPages;
 };
 
 }  // namespace
@@ -146,7 +152,18 @@ int runRenderCommand(const QStringList &args)
         else if (a == QLatin1String("--filter")) o.filter = v;
         else if (a == QLatin1String("--sort")) o.sort = v;
         else if (a == QLatin1String("--gage")) o.gage = v;
-        else if (a == QLatin1String("--calibration")) o.calibrations.append(v);
+        else if (a == QLatin1String("--calibration")) {
+            bool ok = false;
+            const qlonglong id = v.toLongLong(&ok);
+            if (!ok || id < 1)
+                return usage(QStringLiteral("--calibration: \"%1\" is not a calibration id (a number of 1 or more)").arg(v));
+            o.calibrations.push_back(id);
+        } else if (a == QLatin1String("--max-pages")) {
+            bool ok = false;
+            o.maxPages = v.toInt(&ok);
+            if (!ok || o.maxPages < 1)
+                return usage(QStringLiteral("--max-pages: \"%1\" is not a number of 1 or more").arg(v));
+        }
         else if (a == QLatin1String("--data-folder")) o.dataFolder = v;
         else if (a == QLatin1String("--today")) {
             o.today = QDate::fromString(v, Qt::ISODate);
@@ -162,11 +179,18 @@ int runRenderCommand(const QStringList &args)
         return usage(QStringLiteral("unknown report kind %1").arg(o.report));
     if ((o.report == QLatin1String("calibration") || o.report == QLatin1String("history")) && o.gage.isEmpty())
         return usage(QStringLiteral("--report %1 needs --gage SERIAL").arg(o.report));
+    if (!o.calibrations.empty() && o.report != QLatin1String("calibration"))
+        return usage(QStringLiteral("--calibration is for --report calibration"));
     if (o.out.isEmpty())
         o.out = QFileInfo(o.templatePath).completeBaseName() + QStringLiteral(".pdf");
     const QString suffix = QFileInfo(o.out).suffix().toLower();
     if (!QStringList{"pdf", "csv", "html", "htm", "png"}.contains(suffix))
         return usage(QStringLiteral("--out must end in .pdf, .csv, .html or .png"));
+
+    if (!o.dataFolder.isEmpty() && !QFileInfo(o.dataFolder).isDir()) {
+        err(QStringLiteral("The data folder %1 does not exist.").arg(o.dataFolder));
+        return 1;
+    }
 
     const TemplateLoadResult loaded = LoadReportTemplate(o.templatePath);
     if (!loaded.ok()) {
@@ -211,7 +235,8 @@ int runRenderCommand(const QStringList &args)
         results.setOrder(QStringLiteral("testpoint_id"));
         results.setRowCondition(QStringLiteral("calibration_id = ?"), {-1});
         results.open();
-        compiled.defineFields({{QStringLiteral("testpoint"), FieldType::Text, 255},
+        compiled.defineFields({{QStringLiteral("id"), FieldType::Key},
+                               {QStringLiteral("testpoint"), FieldType::Text, 255},
                                {QStringLiteral("result"), FieldType::Text, 255},
                                {QStringLiteral("calibration_id"), FieldType::Integer}});
         compiled.open();
@@ -246,9 +271,20 @@ int runRenderCommand(const QStringList &args)
         if (o.report == QLatin1String("history")) {
             data.setHistoryMode(true);
         } else if (o.report == QLatin1String("calibration")) {
+            // Only the gage's own calibrations: any other id would give a certificate with
+            // this gage's newest header and no results.
+            const int idColumn = header.fieldIndex(QStringLiteral("calibration_id"));
             std::vector<QVariant> selected;
-            for (const QString &c : o.calibrations)
-                selected.emplace_back(c.toLongLong());
+            for (const qlonglong id : o.calibrations) {
+                bool found = false;
+                for (int r = 0; r < header.recordCount() && !found; ++r)
+                    found = header.valueAt(r, idColumn).toLongLong() == id;
+                if (!found) {
+                    err(QStringLiteral("Gage %1 has no calibration with calibration_id %2.").arg(o.gage).arg(id));
+                    return 1;
+                }
+                selected.emplace_back(id);
+            }
             if (selected.empty() && !calibrationRows.empty())
                 selected.push_back(header.valueAt(calibrationRows.front(), header.fieldIndex(QStringLiteral("calibration_id"))));
             if (selected.empty()) {
@@ -270,11 +306,18 @@ int runRenderCommand(const QStringList &args)
         LayoutOptions options;
         options.now = now;
         options.baseFolder = QFileInfo(o.templatePath).absolutePath();
+        options.maxPages = o.maxPages;
         const PreparedReport prepared = LayoutReport(*loaded.report, data, options);
         for (const QString &w : prepared.unsupported)
             err(QStringLiteral("Not supported: ") + w);
         for (const QString &e : prepared.errors)
             err(e);
+        if (prepared.pageLimitReached) {
+            err(QStringLiteral("The report has more than %1 pages; %2 was not written (--max-pages sets the limit).")
+                    .arg(o.maxPages)
+                    .arg(o.out));
+            return 1;
+        }
 
         QString error;
         bool ok = false;

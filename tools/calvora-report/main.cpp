@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "Commands.h"
+#include "settings/PathArguments.h"
 
 namespace {
 
@@ -35,8 +36,19 @@ int main(int argc, char **argv)
     // Fonts and painting need a GUI application; without a display it runs offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The arguments as bytes first: file names that are not UTF-8 are reached through
+    // their folder or file descriptor (see PathArguments).
+    QString argumentError;
+    QStringList args = calvora::PathArguments(argc, argv, &argumentError);
+    const int argumentCount = argc;
     QGuiApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Qt's own options (-platform ...) were taken out: the rest as Qt reads it.
+    if (argc != argumentCount)
+        args = app.arguments().mid(1);
+    else if (!argumentError.isEmpty()) {
+        std::fprintf(stderr, "calvora-report: %s\n", qPrintable(argumentError));
+        return 2;
+    }
     if (args.isEmpty())
         return usage();
     const QString name = args.takeFirst();

@@ -251,7 +251,8 @@ bool ReportCommands::present(const ReportTemplate &report, const QString &baseFo
         problems << QStringLiteral("Not supported: ") + part;
     if (!problems.isEmpty())
         prompter_.ShowMessageDialog(QStringLiteral("The report has problems"), problems.join(QLatin1Char('\n')), 0);
-    if (prepared.cancelled)
+    // A template refused before layout (its problem shown above) has no pages.
+    if (prepared.cancelled || prepared.pages.empty())
         return false;
     if (preview) {
         presenter_.preview(prepared);
