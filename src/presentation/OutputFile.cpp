@@ -88,6 +88,22 @@ void setError(QString *error, const QString &path, const QString &why)
         *error = why.isEmpty() ? QStringLiteral("Cannot write %1").arg(path) : QStringLiteral("Cannot write %1: %2").arg(path, why);
 }
 
+// Renames the finished file over the target, or drops it when a write failed: the old
+// target stays as it was unless everything was written.
+bool finish(QSaveFile &file, bool writeFailed, const QString &why, const QString &path, QString *error)
+{
+    if (writeFailed) {
+        file.cancelWriting();
+        setError(error, path, why);
+        return false;
+    }
+    if (!file.commit()) {
+        setError(error, path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 // QSaveFile refuses to replace a folder; say so in words a user knows.
 bool targetIsFolder(const QString &path, QString *error)
 {
@@ -121,17 +137,7 @@ bool WritePdfFile(const QString &path, const std::function<bool(QPdfWriter &, QS
             return false;
         }
     }
-    if (checked.failed()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        setError(error, path, why);
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, path, file.errorString());
-        return false;
-    }
-    return true;
+    return finish(file, checked.failed(), file.errorString(), path, error);
 }
 
 bool WriteImageFile(const QString &path, const QImage &image, const char *format, QString *error)
@@ -149,17 +155,9 @@ bool WriteImageFile(const QString &path, const QImage &image, const char *format
     }
     CheckedWrites checked(file);
     QImageWriter writer(&checked, format);
-    if (!writer.write(image) || checked.failed()) {
-        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        setError(error, path, why);
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, path, file.errorString());
-        return false;
-    }
-    return true;
+    const bool failed = !writer.write(image) || checked.failed();
+    const QString why = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    return finish(file, failed, why, path, error);
 }
 
 OutputFileSet::~OutputFileSet()
