@@ -7,6 +7,7 @@
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "db/Transaction.h"
+#include "SerialNumberLock.h"
 #include "ui/Prompter.h"
 
 namespace calvora {
@@ -100,11 +101,13 @@ bool GenerateSerialNumber(Dataset &gages, GageConnection &connection, const QStr
                                    QStringLiteral("Need Row in data editor for field \"gagesn\""), 0);
         return false;
     }
-    // The number is taken in one short write transaction, after every question: the
-    // highest number is read again, so two programs sharing the database never hand out
-    // the same number (when it moved meanwhile, the newer one is used).
+    // The number is taken in one short write transaction, after every question: under
+    // the lock the highest number is read again, so two programs sharing the database
+    // never hand out the same number (when it moved meanwhile, the newer one is used).
+    PrepareSerialNumberLock(connection);
     try {
         Transaction transaction(connection);
+        TakeSerialNumberLock(connection);
         const QString highest = highestRunningNumber(connection, prefix, digits);
         const QString taken = IsDecimalNumber(highest) || highest.isEmpty() ? prefix + NextNumberText(highest, digits)
                                                                             : *serial;

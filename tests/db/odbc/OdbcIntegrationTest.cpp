@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSet>
+#include <thread>
 
 #include "FakePrompter.h"
 #include "db/DatabaseError.h"
@@ -265,6 +267,58 @@ TEST_P(OdbcDatabase, SchemaMaintenanceAddsAndDropsFieldsAndCleans)
     ASSERT_TRUE(left.next());
     EXPECT_EQ(left.value(0).toInt(), 10);
     EXPECT_FALSE(left.next());
+}
+
+// Two programs numbering gages at the same moment: each takes the highest number and
+// writes it plus one, so without a lock both can read the same highest number and hand
+// out one serial number twice.
+TEST_P(OdbcDatabase, SerialNumbersStayUniqueWhenTwoProgramsGenerateAtOnce)
+{
+    constexpr int kGagesEach = 60;
+    for (int i = 0; i < 2 * kGagesEach; ++i)
+        c.execute(QStringLiteral("INSERT INTO gagemaster (gagedescription) VALUES (?)"),
+                  {QStringLiteral("program %1").arg(i % 2)});
+    const QString dsn = QString::fromUtf8(GetParam().dsn);
+    std::vector<QString> failures(2);
+    auto program = [&](int which) {
+        try {
+            GageConnection own;
+            const ConnectResult r = own.ConnectGageDatabase({1, QString(), dsn, folder});
+            if (!r.ok()) {
+                failures[which] = r.instruction + QStringLiteral(": ") + r.content;
+                return;
+            }
+            test::FakePrompter prompter;
+            Dataset gages(&own);
+            gages.setTable(QStringLiteral("gagemaster"));
+            gages.setRowCondition(QStringLiteral("gagedescription = ?"), {QStringLiteral("program %1").arg(which)});
+            gages.open();
+            for (gages.first(); !gages.eof(); gages.next())
+                if (!GenerateSerialNumber(gages, own, QStringLiteral("RACE-"), 4, true, prompter))
+                    failures[which] = QStringLiteral("no number for gage ") + gages.text(QStringLiteral("gage_id"));
+        } catch (const std::exception &e) {
+            failures[which] = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread first(program, 0), second(program, 1);
+    first.join();
+    second.join();
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+
+    QSqlQuery q = c.select(QStringLiteral("SELECT gagesn FROM gagemaster"));
+    QSet<QString> seen;
+    int numbered = 0;
+    while (q.next()) {
+        const QString serial = c.dialect().fromDatabase(q.value(0), FieldType::Text).toString();
+        if (serial.isEmpty())
+            continue;
+        ++numbered;
+        EXPECT_FALSE(seen.contains(serial)) << "taken twice: " << serial.toStdString();
+        seen.insert(serial);
+    }
+    EXPECT_EQ(numbered, 2 * kGagesEach);
+    EXPECT_TRUE(seen.contains(QStringLiteral("RACE-%1").arg(2 * kGagesEach, 4, 10, QLatin1Char('0'))));
 }
 
 // (The "odbc" prefix lets `ctest -R odbc` pick these up together with the fixture.)
