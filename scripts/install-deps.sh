@@ -18,6 +18,8 @@ packages=(
   xvfb xauth x11-utils xdotool wmctrl openbox imagemagick
   # desktop integration: entry validation and menu database
   desktop-file-utils
+  # manual pages from the tools' --help, their check, and the bash completion check
+  help2man man-db bash-completion
   # the accessibility check of the real window (AT-SPI)
   at-spi2-core python3-pyatspi dbus dbus-x11
   # fonts so that the program renders text under Xvfb; Arial's metric twin for report templates

@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -39,6 +40,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "AdminHelp.h"
 #include "DataFolders.h"
 #include "DemoData.h"
 #include "PathArguments.h"
@@ -51,6 +53,8 @@
 #include "security/SecurityService.h"
 #include "ui/Clock.h"
 #include "ui/Prompter.h"
+#include "console/ConsoleOptions.h"
+#include "console/QuietQtMessages.h"
 
 using namespace calvora;
 
@@ -68,21 +72,20 @@ void err(const QString &text)
 
 int usage()
 {
-    err(QStringLiteral("usage: calvora-admin init DBFILE\n"
-                       "       calvora-admin demo DBFILE [--gages N] [--seed S] [--today YYYY-MM-DD]\n"
-                       "       calvora-admin check DBFILE\n"
-                       "       calvora-admin field add DBFILE --table gagemaster|calibrationheader NAME TYPE\n"
-                       "       calvora-admin field drop DBFILE --table gagemaster|calibrationheader NAME\n"
-                       "       calvora-admin clean DBFILE\n"
-                       "TYPE is one of Integer, Text(50), Memo, Date, Decimal, Boolean.\n"
-                       "       calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
-                       "       calvora-admin [--data-folder DIR] user passwd NAME\n"
-                       "       calvora-admin [--data-folder DIR] user disable NAME\n"
-                       "       calvora-admin [--data-folder DIR] user list\n"
-                       "       calvora-admin [--data-folder DIR] group add NAME [--permission P]...\n"
-                       "DBFILE is a database file, or a file DSN (*.dsn) of a database server.\n"
-                       "Passwords are read from standard input, one line."));
-    return 2;
+    return console::UsageError(admin::FullUsage());
+}
+
+// --help anywhere: the help of the command it follows, or of the whole tool.
+std::optional<int> answerHelpOrVersion(const QStringList &args)
+{
+    if (args.size() == 1 && console::IsVersionOption(args.front().toStdString()))
+        return console::PrintVersion("calvora-admin");
+    if (!std::any_of(args.begin(), args.end(), [](const QString &a) { return console::IsHelpOption(a.toStdString()); }))
+        return std::nullopt;
+    QStringList words = args;
+    if (words.size() >= 2 && words.front() == QLatin1String("--data-folder"))
+        words = words.mid(2);
+    return console::PrintHelp(admin::CommandHelp(words.isEmpty() ? std::string() : words.front().toStdString()));
 }
 
 bool isDsn(const QString &path)
@@ -501,11 +504,14 @@ int main(int argc, char **argv)
     // their folder or file descriptor (see PathArguments).
     QString argumentError;
     QStringList args = PathArguments(argc, argv, &argumentError);
+    console::QuietQtPlatformNoise();
     QCoreApplication app(argc, argv);
     if (!argumentError.isEmpty()) {
         err(QStringLiteral("calvora-admin: ") + argumentError);
         return 2;
     }
+    if (const std::optional<int> answered = answerHelpOrVersion(args))
+        return *answered;
     QString dataFolder;
     bool folderGiven = false;
     if (!args.isEmpty() && args.front() == QLatin1String("--data-folder")) {

@@ -46,12 +46,16 @@
 
 #ifdef CALVORA_BASIC_WITH_DATABASE
 #include <QCoreApplication>
+
+#include "console/QuietQtMessages.h"
 #endif
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "DBasic.h"
 #include "DatabaseRun.h"
+#include "console/ConsoleOptions.h"
 
 using namespace calvora::script;
 
@@ -215,13 +219,36 @@ class ConsoleHost : public TScriptHost {
   std::u16string clipboard_;
 };
 
-int Usage() {
-  std::fputs(
-      "usage: calvora-basic [--asm | --linked | --timeout SECONDS] FILE\n"
-      "       calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] [--timeout SECONDS] FILE\n",
-      stderr);
-  return 2;
-}
+#ifdef CALVORA_BASIC_WITH_DATABASE
+constexpr const char* kProgramName = "calvora-basic-db";
+#else
+constexpr const char* kProgramName = "calvora-basic";
+#endif
+
+constexpr std::string_view kUsage =
+    "usage: calvora-basic [--asm | --linked | --timeout SECONDS] FILE\n"
+    "       calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] [--timeout SECONDS] FILE\n"
+    "       calvora-basic --help | --version\n";
+
+constexpr std::string_view kHelp =
+    "Runs a script file on the console.\n"
+    "\n"
+    "Options:\n"
+    "  --asm                 print the unlinked assembly text instead of running\n"
+    "  --linked              print the linked assembly text instead of running\n"
+    "  --timeout SECONDS     stop the run (compiling included) after SECONDS; exit status 3\n"
+    "  --database DBFILE     run with the gage database functions against a database file\n"
+    "                        or a file DSN (*.dsn) of a database server, without a window\n"
+    "  --data-folder DIR     the data folder whose Calvora.ini the run reads (with --database)\n"
+    "  --scan TEXT           the scanned text the script's scan functions see (with --database)\n"
+    "  -h, --help            show this help and exit\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "PRINT lines go to standard output; messages go to standard error.\n"
+    "Exit status: 0 done, 1 compile failure, 2 usage error, unreadable file or database\n"
+    "that cannot be opened, 3 run ended by an error or stopped by --timeout.\n";
+
+int Usage() { return calvora::console::UsageError(kUsage); }
 
 // Longest timeout accepted, in seconds (about 31 years).
 constexpr double kMaxTimeout = 1e9;
@@ -259,7 +286,12 @@ int main(int argc, char** argv) {
   };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--database" && !withDatabase && file.empty()) {
+    if (calvora::console::IsHelpOption(a) && file.empty()) {
+      calvora::console::PrintHelp(kUsage);
+      return calvora::console::PrintHelp(kHelp);
+    } else if (calvora::console::IsVersionOption(a) && file.empty()) {
+      return calvora::console::PrintVersion(kProgramName);
+    } else if (a == "--database" && !withDatabase && file.empty()) {
       if (!value(i, a, db.database) || db.database.empty()) return Usage();
       withDatabase = true;
     } else if (a == "--data-folder" && !withFolder && file.empty()) {
@@ -341,6 +373,7 @@ int main(int argc, char** argv) {
 #ifdef CALVORA_BASIC_WITH_DATABASE
   std::unique_ptr<QCoreApplication> app;
   if (withDatabase) {
+    calvora::console::QuietQtPlatformNoise();
     app = std::make_unique<QCoreApplication>(argc, argv);
     session = std::make_unique<calvora::basic::DatabaseSession>(host);
     if (!session->open(db)) return 2;

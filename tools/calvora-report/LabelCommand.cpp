@@ -61,16 +61,35 @@ void err(const QString &text)
     std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
 }
 
+const char kUsage[] =
+    "usage: calvora-report label --database DBFILE [--data-folder DIR]\n"
+    "                            --gage SERIAL | --gage-id ID [--calibration ID]\n"
+    "                            [--dpi D] [--tape-mm W] [--explain]\n"
+    "                            [--out FILE.png|FILE.pdf] [--print [PRINTER]]\n";
+
+const char kOptions[] =
+    "\n"
+    "Lays out a gage's calibration label as the program prints it.\n"
+    "\n"
+    "Options:\n"
+    "  --database DBFILE     a database file, or a file DSN (*.dsn) of a database server\n"
+    "  --data-folder DIR     the user data folder whose settings give the label layout\n"
+    "  --gage SERIAL         the gage, by serial number\n"
+    "  --gage-id ID          the gage, by its id\n"
+    "  --calibration ID      the calibration the label shows (default: the newest)\n"
+    "  --dpi D               the printer resolution in dots per inch\n"
+    "  --tape-mm W           the tape width in millimetres\n"
+    "  --explain             print the label's lines and figures as key=value lines\n"
+    "  --out FILE            write the label to FILE.png or FILE.pdf\n"
+    "  --print [PRINTER]     send it to PRINTER or the LabelPrinter setting (its paper and\n"
+    "                        resolution)\n"
+    "  -h, --help            show this help and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 failure with a message on standard error, 2 usage error.\n";
+
 int usage()
 {
-    err(QStringLiteral(
-        "usage: calvora-report label --database DBFILE [--data-folder DIR]\n"
-        "                            --gage SERIAL | --gage-id ID [--calibration ID]\n"
-        "                            [--dpi D] [--tape-mm W] [--explain]\n"
-        "                            [--out FILE.png|FILE.pdf] [--print [PRINTER]]\n"
-        "DBFILE is a database file, or a file DSN (*.dsn) of a database server.\n"
-        "--explain prints the lines and figures as key=value lines; --out writes the label;\n"
-        "--print sends it to PRINTER or the LabelPrinter setting (its paper and resolution)."));
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -358,8 +377,11 @@ int run(const Options &o)
 
 int runLabelCommand(const QStringList &args)
 {
-    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h")))
-        return usage();
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(kUsage, stdout);
+        std::fputs(kOptions, stdout);
+        return 0;
+    }
     Options options;
     if (!parse(args, options))
         return usage();

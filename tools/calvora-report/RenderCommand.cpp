@@ -63,14 +63,40 @@ void err(const QString &text)
     std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
 }
 
+const char kUsage[] =
+    "usage: calvora-report render --database DBFILE --template FILE.fr3 [--out FILE.pdf|.csv|.html|.png]\n"
+    "         [--report gage|overdue|checkout|calibration|history] [--filter EXPR] [--sort FIELD[ DESC][;...]]\n"
+    "         [--gage SERIAL] [--calibration ID]... [--data-folder DIR] [--today YYYY-MM-DD] [--max-pages N]\n";
+
+const char kOptions[] =
+    "\n"
+    "Lays a report template out over a gage database and writes it.\n"
+    "\n"
+    "Options:\n"
+    "  --database DBFILE     embedded database file, or a file DSN (*.dsn) of a database server\n"
+    "  --template FILE.fr3   the report template\n"
+    "  --out FILE            FILE.pdf (default), .csv, .html or .png (one file per page:\n"
+    "                        FILE-1.png, FILE-2.png ... when there are several)\n"
+    "  --report KIND         the list the report runs over, as the program's buttons do:\n"
+    "                        gage (the Find Gage list, default), overdue, checkout,\n"
+    "                        calibration (one calibration of --gage), history (the\n"
+    "                        calibrations of --gage with their test points)\n"
+    "  --filter EXPR         the list's filter, in the list filter syntax (gagetype='Caliper')\n"
+    "  --sort FIELDS         the list's sort order: FIELD[ DESC][;FIELD...]\n"
+    "  --gage SERIAL         the gage whose calibrations are reported\n"
+    "  --calibration ID      a calibration of --gage for the calibration report (default: the newest)\n"
+    "  --data-folder DIR     a user data folder whose settings give the status captions\n"
+    "  --today YYYY-MM-DD    the day for [Date] and the overdue list (default: today)\n"
+    "  --max-pages N         the most pages the report may have (default 10,000)\n"
+    "  -h, --help            show this help and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 failure with a message on standard error, 2 usage error.\n";
+
 int usage(const QString &why = QString())
 {
     if (!why.isEmpty())
         err(QStringLiteral("calvora-report render: ") + why);
-    err(QStringLiteral(
-        "usage: calvora-report render --database DBFILE --template FILE.fr3 [--out FILE.pdf|.csv|.html|.png]\n"
-        "         [--report gage|overdue|checkout|calibration|history] [--filter EXPR] [--sort FIELD[ DESC][;...]]\n"
-        "         [--gage SERIAL] [--calibration ID]... [--data-folder DIR] [--today YYYY-MM-DD] [--max-pages N]"));
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -139,7 +165,8 @@ int runRenderCommand(const QStringList &args)
     for (int i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            usage();
+            std::fputs(kUsage, stdout);
+            std::fputs(kOptions, stdout);
             return 0;
         }
         if (i + 1 >= args.size())

@@ -9,6 +9,8 @@
 #include <cstdio>
 
 #include "Commands.h"
+#include "console/ConsoleOptions.h"
+#include "console/QuietQtMessages.h"
 #include "settings/PathArguments.h"
 
 namespace {
@@ -23,16 +25,26 @@ constexpr Subcommand kSubcommands[] = {
     {"render", runRenderCommand},
 };
 
+constexpr std::string_view kUsage =
+    "usage: calvora-report label [options]    a calibration label as PNG or PDF\n"
+    "       calvora-report render [options]   a report template over a database\n"
+    "       calvora-report SUBCOMMAND --help  the options of a subcommand\n"
+    "       calvora-report --help | --version\n";
+
 int usage()
 {
-    std::fputs("usage: calvora-report label|render [options]   (calvora-report SUBCOMMAND --help)\n", stderr);
-    return 2;
+    return calvora::console::UsageError(kUsage);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && calvora::console::IsHelpOption(argv[1]))
+        return calvora::console::PrintHelp(kUsage);
+    if (argc == 2 && calvora::console::IsVersionOption(argv[1]))
+        return calvora::console::PrintVersion("calvora-report");
+    calvora::console::QuietQtPlatformNoise();
     // Fonts and painting need a GUI application; without a display it runs offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -1,0 +1,107 @@
+#include "AdminHelp.h"
+
+namespace calvora::admin {
+
+namespace {
+
+struct Command {
+    std::string_view name;
+    std::string_view help;
+};
+
+constexpr std::string_view kFullUsage =
+    "usage: calvora-admin init DBFILE\n"
+    "       calvora-admin demo DBFILE [--gages N] [--seed S] [--today YYYY-MM-DD]\n"
+    "       calvora-admin check DBFILE\n"
+    "       calvora-admin field add DBFILE --table gagemaster|calibrationheader NAME TYPE\n"
+    "       calvora-admin field drop DBFILE --table gagemaster|calibrationheader NAME\n"
+    "       calvora-admin clean DBFILE\n"
+    "TYPE is one of Integer, Text(50), Memo, Date, Decimal, Boolean.\n"
+    "       calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
+    "       calvora-admin [--data-folder DIR] user passwd NAME\n"
+    "       calvora-admin [--data-folder DIR] user disable NAME\n"
+    "       calvora-admin [--data-folder DIR] user list\n"
+    "       calvora-admin [--data-folder DIR] group add NAME [--permission P]...\n"
+    "       calvora-admin [COMMAND] --help | --version\n"
+    "DBFILE is a database file, or a file DSN (*.dsn) of a database server.\n"
+    "Passwords are read from standard input, one line.\n"
+    "\n"
+    "Commands:\n"
+    "  init      create a database as the program does\n"
+    "  demo      create a database filled with demonstration gages\n"
+    "  check     report missing tables and columns\n"
+    "  field     add or drop a user column of the gage or calibration table\n"
+    "  clean     remove calibrations, test points and results whose parent row is gone\n"
+    "  user      add, list and disable users, set a password\n"
+    "  group     add a group\n"
+    "\n"
+    "Options:\n"
+    "  --data-folder DIR     the data folder whose Calvora.ini names the database and its\n"
+    "                        password key (user and group; default: the user data folder)\n"
+    "  -h, --help            show this help, or a command's (calvora-admin user --help)\n"
+    "  --version             show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 refused or failed (the reason on standard error), 2 usage error.\n";
+
+constexpr Command kCommands[] = {
+    {"init",
+     "usage: calvora-admin init DBFILE\n"
+     "Creates the database DBFILE with every table, as the program does on its first start;\n"
+     "adds the tables to an empty database of a server. DBFILE is a database file, or a\n"
+     "file DSN (*.dsn) of a database server.\n"},
+    {"demo",
+     "usage: calvora-admin demo DBFILE [--gages N] [--seed S] [--today YYYY-MM-DD]\n"
+     "Creates a database filled with demonstration gages, test points and calibrations.\n"
+     "  --gages N             how many gages\n"
+     "  --seed S              the seed of the random figures (the same seed, the same data)\n"
+     "  --today YYYY-MM-DD    the day the due dates are counted from (default: today)\n"},
+    {"check",
+     "usage: calvora-admin check DBFILE\n"
+     "Reports missing tables and columns, one a line, or \"ok\"; exit status 1 when\n"
+     "something is missing.\n"},
+    {"field",
+     "usage: calvora-admin field add DBFILE --table gagemaster|calibrationheader NAME TYPE\n"
+     "       calvora-admin field drop DBFILE --table gagemaster|calibrationheader NAME\n"
+     "Adds or drops a user column of the gage table (gagemaster) or the calibration table\n"
+     "(calibrationheader). TYPE is one of Integer, Text(50), Memo, Date, Decimal, Boolean.\n"
+     "The columns the program needs cannot be dropped.\n"
+     "  --table TABLE         gagemaster or calibrationheader\n"},
+    {"clean",
+     "usage: calvora-admin clean DBFILE\n"
+     "Removes calibrations, test points and results whose parent row is gone.\n"},
+    {"user",
+     "usage: calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
+     "       calvora-admin [--data-folder DIR] user passwd NAME\n"
+     "       calvora-admin [--data-folder DIR] user disable NAME\n"
+     "       calvora-admin [--data-folder DIR] user list\n"
+     "Administers the users of the installation whose settings (Calvora.ini) are in DIR\n"
+     "(default: the user data folder). Passwords are read from standard input, one line,\n"
+     "without echo on a terminal. The last enabled user who holds \"Administration\" cannot\n"
+     "be disabled.\n"
+     "  --data-folder DIR     the data folder of the installation\n"
+     "  --full-name TEXT      the user's full name\n"
+     "  --group G             a group the user belongs to (repeatable)\n"
+     "  --permission P        a permission the user holds (repeatable)\n"},
+    {"group",
+     "usage: calvora-admin [--data-folder DIR] group add NAME [--permission P]...\n"
+     "Adds a group of users with its permissions.\n"
+     "  --data-folder DIR     the data folder of the installation\n"
+     "  --permission P        a permission the group holds (repeatable)\n"},
+};
+
+}  // namespace
+
+std::string_view FullUsage()
+{
+    return kFullUsage;
+}
+
+std::string_view CommandHelp(std::string_view command)
+{
+    for (const Command &c : kCommands)
+        if (c.name == command)
+            return c.help;
+    return kFullUsage;
+}
+
+}  // namespace calvora::admin
