@@ -24,6 +24,7 @@ inline constexpr QLatin1StringView kDataPageClass{"TfrxDataPage"};
 // are not objects and are kept as XML.
 inline constexpr QLatin1StringView kClassPrefix{"Tfrx"};
 
+// In the order the designer offers them.
 struct BandClass {
     BandType value;
     const char *name;        // the element; empty in the row that stands for unknown bands
@@ -51,6 +52,7 @@ inline constexpr BandClass kBandClasses[] = {
 // Two-dimensional symbologies are written as objects of their own class.
 inline constexpr char kBarcode2DClass[] = "TfrxBarcode2DView";
 
+// In the order the designer offers them.
 struct ObjectClass {
     ObjectKind value;
     const char *name;        // the element; empty in the row that stands for unknown objects
@@ -63,9 +65,9 @@ inline constexpr ObjectClass kObjectClasses[] = {
     {ObjectKind::Line, "TfrxLineView", "Line", "Line"},
     {ObjectKind::Shape, "TfrxShapeView", "Shape", "Rectangle"},
     {ObjectKind::Picture, "TfrxPictureView", "Picture", "Picture"},
-    {ObjectKind::CheckBox, "TfrxCheckBoxView", "CheckBox", "Check Box"},
     {ObjectKind::Barcode, "TfrxBarCodeView", "BarCode", "Barcode"},
     {ObjectKind::Barcode, kBarcode2DClass, "BarCode", "Barcode"},
+    {ObjectKind::CheckBox, "TfrxCheckBoxView", "CheckBox", "Check Box"},
     {ObjectKind::Unknown, "", "Object", "Unsupported object"},
 };
 

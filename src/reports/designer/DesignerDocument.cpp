@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "reports/Fr3Format.h"
+#include "reports/Fr3Names.h"
 
 namespace calvora::reports::designer {
 
@@ -69,72 +70,30 @@ QString UniqueName(const ReportTemplate &report, const QString &prefix)
     }
 }
 
-namespace {
+QString BandTypeCaption(BandType type) { return QLatin1String(fr3::BandClassOf(type).caption); }
+QString ObjectKindCaption(ObjectKind kind) { return QLatin1String(fr3::ObjectClassOf(kind).caption); }
+QString BandClassName(BandType type) { return QLatin1String(fr3::BandClassOf(type).name); }
+QString ObjectClassName(ObjectKind kind) { return QLatin1String(fr3::ObjectClassOf(kind).name); }
+QString ObjectNamePrefix(ObjectKind kind) { return QLatin1String(fr3::ObjectClassOf(kind).namePrefix); }
+int BandRank(BandType type) { return fr3::BandClassOf(type).rank; }
 
-struct KindInfo {
-    ObjectKind kind;
-    const char *className;
-    const char *prefix;
-    const char *caption;
-};
-const KindInfo kKinds[] = {
-    {ObjectKind::Text, "TfrxMemoView", "Memo", "Text"},
-    {ObjectKind::Line, "TfrxLineView", "Line", "Line"},
-    {ObjectKind::Shape, "TfrxShapeView", "Shape", "Rectangle"},
-    {ObjectKind::Picture, "TfrxPictureView", "Picture", "Picture"},
-    {ObjectKind::CheckBox, "TfrxCheckBoxView", "CheckBox", "Check Box"},
-    {ObjectKind::Barcode, "TfrxBarCodeView", "BarCode", "Barcode"},
-    {ObjectKind::Unknown, "", "Object", "Unsupported object"},
-};
-
-const KindInfo &kindInfo(ObjectKind kind)
+std::vector<BandType> NewBandTypes()
 {
-    for (const KindInfo &k : kKinds)
-        if (k.kind == kind)
-            return k;
-    return kKinds[std::size(kKinds) - 1];
+    std::vector<BandType> out;
+    for (const fr3::BandClass &b : fr3::kBandClasses)
+        if (b.value != BandType::Unknown)
+            out.push_back(b.value);
+    return out;
 }
 
-struct BandInfo {
-    BandType type;
-    const char *className;
-    const char *prefix;
-    const char *caption;
-    int rank;
-    double height;
-};
-const BandInfo kBandInfos[] = {
-    {BandType::ReportTitle, "TfrxReportTitle", "ReportTitle", "Report Title", 0, 40},
-    {BandType::PageHeader, "TfrxPageHeader", "PageHeader", "Page Header", 1, 30},
-    {BandType::Header, "TfrxHeader", "Header", "Header", 2, 24},
-    {BandType::GroupHeader, "TfrxGroupHeader", "GroupHeader", "Group Header", 3, 24},
-    {BandType::MasterData, "TfrxMasterData", "MasterData", "Master Data", 4, 24},
-    {BandType::DetailData, "TfrxDetailData", "DetailData", "Detail Data", 5, 20},
-    {BandType::SubdetailData, "TfrxSubdetailData", "SubdetailData", "Subdetail Data", 6, 20},
-    {BandType::Child, "TfrxChild", "Child", "Child", 7, 20},
-    {BandType::GroupFooter, "TfrxGroupFooter", "GroupFooter", "Group Footer", 8, 24},
-    {BandType::Footer, "TfrxFooter", "Footer", "Footer", 9, 24},
-    {BandType::ReportSummary, "TfrxReportSummary", "ReportSummary", "Report Summary", 10, 40},
-    {BandType::PageFooter, "TfrxPageFooter", "PageFooter", "Page Footer", 11, 30},
-    {BandType::Unknown, "", "Band", "Unsupported band", 12, 0},
-};
-
-const BandInfo &bandInfo(BandType type)
+std::vector<ObjectKind> NewObjectKinds()
 {
-    for (const BandInfo &b : kBandInfos)
-        if (b.type == type)
-            return b;
-    return kBandInfos[std::size(kBandInfos) - 1];
+    std::vector<ObjectKind> out;
+    for (const fr3::ObjectClass &o : fr3::kObjectClasses)
+        if (o.value != ObjectKind::Unknown && std::find(out.begin(), out.end(), o.value) == out.end())
+            out.push_back(o.value);
+    return out;
 }
-
-}  // namespace
-
-QString BandTypeCaption(BandType type) { return QLatin1String(bandInfo(type).caption); }
-QString ObjectKindCaption(ObjectKind kind) { return QLatin1String(kindInfo(kind).caption); }
-QString BandClassName(BandType type) { return QLatin1String(bandInfo(type).className); }
-QString ObjectClassName(ObjectKind kind) { return QLatin1String(kindInfo(kind).className); }
-QString ObjectNamePrefix(ObjectKind kind) { return QLatin1String(kindInfo(kind).prefix); }
-int BandRank(BandType type) { return bandInfo(type).rank; }
 
 bool IsDataBand(BandType type)
 {
@@ -158,7 +117,7 @@ ReportObject NewObject(ObjectKind kind, const QRectF &rect, const ReportFont &fo
         break;
     case ObjectKind::Barcode:
         o.barcodeType = BarcodeType::Code128;
-        o.barcodeTypeName = QStringLiteral("bcCode128");
+        o.barcodeTypeName = fr3::NameOf(fr3::kBarcodes, o.barcodeType);
         o.text = QStringLiteral("12345678");
         break;
     case ObjectKind::CheckBox:
@@ -184,7 +143,7 @@ ReportBand NewBand(BandType type, const QString &dataSet)
     ReportBand b;
     b.type = type;
     b.className = BandClassName(type);
-    b.height = bandInfo(type).height;
+    b.height = fr3::BandClassOf(type).newHeight;
     if (IsDataBand(type))
         b.dataSet = dataSet;
     return b;
@@ -280,29 +239,30 @@ void ApplyPageSetup(ReportPage &page, const PageSetup &s)
 namespace {
 
 const QStringList kBool = {QStringLiteral("True"), QStringLiteral("False")};
-const QStringList kHAligns = {QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center"), QStringLiteral("Block")};
-const QStringList kVAligns = {QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Center")};
-const QStringList kFormatKinds = {QStringLiteral("Text"), QStringLiteral("Numeric"), QStringLiteral("DateTime"),
-                                  QStringLiteral("Boolean")};
-const QStringList kShapes = {QStringLiteral("Rectangle"), QStringLiteral("RoundRectangle"), QStringLiteral("Ellipse")};
+// The inspector's words for enumerated values, in the order of the enums.
+template <typename Row, size_t N>
+QStringList captions(const Row (&rows)[N])
+{
+    QStringList out;
+    for (const Row &r : rows)
+        out << QLatin1String(r.caption);
+    return out;
+}
 
-struct BarInfo {
-    BarcodeType type;
-    const char *fileName;
-};
-const BarInfo kBars[] = {
-    {BarcodeType::Code128, "bcCode128"},   {BarcodeType::Code39, "bcCode39"},
-    {BarcodeType::Code93, "bcCode93"},     {BarcodeType::Ean13, "bcCodeEAN13"},
-    {BarcodeType::Ean8, "bcCodeEAN8"},     {BarcodeType::Interleaved2of5, "bcCode_2_5_interleaved"},
-    {BarcodeType::Codabar, "bcCodeCodabar"}, {BarcodeType::Qr, "bcCodeQR"},
-    {BarcodeType::DataMatrix, "bcCodeDataMatrix"}, {BarcodeType::Pdf417, "bcCodePDF417"},
-};
+template <typename Row, size_t N>
+QString captionOf(const Row (&rows)[N], decltype(Row::value) value)
+{
+    const Row *row = fr3::RowOf(rows, value);
+    return row ? QString(QLatin1String(row->caption)) : QString();
+}
 
+// The symbologies offered: the name each is written with.
 QStringList barChoices()
 {
     QStringList out;
-    for (const BarInfo &b : kBars)
-        out << QLatin1String(b.fileName);
+    for (const fr3::BarcodeName &b : fr3::kBarcodes)
+        if (fr3::RowOf(fr3::kBarcodes, b.value) == &b)
+            out << QLatin1String(b.name);
     return out;
 }
 
@@ -340,7 +300,7 @@ std::optional<QColor> parseColor(const QString &v, bool allowNone)
 {
     const QString t = v.trimmed();
     if (t.isEmpty() || t.compare(QLatin1String("None"), Qt::CaseInsensitive) == 0
-        || t.compare(QLatin1String("clNone"), Qt::CaseInsensitive) == 0) {
+        || t.compare(fr3::kNoColor, Qt::CaseInsensitive) == 0) {
         if (allowNone)
             return QColor();
         return std::nullopt;
@@ -530,10 +490,10 @@ QStringList PropertyChoices(ObjectProperty p)
     case P::FontBold: case P::FontItalic: case P::FontUnderline: case P::WordWrap: case P::AllowExpressions:
     case P::Stretch: case P::Diagonal: case P::KeepAspectRatio: case P::ShowText: case P::Checked:
         return kBool;
-    case P::HAlign: return kHAligns;
-    case P::VAlign: return kVAligns;
-    case P::FormatKind: return kFormatKinds;
-    case P::Shape: return kShapes;
+    case P::HAlign: return captions(fr3::kHAligns);
+    case P::VAlign: return captions(fr3::kVAligns);
+    case P::FormatKind: return captions(fr3::kFormatKinds);
+    case P::Shape: return captions(fr3::kShapes);
     case P::BarType: return barChoices();
     default: return {};
     }
@@ -575,8 +535,8 @@ QString ObjectPropertyText(const ReportObject &o, ObjectProperty p, const Report
     case P::FontItalic: return boolText(o.font.italic);
     case P::FontUnderline: return boolText(o.font.underline);
     case P::FontColor: return colorText(o.font.color);
-    case P::HAlign: return kHAligns.value(int(o.hAlign));
-    case P::VAlign: return kVAligns.value(int(o.vAlign));
+    case P::HAlign: return captionOf(fr3::kHAligns, o.hAlign);
+    case P::VAlign: return captionOf(fr3::kVAligns, o.vAlign);
     case P::WordWrap: return boolText(o.wordWrap);
     case P::AllowExpressions: return boolText(o.allowExpressions);
     case P::Stretch: return boolText(o.stretch);
@@ -584,9 +544,9 @@ QString ObjectPropertyText(const ReportObject &o, ObjectProperty p, const Report
     case P::FrameWidth: return numberText(o.frame.width);
     case P::FrameColor: return colorText(o.frame.color);
     case P::Fill: return colorText(o.fill);
-    case P::FormatKind: return kFormatKinds.value(int(o.displayFormat.kind));
+    case P::FormatKind: return captionOf(fr3::kFormatKinds, o.displayFormat.kind);
     case P::FormatString: return o.displayFormat.format;
-    case P::Shape: return kShapes.value(int(o.shape));
+    case P::Shape: return captionOf(fr3::kShapes, o.shape);
     case P::Diagonal: return boolText(o.diagonal);
     case P::FileLink: return o.fileLink;
     case P::KeepAspectRatio: return boolText(o.keepAspectRatio);
@@ -629,6 +589,13 @@ bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &val
         if (i < 0)
             fail(error, QStringLiteral("%1 must be one of: %2.").arg(caption, choices.join(QStringLiteral(", "))));
         return i;
+    };
+    auto enumeration = [&](const auto &rows, auto &target) {
+        const int i = choice(captions(rows));
+        if (i < 0)
+            return false;
+        target = rows[i].value;
+        return true;
     };
     switch (p) {
     case P::Name: {
@@ -682,20 +649,8 @@ bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &val
     case P::FontItalic: return flag(o.font.italic);
     case P::FontUnderline: return flag(o.font.underline);
     case P::FontColor: return color(o.font.color, false);
-    case P::HAlign: {
-        const int i = choice(kHAligns);
-        if (i < 0)
-            return false;
-        o.hAlign = HAlign(i);
-        return true;
-    }
-    case P::VAlign: {
-        const int i = choice(kVAligns);
-        if (i < 0)
-            return false;
-        o.vAlign = VAlign(i);
-        return true;
-    }
+    case P::HAlign: return enumeration(fr3::kHAligns, o.hAlign);
+    case P::VAlign: return enumeration(fr3::kVAligns, o.vAlign);
     case P::WordWrap: return flag(o.wordWrap);
     case P::AllowExpressions: return flag(o.allowExpressions);
     case P::Stretch: return flag(o.stretch);
@@ -715,21 +670,9 @@ bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &val
     }
     case P::FrameColor: return color(o.frame.color, false);
     case P::Fill: return color(o.fill, true);
-    case P::FormatKind: {
-        const int i = choice(kFormatKinds);
-        if (i < 0)
-            return false;
-        o.displayFormat.kind = DisplayFormat::Kind(i);
-        return true;
-    }
+    case P::FormatKind: return enumeration(fr3::kFormatKinds, o.displayFormat.kind);
     case P::FormatString: o.displayFormat.format = value; return true;
-    case P::Shape: {
-        const int i = choice(kShapes);
-        if (i < 0)
-            return false;
-        o.shape = ShapeKind(i);
-        return true;
-    }
+    case P::Shape: return enumeration(fr3::kShapes, o.shape);
     case P::Diagonal: return flag(o.diagonal);
     case P::FileLink: o.fileLink = value.trimmed(); return true;
     case P::KeepAspectRatio: return flag(o.keepAspectRatio);
@@ -737,8 +680,8 @@ bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &val
         const int i = choice(barChoices());
         if (i < 0)
             return false;
-        o.barcodeType = kBars[i].type;
-        o.barcodeTypeName = QLatin1String(kBars[i].fileName);
+        o.barcodeTypeName = barChoices()[i];
+        o.barcodeType = *fr3::ValueNamed(fr3::kBarcodes, o.barcodeTypeName);
         return true;
     }
     case P::ShowText: return flag(o.showText);
@@ -1209,7 +1152,7 @@ int DesignerDocument::addBand(BandType type, const QString &dataSet)
     ReportPage p = page();
     std::vector<int> order = BandOrder(p);
     ReportBand b = NewBand(type, dataSet);
-    b.name = UniqueName(report_, QString(bandInfo(type).prefix));
+    b.name = UniqueName(report_, QLatin1String(fr3::BandClassOf(type).namePrefix));
     p.bands.push_back(std::move(b));
     const int index = int(p.bands.size()) - 1;
     // After the last band that prints above or with it.

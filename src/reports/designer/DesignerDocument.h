@@ -69,6 +69,9 @@ QString ObjectClassName(ObjectKind kind);
 QString ObjectNamePrefix(ObjectKind kind);
 // Where a band of the type goes among the others: lower ranks print higher on the page.
 int BandRank(BandType type);
+// What the designer can add, in the order it offers them.
+std::vector<BandType> NewBandTypes();
+std::vector<ObjectKind> NewObjectKinds();
 bool IsDataBand(BandType type);
 
 // The page's bands in the order they stand on the page (by top, ties in list order).
