@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "ReportModel.h"
+#include "ValueFormat.h"
 
 namespace calvora::reports {
 
@@ -57,9 +58,6 @@ QVariant EvaluateExpression(const QString &expression, const ExpressionContext &
 // Replaces every [expression] of text with its formatted value.
 QString ExpandText(const QString &text, const DisplayFormat &format, const ExpressionContext &context);
 
-// A value as shown with a display format (an empty format: the value's natural text).
-QString FormatValue(const QVariant &value, const DisplayFormat &format);
-
 // The aggregate calls a text contains, as written: ("SUM", "<ds."f">", "MasterData1").
 struct AggregateCall {
     QString call;       // the whole call text, the key for ExpressionContext::aggregate
@@ -68,10 +66,5 @@ struct AggregateCall {
     QString band;
 };
 QList<AggregateCall> FindAggregates(const QString &text);
-
-// Delphi-style date and number format strings ("dd.mm.yyyy hh:nn", "%2.2f", "#,##0.00").
-QString FormatDateTimePattern(const QDateTime &value, const QString &pattern);
-QString FormatNumberPattern(double value, const QString &pattern, const QString &decimalSeparator,
-                            const QString &thousandSeparator);
 
 }  // namespace calvora::reports
