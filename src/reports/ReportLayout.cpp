@@ -189,16 +189,17 @@ private:
         if (it == aggregates_.end())
             return QVariant();
         const Aggregate &a = it->second;
-        const QString &fn = a.call.function;
-        if (fn == QLatin1String("COUNT"))
-            return a.count;
-        if (a.count == 0)
-            return fn == QLatin1String("SUM") ? QVariant(0.0) : QVariant();
-        if (fn == QLatin1String("SUM"))
-            return a.sum;
-        if (fn == QLatin1String("AVG"))
-            return a.sum / double(a.count);
-        return fn == QLatin1String("MIN") ? a.min : a.max;
+        // A total over no rows is 0; an average, minimum or maximum has no value.
+        if (a.count == 0 && a.call.function != AggregateFunction::Count)
+            return a.call.function == AggregateFunction::Sum ? QVariant(0.0) : QVariant();
+        switch (a.call.function) {
+        case AggregateFunction::Count: return a.count;
+        case AggregateFunction::Sum: return a.sum;
+        case AggregateFunction::Avg: return a.sum / double(a.count);
+        case AggregateFunction::Min: return a.min;
+        case AggregateFunction::Max: return a.max;
+        }
+        return QVariant();
     }
 
     void accumulate(const ReportBand &band)
@@ -208,7 +209,7 @@ private:
             return;
         for (const QString &key : it->second) {
             Aggregate &a = aggregates_[key];
-            if (a.call.function == QLatin1String("COUNT")) {
+            if (a.call.function == AggregateFunction::Count) {
                 ++a.count;
                 continue;
             }
