@@ -6,8 +6,10 @@
 #include <QHash>
 #include <QSet>
 #include <map>
+#include <unordered_map>
 
 #include "Barcode.h"
+#include "ParsedExpression.h"
 #include "ReportData.h"
 #include "ReportExpression.h"
 #include "ReportRender.h"
@@ -113,6 +115,7 @@ PageStructure structure(const ReportPage &page)
 
 struct Aggregate {
     AggregateCall call;
+    ParsedExpression argument;  // what SUM, AVG, MIN and MAX take per row
     double sum = 0;
     long long count = 0;
     double min = 0, max = 0;
@@ -177,7 +180,10 @@ private:
                         const QString key = b.name + u'|' + c.call;
                         if (aggregates_.count(key))
                             continue;
-                        aggregates_[key].call = c;
+                        Aggregate &a = aggregates_[key];
+                        a.call = c;
+                        if (c.function != AggregateFunction::Count)
+                            a.argument = ParsedExpression::parse(c.argument);
                         byDataBand_[c.band].push_back(key);
                         byOwnerBand_[b.name].push_back(key);
                     }
@@ -213,7 +219,7 @@ private:
                 ++a.count;
                 continue;
             }
-            const QVariant v = EvaluateExpression(a.call.argument, ctx_);
+            const QVariant v = a.argument.evaluate(ctx_);
             if (v.isNull())
                 continue;
             bool ok = false;
@@ -373,7 +379,7 @@ private:
         }
         if (!o.allowExpressions)
             return o.text;
-        return ExpandText(o.text, o.displayFormat, ctx_);
+        return expressionsOf(o).text.expand(o.displayFormat, ctx_);
     }
 
     void printBand(const ReportBand &band)
@@ -440,9 +446,9 @@ private:
             return true;
         case ObjectKind::CheckBox: {
             if (!o.expression.isEmpty())
-                item.checked = truthy(EvaluateExpression(stripBrackets(o.expression), ctx_));
+                item.checked = truthy(expressionsOf(o).expression.evaluate(ctx_));
             else if (!o.dataField.isEmpty() && !o.dataSet.isEmpty())
-                item.checked = truthy(EvaluateExpression(o.dataSet + QStringLiteral(".\"") + o.dataField + u'"', ctx_));
+                item.checked = truthy(expressionsOf(o).dataField.evaluate(ctx_));
             else
                 item.checked = o.checked;
             return true;
@@ -450,12 +456,11 @@ private:
         case ObjectKind::Barcode: {
             QString value = o.text;
             if (!o.expression.isEmpty())
-                value = FormatValue(EvaluateExpression(stripBrackets(o.expression), ctx_), DisplayFormat());
+                value = FormatValue(expressionsOf(o).expression.evaluate(ctx_), DisplayFormat());
             else if (!o.dataField.isEmpty() && !o.dataSet.isEmpty())
-                value = FormatValue(EvaluateExpression(o.dataSet + QStringLiteral(".\"") + o.dataField + u'"', ctx_),
-                                    DisplayFormat());
+                value = FormatValue(expressionsOf(o).dataField.evaluate(ctx_), DisplayFormat());
             else
-                value = ExpandText(value, DisplayFormat(), ctx_);
+                value = expressionsOf(o).text.expand(DisplayFormat(), ctx_);
             item.text = value;
             if (o.barcodeType != BarcodeType::Unsupported) {
                 const QString why = CheckBarcode(o.barcodeType, value);
@@ -480,6 +485,31 @@ private:
         return false;
     }
 
+    // The expressions of an object, parsed the first time the object is printed: a list
+    // prints its objects for every row, and only the values change.
+    struct ObjectExpressions {
+        ParsedText text;              // texts; barcodes without an expression or field
+        ParsedText fileLink;          // pictures
+        ParsedExpression expression;  // check boxes and barcodes
+        ParsedExpression dataField;   // Data set."field" of the object's DataSetName and DataField
+    };
+
+    const ObjectExpressions &expressionsOf(const ReportObject &o)
+    {
+        auto it = expressions_.find(&o);
+        if (it == expressions_.end()) {
+            ObjectExpressions e;
+            e.text = ParsedText::parse(o.text);
+            e.fileLink = ParsedText::parse(o.fileLink);
+            if (!o.expression.isEmpty())
+                e.expression = ParsedExpression::parse(stripBrackets(o.expression));
+            if (!o.dataField.isEmpty() && !o.dataSet.isEmpty())
+                e.dataField = ParsedExpression::parse(o.dataSet + QStringLiteral(".\"") + o.dataField + u'"');
+            it = expressions_.emplace(&o, std::move(e)).first;
+        }
+        return it->second;
+    }
+
     static QString stripBrackets(const QString &e)
     {
         const QString t = e.trimmed();
@@ -500,9 +530,9 @@ private:
         }
         QVariant source;
         if (!o.fileLink.isEmpty())
-            source = ExpandText(o.fileLink, DisplayFormat(), ctx_);
+            source = expressionsOf(o).fileLink.expand(DisplayFormat(), ctx_);
         else if (!o.dataField.isEmpty() && !o.dataSet.isEmpty())
-            source = EvaluateExpression(o.dataSet + QStringLiteral(".\"") + o.dataField + u'"', ctx_);
+            source = expressionsOf(o).dataField.evaluate(ctx_);
         if (source.typeId() == QMetaType::QByteArray) {
             QImage img = QImage::fromData(source.toByteArray());
             if (img.isNull())
@@ -532,7 +562,10 @@ private:
     QVariant groupValue(const ReportBand &g)
     {
         currentBand_ = g.name;
-        return EvaluateExpression(stripBrackets(g.condition), ctx_);
+        auto it = conditions_.find(&g);
+        if (it == conditions_.end())
+            it = conditions_.emplace(&g, ParsedExpression::parse(stripBrackets(g.condition))).first;
+        return it->second.evaluate(ctx_);
     }
 
     void printData(const DataNode &node)
@@ -638,6 +671,8 @@ private:
     std::map<QString, std::vector<QString>> byDataBand_;
     std::map<QString, std::vector<QString>> byOwnerBand_;
 
+    std::unordered_map<const ReportObject *, ObjectExpressions> expressions_;
+    std::unordered_map<const ReportBand *, ParsedExpression> conditions_;
     std::map<const ReportObject *, QFont> fonts_;
     std::map<const ReportObject *, QHash<QString, double>> heights_;
     std::map<const ReportObject *, QImage> embedded_;
