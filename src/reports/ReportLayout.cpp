@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "Barcode.h"
+#include "PageStructure.h"
 #include "ParsedExpression.h"
 #include "ReportData.h"
 #include "ReportExpression.h"
@@ -17,101 +18,6 @@
 namespace calvora::reports {
 
 namespace {
-
-// A data band with the bands that belong to it.
-struct DataNode {
-    const ReportBand *band = nullptr;
-    int level = 1;
-    const ReportBand *header = nullptr;
-    const ReportBand *footer = nullptr;
-    std::vector<const ReportBand *> groupHeaders;  // outermost first
-    std::vector<const ReportBand *> groupFooters;  // same index as the header, may be null
-    std::vector<std::unique_ptr<DataNode>> details;
-};
-
-struct PageStructure {
-    const ReportBand *title = nullptr;
-    const ReportBand *pageHeader = nullptr;
-    const ReportBand *pageFooter = nullptr;
-    const ReportBand *summary = nullptr;
-    std::vector<std::unique_ptr<DataNode>> masters;
-    QHash<QString, const ReportBand *> children;  // child bands by name
-};
-
-int levelOf(BandType t)
-{
-    return t == BandType::MasterData ? 1 : t == BandType::DetailData ? 2 : 3;
-}
-
-// The design order (top to bottom) decides which header, footer and group bands belong to
-// which data band, and which data bands are details of which.
-PageStructure structure(const ReportPage &page)
-{
-    PageStructure s;
-    std::vector<const ReportBand *> sorted;
-    for (const ReportBand &b : page.bands)
-        if (b.type != BandType::Unknown)
-            sorted.push_back(&b);
-    std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->top < b->top; });
-
-    std::vector<DataNode *> open;  // the data bands whose footers may still follow
-    const ReportBand *pendingHeader = nullptr;
-    std::vector<const ReportBand *> pendingGroups;
-    for (const ReportBand *b : sorted) {
-        switch (b->type) {
-        case BandType::ReportTitle: s.title = b; break;
-        case BandType::PageHeader: s.pageHeader = b; break;
-        case BandType::PageFooter: s.pageFooter = b; break;
-        case BandType::ReportSummary: s.summary = b; break;
-        case BandType::Child: s.children.insert(b->name, b); break;
-        case BandType::Header: pendingHeader = b; break;
-        case BandType::GroupHeader: pendingGroups.push_back(b); break;
-        case BandType::MasterData:
-        case BandType::DetailData:
-        case BandType::SubdetailData: {
-            auto node = std::make_unique<DataNode>();
-            node->band = b;
-            node->level = levelOf(b->type);
-            node->header = pendingHeader;
-            node->groupHeaders = pendingGroups;
-            node->groupFooters.assign(pendingGroups.size(), nullptr);
-            pendingHeader = nullptr;
-            pendingGroups.clear();
-            while (!open.empty() && open.back()->level >= node->level)
-                open.pop_back();
-            DataNode *raw = node.get();
-            if (open.empty())
-                s.masters.push_back(std::move(node));
-            else
-                open.back()->details.push_back(std::move(node));
-            open.push_back(raw);
-            break;
-        }
-        case BandType::GroupFooter:
-            for (auto it = open.rbegin(); it != open.rend(); ++it) {
-                auto &footers = (*it)->groupFooters;
-                auto slot = std::find(footers.rbegin(), footers.rend(), nullptr);
-                if (slot != footers.rend()) {
-                    *slot = b;
-                    break;
-                }
-            }
-            break;
-        case BandType::Footer:
-            while (!open.empty()) {
-                DataNode *n = open.back();
-                open.pop_back();
-                if (!n->footer) {
-                    n->footer = b;
-                    break;
-                }
-            }
-            break;
-        case BandType::Unknown: break;
-        }
-    }
-    return s;
-}
 
 struct Aggregate {
     AggregateCall call;
@@ -246,7 +152,7 @@ private:
     bool layoutPage(const ReportPage &page)
     {
         page_ = &page;
-        s_ = structure(page);
+        s_ = PageStructureOf(page);
         collectAggregates(page);
         const QRectF area = page.printableRectPx();
         origin_ = area.topLeft();
