@@ -10,132 +10,29 @@
 #include <cmath>
 #include <functional>
 
+#include "Fr3Names.h"
+#include "Fr3XmlTree.h"
 #include "ReportExpression.h"
 
 namespace calvora::reports {
 
+using namespace fr3;
+
 namespace {
-
-// A generic element tree: the reader first takes the XML apart, then interprets the parts
-// it knows; the rest is written back from the tree.
-struct XmlNode {
-    QString name;
-    QXmlStreamAttributes attributes;
-    QString text;  // character data that is not only white space
-    std::vector<XmlNode> children;
-};
-
-constexpr int kMaxDepth = 64;
-// Longest attribute value read. A text of this size still lays out in well under a
-// second; far longer ones (a megabyte memo) would keep the layout busy for minutes.
-// Pictures are kept as hexadecimal text and may be larger.
-constexpr qsizetype kMaxAttributeLength = 65536;
-constexpr qsizetype kMaxPictureAttributeLength = 32 * 1024 * 1024;
-
-bool readNode(QXmlStreamReader &xml, XmlNode &node, int depth, QString &error)
-{
-    node.name = xml.name().toString();
-    node.attributes = xml.attributes();
-    for (const QXmlStreamAttribute &a : node.attributes) {
-        const bool picture = a.name().compare(QLatin1String("Picture.Propdata"), Qt::CaseInsensitive) == 0;
-        const qsizetype limit = picture ? kMaxPictureAttributeLength : kMaxAttributeLength;
-        if (a.value().size() > limit) {
-            const QString name = node.attributes.value(QLatin1String("Name")).toString();
-            error = QStringLiteral("%1: the attribute %2 is longer than %3 characters")
-                        .arg(name.isEmpty() ? QStringLiteral("<%1>").arg(node.name) : name, a.name().toString())
-                        .arg(limit);
-            return false;
-        }
-    }
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (depth >= kMaxDepth) {
-                error = QStringLiteral("elements nested too deeply");
-                return false;
-            }
-            node.children.emplace_back();
-            if (!readNode(xml, node.children.back(), depth + 1, error))
-                return false;
-        } else if (token == QXmlStreamReader::EndElement) {
-            return true;
-        } else if (token == QXmlStreamReader::Characters && !xml.isWhitespace()) {
-            node.text += xml.text();
-        }
-    }
-    return !xml.hasError();
-}
-
-void writeNode(QXmlStreamWriter &w, const XmlNode &node)
-{
-    w.writeStartElement(node.name);
-    w.writeAttributes(node.attributes);
-    if (!node.text.isEmpty())
-        w.writeCharacters(node.text);
-    for (const XmlNode &c : node.children)
-        writeNode(w, c);
-    w.writeEndElement();
-}
-
-QString nodeXml(const XmlNode &node)
-{
-    QString out;
-    QXmlStreamWriter w(&out);
-    writeNode(w, node);
-    return out;
-}
-
-QString childrenXml(const std::vector<const XmlNode *> &nodes)
-{
-    QString out;
-    QXmlStreamWriter w(&out);
-    for (const XmlNode *n : nodes)
-        writeNode(w, *n);
-    return out;
-}
-
-// Writes stored XML fragments back into the document being written.
-void writeRaw(QXmlStreamWriter &w, const QString &xml)
-{
-    if (xml.isEmpty())
-        return;
-    QXmlStreamReader r(QStringLiteral("<r>") + xml + QStringLiteral("</r>"));
-    int depth = 0;
-    while (!r.atEnd()) {
-        switch (r.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (depth++ > 0) {
-                w.writeStartElement(r.name().toString());
-                w.writeAttributes(r.attributes());
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (--depth > 0)
-                w.writeEndElement();
-            break;
-        case QXmlStreamReader::Characters:
-            if (depth > 1 && !r.isWhitespace())
-                w.writeCharacters(r.text().toString());
-            break;
-        default:
-            break;
-        }
-    }
-}
 
 // Reads attributes of one element, remembering which ones were interpreted.
 class Attrs {
 public:
     explicit Attrs(const QXmlStreamAttributes &a) : a_(a) {}
-    bool has(const QString &name) const { return a_.hasAttribute(name); }
-    QString str(const QString &name, const QString &def = {})
+    bool has(QLatin1StringView name) const { return a_.hasAttribute(name); }
+    QString str(QLatin1StringView name, const QString &def = {})
     {
         if (!a_.hasAttribute(name))
             return def;
         used_.insert(name);
         return a_.value(name).toString();
     }
-    double num(const QString &name, double def = 0)
+    double num(QLatin1StringView name, double def = 0)
     {
         if (!a_.hasAttribute(name))
             return def;
@@ -145,15 +42,15 @@ public:
         used_.insert(name);
         return *v;
     }
-    bool flag(const QString &name, bool def)
+    bool flag(QLatin1StringView name, bool def)
     {
         if (!a_.hasAttribute(name))
             return def;
         used_.insert(name);
-        return a_.value(name).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+        return a_.value(name).compare(kTrue, Qt::CaseInsensitive) == 0
                || a_.value(name) == QLatin1String("1");
     }
-    QColor color(const QString &name, const QColor &def)
+    QColor color(QLatin1StringView name, const QColor &def)
     {
         if (!a_.hasAttribute(name))
             return def;
@@ -174,79 +71,16 @@ private:
     QSet<QString> used_;
 };
 
-struct Named {
-    const char *name;
-    int value;
-};
-
-template <size_t N>
-int lookup(const Named (&table)[N], const QString &text, int def)
-{
-    for (const Named &n : table)
-        if (text.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
-            return n.value;
-    return def;
-}
-
-template <size_t N>
-QString nameOf(const Named (&table)[N], int value)
-{
-    for (const Named &n : table)
-        if (n.value == value)
-            return QLatin1String(n.name);
-    return QString();
-}
-
-const Named kBands[] = {
-    {"TfrxReportTitle", int(BandType::ReportTitle)},   {"TfrxPageHeader", int(BandType::PageHeader)},
-    {"TfrxHeader", int(BandType::Header)},             {"TfrxMasterData", int(BandType::MasterData)},
-    {"TfrxDetailData", int(BandType::DetailData)},     {"TfrxSubdetailData", int(BandType::SubdetailData)},
-    {"TfrxFooter", int(BandType::Footer)},             {"TfrxGroupHeader", int(BandType::GroupHeader)},
-    {"TfrxGroupFooter", int(BandType::GroupFooter)},   {"TfrxChild", int(BandType::Child)},
-    {"TfrxPageFooter", int(BandType::PageFooter)},     {"TfrxReportSummary", int(BandType::ReportSummary)},
-};
-
-const Named kObjects[] = {
-    {"TfrxMemoView", int(ObjectKind::Text)},        {"TfrxSysMemoView", int(ObjectKind::Text)},
-    {"TfrxLineView", int(ObjectKind::Line)},        {"TfrxShapeView", int(ObjectKind::Shape)},
-    {"TfrxPictureView", int(ObjectKind::Picture)},  {"TfrxCheckBoxView", int(ObjectKind::CheckBox)},
-    {"TfrxBarCodeView", int(ObjectKind::Barcode)},  {"TfrxBarcode2DView", int(ObjectKind::Barcode)},
-};
-
-const Named kHAlign[] = {{"haLeft", int(HAlign::Left)}, {"haRight", int(HAlign::Right)},
-                         {"haCenter", int(HAlign::Center)}, {"haBlock", int(HAlign::Block)}};
-const Named kVAlign[] = {{"vaTop", int(VAlign::Top)}, {"vaBottom", int(VAlign::Bottom)}, {"vaCenter", int(VAlign::Center)}};
-const Named kShapes[] = {{"skRectangle", int(ShapeKind::Rectangle)}, {"skRoundRectangle", int(ShapeKind::RoundRectangle)},
-                         {"skEllipse", int(ShapeKind::Ellipse)}};
-const Named kFormatKinds[] = {{"fkText", int(DisplayFormat::Kind::Text)}, {"fkNumeric", int(DisplayFormat::Kind::Numeric)},
-                              {"fkDateTime", int(DisplayFormat::Kind::DateTime)},
-                              {"fkBoolean", int(DisplayFormat::Kind::Boolean)}};
-const Named kBarcodes[] = {
-    {"bcCode128", int(BarcodeType::Code128)},   {"bcCode128A", int(BarcodeType::Code128)},
-    {"bcCode128B", int(BarcodeType::Code128)},  {"bcCode128C", int(BarcodeType::Code128)},
-    {"bcCode39", int(BarcodeType::Code39)},     {"bcCode39Extended", int(BarcodeType::Code39)},
-    {"bcCode93", int(BarcodeType::Code93)},     {"bcCodeEAN13", int(BarcodeType::Ean13)},
-    {"bcCodeEAN8", int(BarcodeType::Ean8)},     {"bcCode_2_5_interleaved", int(BarcodeType::Interleaved2of5)},
-    {"bcCodeCodabar", int(BarcodeType::Codabar)}, {"bcCodeQR", int(BarcodeType::Qr)},
-    {"bcCodeDataMatrix", int(BarcodeType::DataMatrix)}, {"bcCodePDF417", int(BarcodeType::Pdf417)},
-};
-
-const Named kColorNames[] = {
-    {"clBlack", 0x000000},  {"clMaroon", 0x000080}, {"clGreen", 0x008000}, {"clOlive", 0x008080},
-    {"clNavy", 0x800000},   {"clPurple", 0x800080}, {"clTeal", 0x808000},  {"clGray", 0x808080},
-    {"clSilver", 0xC0C0C0}, {"clRed", 0x0000FF},    {"clLime", 0x00FF00},  {"clYellow", 0x00FFFF},
-    {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00}, {"clWhite", 0xFFFFFF},
-    {"clWindow", 0xFFFFFF}, {"clWindowText", 0x000000}, {"clBtnFace", 0xF0F0F0},
-};
-constexpr int kClNone = 0x1FFFFFFF;
-constexpr int kClDefault = 0x20000000;
-
 bool isDefaultScript(const QString &script)
 {
     QString s = script;
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return s.isEmpty() || s.compare(QLatin1String("beginend."), Qt::CaseInsensitive) == 0;
+    static const QRegularExpression space(QStringLiteral("\\s"));
+    static const QString empty = QString(kEmptyScript).remove(space);
+    s.remove(space);
+    return s.isEmpty() || s.compare(empty, Qt::CaseInsensitive) == 0;
 }
+
+QLatin1StringView flagText(bool on) { return on ? kTrue : kFalse; }
 
 QString warnOnce(QStringList &list, const QString &text)
 {
@@ -280,14 +114,14 @@ QString writePicture(const ReportObject &o)
 {
     QString cls = o.pictureClass;
     if (cls.isEmpty())
-        cls = o.pictureData.startsWith("BM") ? QStringLiteral("TBitmap")
-              : o.pictureData.startsWith("\xFF\xD8") ? QStringLiteral("TJPEGImage")
-                                                     : QStringLiteral("TPngImage");
+        cls = o.pictureData.startsWith("BM")           ? kBitmapGraphic
+              : o.pictureData.startsWith("\xFF\xD8") ? kJpegGraphic
+                                                     : kPngGraphic;
     QByteArray out;
     const QByteArray name = cls.toLatin1().left(63);
     out.append(char(name.size()));
     out.append(name);
-    if (cls == QLatin1String("TBitmap") || cls == QLatin1String("TJPEGImage")) {
+    if (cls == kBitmapGraphic || cls == kJpegGraphic) {
         const quint32 len = quint32(o.pictureData.size());
         out.append(char(len & 0xFF)).append(char(len >> 8 & 0xFF)).append(char(len >> 16 & 0xFF)).append(char(len >> 24 & 0xFF));
     }
@@ -299,85 +133,83 @@ ReportObject readObject(const XmlNode &n, QStringList &unsupported)
 {
     ReportObject o;
     o.className = n.name;
-    const int kind = lookup(kObjects, n.name, -1);
-    if (kind < 0) {
+    const std::optional<ObjectKind> kind = ValueNamed(kObjectClasses, n.name);
+    if (!kind) {
         o.kind = ObjectKind::Unknown;
-        o.name = n.attributes.value(QLatin1String("Name")).toString();
-        o.rawXml = nodeXml(n);
+        o.name = n.attributes.value(attr::kName).toString();
+        o.rawXml = XmlText(n);
         warnOnce(unsupported, QStringLiteral("Object type %1 is not supported").arg(n.name));
         return o;
     }
-    o.kind = ObjectKind(kind);
+    o.kind = *kind;
     Attrs a(n.attributes);
-    o.name = a.str(QStringLiteral("Name"));
-    o.rect = QRectF(a.num(QStringLiteral("Left")), a.num(QStringLiteral("Top")), a.num(QStringLiteral("Width")),
-                    a.num(QStringLiteral("Height")));
-    o.dataSet = a.str(QStringLiteral("DataSetName"));
-    o.dataField = a.str(QStringLiteral("DataField"));
-    o.frame.sides = int(a.num(QStringLiteral("Frame.Typ"), 0)) & ReportFrame::All;
-    o.frame.width = a.num(QStringLiteral("Frame.Width"), 1);
-    o.frame.color = a.color(QStringLiteral("Frame.Color"), Qt::black);
+    o.name = a.str(attr::kName);
+    o.rect = QRectF(a.num(attr::kLeft), a.num(attr::kTop), a.num(attr::kWidth), a.num(attr::kHeight));
+    o.dataSet = a.str(attr::kDataSetName);
+    o.dataField = a.str(attr::kDataField);
+    o.frame.sides = int(a.num(attr::kFrameType, 0)) & ReportFrame::All;
+    o.frame.width = a.num(attr::kFrameWidth, 1);
+    o.frame.color = a.color(attr::kFrameColor, Qt::black);
     if (o.kind == ObjectKind::Line && !o.frame.color.isValid())
         o.frame.color = Qt::black;
-    o.fill = a.color(QStringLiteral("Color"), QColor());
-    if (a.has(QStringLiteral("Fill.BackColor")))
-        o.fill = a.color(QStringLiteral("Fill.BackColor"), QColor());
+    o.fill = a.color(attr::kColor, QColor());
+    if (a.has(attr::kFillBackColor))
+        o.fill = a.color(attr::kFillBackColor, QColor());
 
-    o.font.family = a.str(QStringLiteral("Font.Name"), o.font.family);
-    const double h = a.num(QStringLiteral("Font.Height"), -13);
+    o.font.family = a.str(attr::kFontName, o.font.family);
+    const double h = a.num(attr::kFontHeight, -13);
     o.font.pixelHeight = std::max(1, std::min(2000, int(std::lround(std::fabs(h)))));
-    const int style = int(a.num(QStringLiteral("Font.Style"), 0));
+    const int style = int(a.num(attr::kFontStyle, 0));
     o.font.bold = style & 1;
     o.font.italic = style & 2;
     o.font.underline = style & 4;
     o.font.strikeOut = style & 8;
-    o.font.color = a.color(QStringLiteral("Font.Color"), Qt::black);
+    o.font.color = a.color(attr::kFontColor, Qt::black);
     if (!o.font.color.isValid())
         o.font.color = Qt::black;
 
     switch (o.kind) {
     case ObjectKind::Text: {
-        o.text = a.str(QStringLiteral("Text"));
+        o.text = a.str(attr::kText);
         if (o.text.isEmpty() && !n.text.isEmpty())
             o.text = n.text;
-        o.allowExpressions = a.flag(QStringLiteral("AllowExpressions"), true);
-        o.hAlign = HAlign(lookup(kHAlign, a.str(QStringLiteral("HAlign")), int(HAlign::Left)));
-        o.vAlign = VAlign(lookup(kVAlign, a.str(QStringLiteral("VAlign")), int(VAlign::Top)));
-        o.wordWrap = a.flag(QStringLiteral("WordWrap"), true);
-        const QString stretch = a.str(QStringLiteral("StretchMode"));
-        o.stretch = stretch == QLatin1String("smActualHeight") || stretch == QLatin1String("smMaxHeight");
-        o.displayFormat.kind = DisplayFormat::Kind(
-            lookup(kFormatKinds, a.str(QStringLiteral("DisplayFormat.Kind")), int(DisplayFormat::Kind::Text)));
-        o.displayFormat.format = a.str(QStringLiteral("DisplayFormat.FormatStr"));
-        o.displayFormat.decimalSeparator = a.str(QStringLiteral("DisplayFormat.DecimalSeparator"));
-        o.displayFormat.thousandSeparator = a.str(QStringLiteral("DisplayFormat.ThousandSeparator"));
+        o.allowExpressions = a.flag(attr::kAllowExpressions, true);
+        o.hAlign = ValueNamed(kHAligns, a.str(attr::kHAlign)).value_or(HAlign::Left);
+        o.vAlign = ValueNamed(kVAligns, a.str(attr::kVAlign)).value_or(VAlign::Top);
+        o.wordWrap = a.flag(attr::kWordWrap, true);
+        const QString stretch = a.str(attr::kStretchMode);
+        o.stretch = stretch == kStretchToText || stretch == kStretchToMaxHeight;
+        o.displayFormat.kind = ValueNamed(kFormatKinds, a.str(attr::kFormatKind)).value_or(DisplayFormat::Kind::Text);
+        o.displayFormat.format = a.str(attr::kFormatString);
+        o.displayFormat.decimalSeparator = a.str(attr::kDecimalSeparator);
+        o.displayFormat.thousandSeparator = a.str(attr::kThousandSeparator);
         break;
     }
     case ObjectKind::Line:
-        o.diagonal = a.flag(QStringLiteral("Diagonal"), false);
+        o.diagonal = a.flag(attr::kDiagonal, false);
         break;
     case ObjectKind::Shape:
-        o.shape = ShapeKind(lookup(kShapes, a.str(QStringLiteral("Shape")), int(ShapeKind::Rectangle)));
+        o.shape = ValueNamed(kShapes, a.str(attr::kShape)).value_or(ShapeKind::Rectangle);
         break;
     case ObjectKind::Picture:
-        readPicture(a.str(QStringLiteral("Picture.Propdata")), o);
-        o.fileLink = a.str(QStringLiteral("FileLink"));
-        o.keepAspectRatio = a.flag(QStringLiteral("KeepAspectRatio"), true);
-        o.stretched = a.flag(QStringLiteral("Stretched"), true);
-        o.center = a.flag(QStringLiteral("Center"), false);
+        readPicture(a.str(attr::kPicture), o);
+        o.fileLink = a.str(attr::kFileLink);
+        o.keepAspectRatio = a.flag(attr::kKeepAspectRatio, true);
+        o.stretched = a.flag(attr::kStretched, true);
+        o.center = a.flag(attr::kCenter, false);
         break;
     case ObjectKind::CheckBox:
-        o.expression = a.str(QStringLiteral("Expression"));
-        o.checked = a.flag(QStringLiteral("Checked"), true);
+        o.expression = a.str(attr::kExpression);
+        o.checked = a.flag(attr::kChecked, true);
         break;
     case ObjectKind::Barcode: {
-        o.barcodeTypeName = a.str(QStringLiteral("BarType"), QStringLiteral("bcCode128"));
-        o.barcodeType = BarcodeType(lookup(kBarcodes, o.barcodeTypeName, int(BarcodeType::Unsupported)));
+        o.barcodeTypeName = a.str(attr::kBarType, NameOf(kBarcodes, BarcodeType::Code128));
+        o.barcodeType = ValueNamed(kBarcodes, o.barcodeTypeName).value_or(BarcodeType::Unsupported);
         if (o.barcodeType == BarcodeType::Unsupported)
             warnOnce(unsupported, QStringLiteral("Barcode type %1 is not supported").arg(o.barcodeTypeName));
-        o.expression = a.str(QStringLiteral("Expression"));
-        o.text = a.str(QStringLiteral("Text"));
-        o.showText = a.flag(QStringLiteral("ShowText"), true);
+        o.expression = a.str(attr::kExpression);
+        o.text = a.str(attr::kText);
+        o.showText = a.flag(attr::kShowText, true);
         break;
     }
     case ObjectKind::Unknown:
@@ -387,7 +219,7 @@ ReportObject readObject(const XmlNode &n, QStringList &unsupported)
     std::vector<const XmlNode *> rest;
     for (const XmlNode &c : n.children)
         rest.push_back(&c);
-    o.unknownChildrenXml = childrenXml(rest);
+    o.unknownChildrenXml = XmlText(rest);
     return o;
 }
 
@@ -395,41 +227,41 @@ ReportBand readBand(const XmlNode &n, QStringList &unsupported)
 {
     ReportBand b;
     b.className = n.name;
-    const int type = lookup(kBands, n.name, -1);
-    if (type < 0) {
+    const std::optional<BandType> type = ValueNamed(kBandClasses, n.name);
+    if (!type) {
         b.type = BandType::Unknown;
-        b.name = n.attributes.value(QLatin1String("Name")).toString();
-        b.rawXml = nodeXml(n);
+        b.name = n.attributes.value(attr::kName).toString();
+        b.rawXml = XmlText(n);
         warnOnce(unsupported, QStringLiteral("Band type %1 is not supported").arg(n.name));
         return b;
     }
-    b.type = BandType(type);
+    b.type = *type;
     Attrs a(n.attributes);
-    b.name = a.str(QStringLiteral("Name"));
-    b.top = a.num(QStringLiteral("Top"));
-    b.height = std::max(0.0, a.num(QStringLiteral("Height")));
-    b.dataSet = a.str(QStringLiteral("DataSetName"));
-    b.condition = a.str(QStringLiteral("Condition"));
-    b.child = a.str(QStringLiteral("Child"));
-    b.stretched = a.flag(QStringLiteral("Stretched"), false);
-    b.startNewPage = a.flag(QStringLiteral("StartNewPage"), false);
-    b.printOnFirstPage = a.flag(QStringLiteral("PrintOnFirstPage"), true);
-    b.printOnLastPage = a.flag(QStringLiteral("PrintOnLastPage"), true);
-    b.reprintOnNewPage = a.flag(QStringLiteral("ReprintOnNewPage"), false);
-    b.rowCount = std::clamp(int(a.num(QStringLiteral("RowCount"), 0)), 0, 100000);
+    b.name = a.str(attr::kName);
+    b.top = a.num(attr::kTop);
+    b.height = std::max(0.0, a.num(attr::kHeight));
+    b.dataSet = a.str(attr::kDataSetName);
+    b.condition = a.str(attr::kCondition);
+    b.child = a.str(attr::kChild);
+    b.stretched = a.flag(attr::kStretched, false);
+    b.startNewPage = a.flag(attr::kStartNewPage, false);
+    b.printOnFirstPage = a.flag(attr::kPrintOnFirstPage, true);
+    b.printOnLastPage = a.flag(attr::kPrintOnLastPage, true);
+    b.reprintOnNewPage = a.flag(attr::kReprintOnNewPage, false);
+    b.rowCount = std::clamp(int(a.num(attr::kRowCount, 0)), 0, 100000);
     // Left and Width follow the page; they are written anew from it.
-    a.str(QStringLiteral("Left"));
-    a.str(QStringLiteral("Width"));
+    a.str(attr::kLeft);
+    a.str(attr::kWidth);
     b.extra = a.extras();
     std::vector<const XmlNode *> rest;
     for (const XmlNode &c : n.children) {
         // Children of a band are its objects.
-        if (c.name.startsWith(QLatin1String("Tfrx")))
+        if (c.name.startsWith(kClassPrefix))
             b.objects.push_back(readObject(c, unsupported));
         else
             rest.push_back(&c);
     }
-    b.unknownChildrenXml = childrenXml(rest);
+    b.unknownChildrenXml = XmlText(rest);
     return b;
 }
 
@@ -437,19 +269,17 @@ ReportPage readPage(const XmlNode &n, QStringList &unsupported)
 {
     ReportPage p;
     Attrs a(n.attributes);
-    p.name = a.str(QStringLiteral("Name"), p.name);
-    p.paperWidthMm = std::clamp(a.num(QStringLiteral("PaperWidth"), 210), 10.0, 5000.0);
-    p.paperHeightMm = std::clamp(a.num(QStringLiteral("PaperHeight"), 297), 10.0, 5000.0);
-    p.paperSize = int(a.num(QStringLiteral("PaperSize"), 9));
-    p.landscape = a.str(QStringLiteral("Orientation")) == QLatin1String("poLandscape");
-    auto margin = [&](const char *key) {
-        return std::clamp(a.num(QLatin1String(key), 10), 0.0, 1000.0);
-    };
-    p.leftMarginMm = margin("LeftMargin");
-    p.rightMarginMm = margin("RightMargin");
-    p.topMarginMm = margin("TopMargin");
-    p.bottomMarginMm = margin("BottomMargin");
-    p.titleBeforeHeader = a.flag(QStringLiteral("TitleBeforeHeader"), true);
+    p.name = a.str(attr::kName, p.name);
+    p.paperWidthMm = std::clamp(a.num(attr::kPaperWidth, 210), 10.0, 5000.0);
+    p.paperHeightMm = std::clamp(a.num(attr::kPaperHeight, 297), 10.0, 5000.0);
+    p.paperSize = int(a.num(attr::kPaperSize, 9));
+    p.landscape = a.str(attr::kOrientation) == kLandscape;
+    auto margin = [&](QLatin1StringView key) { return std::clamp(a.num(key, 10), 0.0, 1000.0); };
+    p.leftMarginMm = margin(attr::kLeftMargin);
+    p.rightMarginMm = margin(attr::kRightMargin);
+    p.topMarginMm = margin(attr::kTopMargin);
+    p.bottomMarginMm = margin(attr::kBottomMargin);
+    p.titleBeforeHeader = a.flag(attr::kTitleBeforeHeader, true);
     p.extra = a.extras();
     for (const XmlNode &c : n.children)
         p.bands.push_back(readBand(c, unsupported));
@@ -461,9 +291,9 @@ ReportPage readPage(const XmlNode &n, QStringList &unsupported)
 class Element {
 public:
     explicit Element(QXmlStreamWriter &w) : w_(w) {}
-    void attr(const char *name, const QString &value)
+    void attr(QLatin1StringView name, const QString &value)
     {
-        const QString n = QLatin1String(name);
+        const QString n = name;
         if (!names_.contains(n)) {
             names_.insert(n);
             w_.writeAttribute(n, value);
@@ -486,164 +316,163 @@ private:
 void writeObject(QXmlStreamWriter &w, const ReportObject &o)
 {
     if (o.kind == ObjectKind::Unknown) {
-        writeRaw(w, o.rawXml);
+        WriteXmlText(w, o.rawXml);
         return;
     }
     QString cls = o.className;
-    if (lookup(kObjects, cls, -1) != int(o.kind))
-        cls = nameOf(kObjects, int(o.kind));
-    if (o.kind == ObjectKind::Barcode && (o.barcodeType == BarcodeType::Qr || o.barcodeType == BarcodeType::DataMatrix
-                                          || o.barcodeType == BarcodeType::Pdf417))
-        cls = QStringLiteral("TfrxBarcode2DView");
+    if (ValueNamed(kObjectClasses, cls) != o.kind)
+        cls = NameOf(kObjectClasses, o.kind);
+    if (o.kind == ObjectKind::Barcode && IsTwoDimensional(o.barcodeType))
+        cls = QLatin1StringView(kBarcode2DClass);
     w.writeStartElement(cls);
     Element e(w);
-    e.attr("Name", o.name);
-    e.attr("Left", FormatFr3Number(o.rect.left()));
-    e.attr("Top", FormatFr3Number(o.rect.top()));
-    e.attr("Width", FormatFr3Number(o.rect.width()));
-    e.attr("Height", FormatFr3Number(o.rect.height()));
+    e.attr(attr::kName, o.name);
+    e.attr(attr::kLeft, FormatFr3Number(o.rect.left()));
+    e.attr(attr::kTop, FormatFr3Number(o.rect.top()));
+    e.attr(attr::kWidth, FormatFr3Number(o.rect.width()));
+    e.attr(attr::kHeight, FormatFr3Number(o.rect.height()));
     if (!o.dataSet.isEmpty())
-        e.attr("DataSetName", o.dataSet);
+        e.attr(attr::kDataSetName, o.dataSet);
     if (!o.dataField.isEmpty())
-        e.attr("DataField", o.dataField);
+        e.attr(attr::kDataField, o.dataField);
     if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode || o.kind == ObjectKind::CheckBox) {
-        e.attr("Font.Color", FormatFr3Color(o.font.color));
-        e.attr("Font.Height", QString::number(-o.font.pixelHeight));
-        e.attr("Font.Name", o.font.family);
-        e.attr("Font.Style",
+        e.attr(attr::kFontColor, FormatFr3Color(o.font.color));
+        e.attr(attr::kFontHeight, QString::number(-o.font.pixelHeight));
+        e.attr(attr::kFontName, o.font.family);
+        e.attr(attr::kFontStyle,
              QString::number((o.font.bold ? 1 : 0) | (o.font.italic ? 2 : 0) | (o.font.underline ? 4 : 0)
                              | (o.font.strikeOut ? 8 : 0)));
     }
     if (o.frame.sides || o.kind == ObjectKind::Line || o.kind == ObjectKind::Shape) {
         if (o.frame.sides)
-            e.attr("Frame.Typ", QString::number(o.frame.sides));
-        e.attr("Frame.Width", FormatFr3Number(o.frame.width));
-        e.attr("Frame.Color", FormatFr3Color(o.frame.color));
+            e.attr(attr::kFrameType, QString::number(o.frame.sides));
+        e.attr(attr::kFrameWidth, FormatFr3Number(o.frame.width));
+        e.attr(attr::kFrameColor, FormatFr3Color(o.frame.color));
     }
     if (o.fill.isValid())
-        e.attr("Color", FormatFr3Color(o.fill));
+        e.attr(attr::kColor, FormatFr3Color(o.fill));
     switch (o.kind) {
     case ObjectKind::Text:
         if (!o.allowExpressions)
-            e.attr("AllowExpressions", QStringLiteral("False"));
+            e.attr(attr::kAllowExpressions, kFalse);
         if (o.hAlign != HAlign::Left)
-            e.attr("HAlign", nameOf(kHAlign, int(o.hAlign)));
+            e.attr(attr::kHAlign, NameOf(kHAligns, o.hAlign));
         if (o.vAlign != VAlign::Top)
-            e.attr("VAlign", nameOf(kVAlign, int(o.vAlign)));
+            e.attr(attr::kVAlign, NameOf(kVAligns, o.vAlign));
         if (!o.wordWrap)
-            e.attr("WordWrap", QStringLiteral("False"));
+            e.attr(attr::kWordWrap, kFalse);
         if (o.stretch)
-            e.attr("StretchMode", QStringLiteral("smActualHeight"));
+            e.attr(attr::kStretchMode, kStretchToText);
         if (!o.displayFormat.isEmpty()) {
             if (!o.displayFormat.decimalSeparator.isEmpty())
-                e.attr("DisplayFormat.DecimalSeparator", o.displayFormat.decimalSeparator);
+                e.attr(attr::kDecimalSeparator, o.displayFormat.decimalSeparator);
             if (!o.displayFormat.thousandSeparator.isEmpty())
-                e.attr("DisplayFormat.ThousandSeparator", o.displayFormat.thousandSeparator);
-            e.attr("DisplayFormat.FormatStr", o.displayFormat.format);
-            e.attr("DisplayFormat.Kind", nameOf(kFormatKinds, int(o.displayFormat.kind)));
+                e.attr(attr::kThousandSeparator, o.displayFormat.thousandSeparator);
+            e.attr(attr::kFormatString, o.displayFormat.format);
+            e.attr(attr::kFormatKind, NameOf(kFormatKinds, o.displayFormat.kind));
         }
-        e.attr("Text", o.text);
+        e.attr(attr::kText, o.text);
         break;
     case ObjectKind::Line:
         if (o.diagonal)
-            e.attr("Diagonal", QStringLiteral("True"));
+            e.attr(attr::kDiagonal, kTrue);
         break;
     case ObjectKind::Shape:
-        e.attr("Shape", nameOf(kShapes, int(o.shape)));
+        e.attr(attr::kShape, NameOf(kShapes, o.shape));
         break;
     case ObjectKind::Picture:
         if (!o.fileLink.isEmpty())
-            e.attr("FileLink", o.fileLink);
-        e.attr("KeepAspectRatio", o.keepAspectRatio ? QStringLiteral("True") : QStringLiteral("False"));
-        e.attr("Stretched", o.stretched ? QStringLiteral("True") : QStringLiteral("False"));
+            e.attr(attr::kFileLink, o.fileLink);
+        e.attr(attr::kKeepAspectRatio, flagText(o.keepAspectRatio));
+        e.attr(attr::kStretched, flagText(o.stretched));
         if (o.center)
-            e.attr("Center", QStringLiteral("True"));
+            e.attr(attr::kCenter, kTrue);
         if (!o.pictureData.isEmpty())
-            e.attr("Picture.Propdata", writePicture(o));
+            e.attr(attr::kPicture, writePicture(o));
         break;
     case ObjectKind::CheckBox:
         if (!o.expression.isEmpty())
-            e.attr("Expression", o.expression);
-        e.attr("Checked", o.checked ? QStringLiteral("True") : QStringLiteral("False"));
+            e.attr(attr::kExpression, o.expression);
+        e.attr(attr::kChecked, flagText(o.checked));
         break;
     case ObjectKind::Barcode:
-        e.attr("BarType", o.barcodeType == BarcodeType::Unsupported || lookup(kBarcodes, o.barcodeTypeName, -1) == int(o.barcodeType)
-                               ? o.barcodeTypeName
-                               : nameOf(kBarcodes, int(o.barcodeType)));
+        e.attr(attr::kBarType, o.barcodeType == BarcodeType::Unsupported || ValueNamed(kBarcodes, o.barcodeTypeName) == o.barcodeType
+                                   ? o.barcodeTypeName
+                                   : NameOf(kBarcodes, o.barcodeType));
         if (!o.expression.isEmpty())
-            e.attr("Expression", o.expression);
+            e.attr(attr::kExpression, o.expression);
         if (!o.showText)
-            e.attr("ShowText", QStringLiteral("False"));
-        e.attr("Text", o.text);
+            e.attr(attr::kShowText, kFalse);
+        e.attr(attr::kText, o.text);
         break;
     case ObjectKind::Unknown:
         break;
     }
     e.extras(o.extra);
-    writeRaw(w, o.unknownChildrenXml);
+    WriteXmlText(w, o.unknownChildrenXml);
     w.writeEndElement();
 }
 
 void writeBand(QXmlStreamWriter &w, const ReportBand &b, const ReportPage &page)
 {
     if (b.type == BandType::Unknown) {
-        writeRaw(w, b.rawXml);
+        WriteXmlText(w, b.rawXml);
         return;
     }
     QString cls = b.className;
-    if (lookup(kBands, cls, -1) != int(b.type))
-        cls = nameOf(kBands, int(b.type));
+    if (ValueNamed(kBandClasses, cls) != b.type)
+        cls = NameOf(kBandClasses, b.type);
     w.writeStartElement(cls);
     Element e(w);
-    e.attr("Name", b.name);
-    e.attr("Height", FormatFr3Number(b.height));
-    e.attr("Left", QStringLiteral("0"));
-    e.attr("Top", FormatFr3Number(b.top));
-    e.attr("Width", FormatFr3Number(page.printableRectPx().width()));
+    e.attr(attr::kName, b.name);
+    e.attr(attr::kHeight, FormatFr3Number(b.height));
+    e.attr(attr::kLeft, QStringLiteral("0"));
+    e.attr(attr::kTop, FormatFr3Number(b.top));
+    e.attr(attr::kWidth, FormatFr3Number(page.printableRectPx().width()));
     if (!b.dataSet.isEmpty())
-        e.attr("DataSetName", b.dataSet);
+        e.attr(attr::kDataSetName, b.dataSet);
     if (!b.condition.isEmpty())
-        e.attr("Condition", b.condition);
+        e.attr(attr::kCondition, b.condition);
     if (!b.child.isEmpty())
-        e.attr("Child", b.child);
+        e.attr(attr::kChild, b.child);
     if (b.stretched)
-        e.attr("Stretched", QStringLiteral("True"));
+        e.attr(attr::kStretched, kTrue);
     if (b.startNewPage)
-        e.attr("StartNewPage", QStringLiteral("True"));
+        e.attr(attr::kStartNewPage, kTrue);
     if (!b.printOnFirstPage)
-        e.attr("PrintOnFirstPage", QStringLiteral("False"));
+        e.attr(attr::kPrintOnFirstPage, kFalse);
     if (!b.printOnLastPage)
-        e.attr("PrintOnLastPage", QStringLiteral("False"));
+        e.attr(attr::kPrintOnLastPage, kFalse);
     if (b.reprintOnNewPage)
-        e.attr("ReprintOnNewPage", QStringLiteral("True"));
+        e.attr(attr::kReprintOnNewPage, kTrue);
     if (b.rowCount > 0)
-        e.attr("RowCount", QString::number(b.rowCount));
+        e.attr(attr::kRowCount, QString::number(b.rowCount));
     e.extras(b.extra);
     for (const ReportObject &o : b.objects)
         writeObject(w, o);
-    writeRaw(w, b.unknownChildrenXml);
+    WriteXmlText(w, b.unknownChildrenXml);
     w.writeEndElement();
 }
 
 void writePage(QXmlStreamWriter &w, const ReportPage &p)
 {
     if (!p.isReportPage()) {
-        writeRaw(w, p.rawXml);
+        WriteXmlText(w, p.rawXml);
         return;
     }
-    w.writeStartElement(QStringLiteral("TfrxReportPage"));
+    w.writeStartElement(kReportPageClass);
     Element e(w);
-    e.attr("Name", p.name);
-    e.attr("PaperWidth", FormatFr3Number(p.paperWidthMm));
-    e.attr("PaperHeight", FormatFr3Number(p.paperHeightMm));
-    e.attr("PaperSize", QString::number(p.paperSize));
-    e.attr("Orientation", p.landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
-    e.attr("LeftMargin", FormatFr3Number(p.leftMarginMm));
-    e.attr("RightMargin", FormatFr3Number(p.rightMarginMm));
-    e.attr("TopMargin", FormatFr3Number(p.topMarginMm));
-    e.attr("BottomMargin", FormatFr3Number(p.bottomMarginMm));
+    e.attr(attr::kName, p.name);
+    e.attr(attr::kPaperWidth, FormatFr3Number(p.paperWidthMm));
+    e.attr(attr::kPaperHeight, FormatFr3Number(p.paperHeightMm));
+    e.attr(attr::kPaperSize, QString::number(p.paperSize));
+    e.attr(attr::kOrientation, p.landscape ? kLandscape : kPortrait);
+    e.attr(attr::kLeftMargin, FormatFr3Number(p.leftMarginMm));
+    e.attr(attr::kRightMargin, FormatFr3Number(p.rightMarginMm));
+    e.attr(attr::kTopMargin, FormatFr3Number(p.topMarginMm));
+    e.attr(attr::kBottomMargin, FormatFr3Number(p.bottomMarginMm));
     if (!p.titleBeforeHeader)
-        e.attr("TitleBeforeHeader", QStringLiteral("False"));
+        e.attr(attr::kTitleBeforeHeader, kFalse);
     e.extras(p.extra);
     for (const ReportBand &b : p.bands)
         writeBand(w, b, p);
@@ -680,16 +509,15 @@ QString FormatFr3Number(double value)
 QColor ParseFr3Color(const QString &text)
 {
     const QString t = text.trimmed();
-    int value = lookup(kColorNames, t, -1);
-    if (t.compare(QLatin1String("clNone"), Qt::CaseInsensitive) == 0
-        || t.compare(QLatin1String("clDefault"), Qt::CaseInsensitive) == 0)
+    int value = ValueNamed(kColorNames, t).value_or(-1);
+    if (t.compare(kNoColor, Qt::CaseInsensitive) == 0 || t.compare(kDefaultColor, Qt::CaseInsensitive) == 0)
         return QColor();
     if (value < 0) {
         bool ok = false;
         qlonglong n = t.startsWith(u'$') ? t.mid(1).toLongLong(&ok, 16) : t.toLongLong(&ok);
         if (!ok)
             return QColor(Qt::black);
-        if (n == kClNone || n == kClDefault)
+        if (n == kNoColorNumber || n == kDefaultColorNumber)
             return QColor();
         if (n < 0) {
             // System colours: the window background is white, everything else dark text.
@@ -704,7 +532,7 @@ QColor ParseFr3Color(const QString &text)
 QString FormatFr3Color(const QColor &color)
 {
     if (!color.isValid())
-        return QStringLiteral("clNone");
+        return kNoColor;
     return QString::number(color.red() | color.green() << 8 | color.blue() << 16);
 }
 
@@ -718,7 +546,7 @@ TemplateLoadResult ParseReportTemplate(const QByteArray &bytes, const QString &s
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
-            if (!readNode(xml, root, 0, error))
+            if (!ReadXmlNode(xml, root, 0, error))
                 break;
             haveRoot = true;
             break;
@@ -730,25 +558,25 @@ TemplateLoadResult ParseReportTemplate(const QByteArray &bytes, const QString &s
                                   .arg(source, why)
                                   .arg(xml.lineNumber())};
     }
-    if (root.name != QLatin1String("TfrxReport"))
+    if (root.name != kReportClass)
         return {std::nullopt, QStringLiteral("%1 is not a report template: its root element is <%2>, not <TfrxReport>")
                                   .arg(source, root.name)};
 
     ReportTemplate report;
     Attrs a(root.attributes);
-    report.scriptText = a.str(QStringLiteral("ScriptText.Text"));
+    report.scriptText = a.str(attr::kScriptText);
     report.extra = a.extras();
     if (!isDefaultScript(report.scriptText))
         warnOnce(report.unsupported, QStringLiteral("The template script is not supported and is not run"));
     std::vector<const XmlNode *> rest;
     for (const XmlNode &c : root.children) {
-        if (c.name == QLatin1String("TfrxReportPage")) {
+        if (c.name == kReportPageClass) {
             report.pages.push_back(readPage(c, report.unsupported));
-        } else if (c.name == QLatin1String("TfrxDialogPage") || c.name == QLatin1String("TfrxDataPage")) {
+        } else if (c.name == kDialogPageClass || c.name == kDataPageClass) {
             ReportPage p;
-            p.name = c.attributes.value(QLatin1String("Name")).toString();
-            p.rawXml = nodeXml(c);
-            if (c.name == QLatin1String("TfrxDialogPage"))
+            p.name = c.attributes.value(attr::kName).toString();
+            p.rawXml = XmlText(c);
+            if (c.name == kDialogPageClass)
                 warnOnce(report.unsupported, QStringLiteral("Dialog pages are not supported"));
             else if (!c.children.empty())
                 warnOnce(report.unsupported, QStringLiteral("Data components of the template are not supported"));
@@ -757,7 +585,7 @@ TemplateLoadResult ParseReportTemplate(const QByteArray &bytes, const QString &s
             rest.push_back(&c);
         }
     }
-    report.unknownChildrenXml = childrenXml(rest);
+    report.unknownChildrenXml = XmlText(rest);
     bool anyReportPage = false;
     for (const ReportPage &p : report.pages)
         anyReportPage = anyReportPage || p.isReportPage();
@@ -784,12 +612,12 @@ QByteArray WriteReportTemplate(const ReportTemplate &report)
     QXmlStreamWriter w(&out);
     w.setAutoFormatting(true);
     w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("TfrxReport"));
+    w.writeStartElement(kReportClass);
     Element e(w);
-    e.attr("Version", QStringLiteral("4.0"));
-    e.attr("ScriptText.Text", report.scriptText.isEmpty() ? QStringLiteral("begin\r\n\r\nend.") : report.scriptText);
+    e.attr(attr::kVersion, kFormatVersion);
+    e.attr(attr::kScriptText, report.scriptText.isEmpty() ? QString(kEmptyScript) : report.scriptText);
     e.extras(report.extra);
-    writeRaw(w, report.unknownChildrenXml);
+    WriteXmlText(w, report.unknownChildrenXml);
     for (const ReportPage &p : report.pages)
         writePage(w, p);
     w.writeEndElement();

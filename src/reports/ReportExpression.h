@@ -8,14 +8,19 @@
 //   Date, Time, Now, Page#, TotalPages#, Line#  system values
 //   SUM(<ds."f">, BandName), AVG, MIN, MAX, COUNT(BandName)   totals over a band's rows
 // followed optionally by an inline format: " #d" date format, " #n" numeric format.
+//
+// The functions here read their text anew on each call. A layout, which evaluates the
+// same texts for every row, parses them once (ParsedExpression.h).
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "ReportModel.h"
+#include "ValueFormat.h"
 
 namespace calvora::reports {
 
@@ -57,21 +62,19 @@ QVariant EvaluateExpression(const QString &expression, const ExpressionContext &
 // Replaces every [expression] of text with its formatted value.
 QString ExpandText(const QString &text, const DisplayFormat &format, const ExpressionContext &context);
 
-// A value as shown with a display format (an empty format: the value's natural text).
-QString FormatValue(const QVariant &value, const DisplayFormat &format);
+// Totals over the rows a band prints.
+enum class AggregateFunction { Sum, Count, Avg, Min, Max };
+// The function a name stands for (SUM, COUNT, AVG, MIN, MAX in any case), or nothing.
+std::optional<AggregateFunction> AggregateNamed(QStringView name);
 
-// The aggregate calls a text contains, as written: ("SUM", "<ds."f">", "MasterData1").
+// The aggregate calls a text contains, as written: (SUM, "<ds."f">", "MasterData1").
+// Calls are found by name anywhere in the text, inside brackets or not.
 struct AggregateCall {
     QString call;       // the whole call text, the key for ExpressionContext::aggregate
-    QString function;   // SUM, COUNT, AVG, MIN, MAX (upper case)
+    AggregateFunction function = AggregateFunction::Sum;
     QString argument;   // empty for COUNT
     QString band;
 };
 QList<AggregateCall> FindAggregates(const QString &text);
-
-// Delphi-style date and number format strings ("dd.mm.yyyy hh:nn", "%2.2f", "#,##0.00").
-QString FormatDateTimePattern(const QDateTime &value, const QString &pattern);
-QString FormatNumberPattern(double value, const QString &pattern, const QString &decimalSeparator,
-                            const QString &thousandSeparator);
 
 }  // namespace calvora::reports

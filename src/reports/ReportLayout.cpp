@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QSet>
 #include <map>
+#include <unordered_map>
 
 #include "Barcode.h"
+#include "PageStructure.h"
+#include "ParsedExpression.h"
 #include "ReportData.h"
 #include "ReportExpression.h"
 #include "ReportRender.h"
@@ -16,103 +19,9 @@ namespace calvora::reports {
 
 namespace {
 
-// A data band with the bands that belong to it.
-struct DataNode {
-    const ReportBand *band = nullptr;
-    int level = 1;
-    const ReportBand *header = nullptr;
-    const ReportBand *footer = nullptr;
-    std::vector<const ReportBand *> groupHeaders;  // outermost first
-    std::vector<const ReportBand *> groupFooters;  // same index as the header, may be null
-    std::vector<std::unique_ptr<DataNode>> details;
-};
-
-struct PageStructure {
-    const ReportBand *title = nullptr;
-    const ReportBand *pageHeader = nullptr;
-    const ReportBand *pageFooter = nullptr;
-    const ReportBand *summary = nullptr;
-    std::vector<std::unique_ptr<DataNode>> masters;
-    QHash<QString, const ReportBand *> children;  // child bands by name
-};
-
-int levelOf(BandType t)
-{
-    return t == BandType::MasterData ? 1 : t == BandType::DetailData ? 2 : 3;
-}
-
-// The design order (top to bottom) decides which header, footer and group bands belong to
-// which data band, and which data bands are details of which.
-PageStructure structure(const ReportPage &page)
-{
-    PageStructure s;
-    std::vector<const ReportBand *> sorted;
-    for (const ReportBand &b : page.bands)
-        if (b.type != BandType::Unknown)
-            sorted.push_back(&b);
-    std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->top < b->top; });
-
-    std::vector<DataNode *> open;  // the data bands whose footers may still follow
-    const ReportBand *pendingHeader = nullptr;
-    std::vector<const ReportBand *> pendingGroups;
-    for (const ReportBand *b : sorted) {
-        switch (b->type) {
-        case BandType::ReportTitle: s.title = b; break;
-        case BandType::PageHeader: s.pageHeader = b; break;
-        case BandType::PageFooter: s.pageFooter = b; break;
-        case BandType::ReportSummary: s.summary = b; break;
-        case BandType::Child: s.children.insert(b->name, b); break;
-        case BandType::Header: pendingHeader = b; break;
-        case BandType::GroupHeader: pendingGroups.push_back(b); break;
-        case BandType::MasterData:
-        case BandType::DetailData:
-        case BandType::SubdetailData: {
-            auto node = std::make_unique<DataNode>();
-            node->band = b;
-            node->level = levelOf(b->type);
-            node->header = pendingHeader;
-            node->groupHeaders = pendingGroups;
-            node->groupFooters.assign(pendingGroups.size(), nullptr);
-            pendingHeader = nullptr;
-            pendingGroups.clear();
-            while (!open.empty() && open.back()->level >= node->level)
-                open.pop_back();
-            DataNode *raw = node.get();
-            if (open.empty())
-                s.masters.push_back(std::move(node));
-            else
-                open.back()->details.push_back(std::move(node));
-            open.push_back(raw);
-            break;
-        }
-        case BandType::GroupFooter:
-            for (auto it = open.rbegin(); it != open.rend(); ++it) {
-                auto &footers = (*it)->groupFooters;
-                auto slot = std::find(footers.rbegin(), footers.rend(), nullptr);
-                if (slot != footers.rend()) {
-                    *slot = b;
-                    break;
-                }
-            }
-            break;
-        case BandType::Footer:
-            while (!open.empty()) {
-                DataNode *n = open.back();
-                open.pop_back();
-                if (!n->footer) {
-                    n->footer = b;
-                    break;
-                }
-            }
-            break;
-        case BandType::Unknown: break;
-        }
-    }
-    return s;
-}
-
 struct Aggregate {
     AggregateCall call;
+    ParsedExpression argument;  // what SUM, AVG, MIN and MAX take per row
     double sum = 0;
     long long count = 0;
     double min = 0, max = 0;
@@ -177,7 +86,10 @@ private:
                         const QString key = b.name + u'|' + c.call;
                         if (aggregates_.count(key))
                             continue;
-                        aggregates_[key].call = c;
+                        Aggregate &a = aggregates_[key];
+                        a.call = c;
+                        if (c.function != AggregateFunction::Count)
+                            a.argument = ParsedExpression::parse(c.argument);
                         byDataBand_[c.band].push_back(key);
                         byOwnerBand_[b.name].push_back(key);
                     }
@@ -189,16 +101,17 @@ private:
         if (it == aggregates_.end())
             return QVariant();
         const Aggregate &a = it->second;
-        const QString &fn = a.call.function;
-        if (fn == QLatin1String("COUNT"))
-            return a.count;
-        if (a.count == 0)
-            return fn == QLatin1String("SUM") ? QVariant(0.0) : QVariant();
-        if (fn == QLatin1String("SUM"))
-            return a.sum;
-        if (fn == QLatin1String("AVG"))
-            return a.sum / double(a.count);
-        return fn == QLatin1String("MIN") ? a.min : a.max;
+        // A total over no rows is 0; an average, minimum or maximum has no value.
+        if (a.count == 0 && a.call.function != AggregateFunction::Count)
+            return a.call.function == AggregateFunction::Sum ? QVariant(0.0) : QVariant();
+        switch (a.call.function) {
+        case AggregateFunction::Count: return a.count;
+        case AggregateFunction::Sum: return a.sum;
+        case AggregateFunction::Avg: return a.sum / double(a.count);
+        case AggregateFunction::Min: return a.min;
+        case AggregateFunction::Max: return a.max;
+        }
+        return QVariant();
     }
 
     void accumulate(const ReportBand &band)
@@ -208,11 +121,11 @@ private:
             return;
         for (const QString &key : it->second) {
             Aggregate &a = aggregates_[key];
-            if (a.call.function == QLatin1String("COUNT")) {
+            if (a.call.function == AggregateFunction::Count) {
                 ++a.count;
                 continue;
             }
-            const QVariant v = EvaluateExpression(a.call.argument, ctx_);
+            const QVariant v = a.argument.evaluate(ctx_);
             if (v.isNull())
                 continue;
             bool ok = false;
@@ -239,7 +152,7 @@ private:
     bool layoutPage(const ReportPage &page)
     {
         page_ = &page;
-        s_ = structure(page);
+        s_ = PageStructureOf(page);
         collectAggregates(page);
         const QRectF area = page.printableRectPx();
         origin_ = area.topLeft();
@@ -372,7 +285,7 @@ private:
         }
         if (!o.allowExpressions)
             return o.text;
-        return ExpandText(o.text, o.displayFormat, ctx_);
+        return expressionsOf(o).text.expand(o.displayFormat, ctx_);
     }
 
     void printBand(const ReportBand &band)
@@ -439,9 +352,9 @@ private:
             return true;
         case ObjectKind::CheckBox: {
             if (!o.expression.isEmpty())
-                item.checked = truthy(EvaluateExpression(stripBrackets(o.expression), ctx_));
+                item.checked = truthy(expressionsOf(o).expression.evaluate(ctx_));
             else if (!o.dataField.isEmpty() && !o.dataSet.isEmpty())
-                item.checked = truthy(EvaluateExpression(o.dataSet + QStringLiteral(".\"") + o.dataField + u'"', ctx_));
+                item.checked = truthy(expressionsOf(o).dataField.evaluate(ctx_));
             else
                 item.checked = o.checked;
             return true;
@@ -449,12 +362,11 @@ private:
         case ObjectKind::Barcode: {
             QString value = o.text;
             if (!o.expression.isEmpty())
-                value = FormatValue(EvaluateExpression(stripBrackets(o.expression), ctx_), DisplayFormat());
+                value = FormatValue(expressionsOf(o).expression.evaluate(ctx_), DisplayFormat());
             else if (!o.dataField.isEmpty() && !o.dataSet.isEmpty())
-                value = FormatValue(EvaluateExpression(o.dataSet + QStringLiteral(".\"") + o.dataField + u'"', ctx_),
-                                    DisplayFormat());
+                value = FormatValue(expressionsOf(o).dataField.evaluate(ctx_), DisplayFormat());
             else
-                value = ExpandText(value, DisplayFormat(), ctx_);
+                value = expressionsOf(o).text.expand(DisplayFormat(), ctx_);
             item.text = value;
             if (o.barcodeType != BarcodeType::Unsupported) {
                 const QString why = CheckBarcode(o.barcodeType, value);
@@ -479,6 +391,31 @@ private:
         return false;
     }
 
+    // The expressions of an object, parsed the first time the object is printed: a list
+    // prints its objects for every row, and only the values change.
+    struct ObjectExpressions {
+        ParsedText text;              // texts; barcodes without an expression or field
+        ParsedText fileLink;          // pictures
+        ParsedExpression expression;  // check boxes and barcodes
+        ParsedExpression dataField;   // Data set."field" of the object's DataSetName and DataField
+    };
+
+    const ObjectExpressions &expressionsOf(const ReportObject &o)
+    {
+        auto it = expressions_.find(&o);
+        if (it == expressions_.end()) {
+            ObjectExpressions e;
+            e.text = ParsedText::parse(o.text);
+            e.fileLink = ParsedText::parse(o.fileLink);
+            if (!o.expression.isEmpty())
+                e.expression = ParsedExpression::parse(stripBrackets(o.expression));
+            if (!o.dataField.isEmpty() && !o.dataSet.isEmpty())
+                e.dataField = ParsedExpression::parse(o.dataSet + QStringLiteral(".\"") + o.dataField + u'"');
+            it = expressions_.emplace(&o, std::move(e)).first;
+        }
+        return it->second;
+    }
+
     static QString stripBrackets(const QString &e)
     {
         const QString t = e.trimmed();
@@ -499,9 +436,9 @@ private:
         }
         QVariant source;
         if (!o.fileLink.isEmpty())
-            source = ExpandText(o.fileLink, DisplayFormat(), ctx_);
+            source = expressionsOf(o).fileLink.expand(DisplayFormat(), ctx_);
         else if (!o.dataField.isEmpty() && !o.dataSet.isEmpty())
-            source = EvaluateExpression(o.dataSet + QStringLiteral(".\"") + o.dataField + u'"', ctx_);
+            source = expressionsOf(o).dataField.evaluate(ctx_);
         if (source.typeId() == QMetaType::QByteArray) {
             QImage img = QImage::fromData(source.toByteArray());
             if (img.isNull())
@@ -531,7 +468,10 @@ private:
     QVariant groupValue(const ReportBand &g)
     {
         currentBand_ = g.name;
-        return EvaluateExpression(stripBrackets(g.condition), ctx_);
+        auto it = conditions_.find(&g);
+        if (it == conditions_.end())
+            it = conditions_.emplace(&g, ParsedExpression::parse(stripBrackets(g.condition))).first;
+        return it->second.evaluate(ctx_);
     }
 
     void printData(const DataNode &node)
@@ -637,6 +577,8 @@ private:
     std::map<QString, std::vector<QString>> byDataBand_;
     std::map<QString, std::vector<QString>> byOwnerBand_;
 
+    std::unordered_map<const ReportObject *, ObjectExpressions> expressions_;
+    std::unordered_map<const ReportBand *, ParsedExpression> conditions_;
     std::map<const ReportObject *, QFont> fonts_;
     std::map<const ReportObject *, QHash<QString, double>> heights_;
     std::map<const ReportObject *, QImage> embedded_;

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "Fr3Names.h"
+
 namespace calvora::reports {
 
 QRectF ReportPage::printableRectPx() const
@@ -55,7 +57,7 @@ QStringList ReportTemplate::dataSetNames() const
 ReportTemplate NewReportTemplate()
 {
     ReportTemplate t;
-    t.scriptText = QStringLiteral("begin\r\n\r\nend.");
+    t.scriptText = fr3::kEmptyScript;
     t.pages.emplace_back();
     return t;
 }

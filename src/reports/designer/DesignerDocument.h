@@ -20,6 +20,9 @@
 #include <optional>
 #include <vector>
 
+#include "NewObjects.h"
+#include "ObjectProperties.h"
+#include "PageSetup.h"
 #include "reports/ReportModel.h"
 
 namespace calvora::reports::designer {
@@ -32,110 +35,17 @@ struct ObjectRef {
     auto operator<=>(const ObjectRef &) const = default;
 };
 
-// ---- Pure helpers ---------------------------------------------------------------------
+// ---- Where things stand on the page ---------------------------------------------------
 
 // The nearest multiple of `grid`; `value` itself when the grid is 0 or less.
 double SnapToGrid(double value, double grid);
 QPointF SnapToGrid(const QPointF &point, double grid);
-
-// The family new objects get: Arial when the font database has it, else its
-// metric-compatible stand-in Liberation Sans. Needs a QGuiApplication.
-QString DefaultFontFamily();
-// 10 points in the default family.
-ReportFont DefaultDesignerFont();
-
-// Font sizes: the model keeps pixels at 96 per inch, people speak points.
-int PointsFromPixels(int pixelHeight);
-int PixelsFromPoints(double points);
-
-// A name not yet used by any object or band of the template: prefix + the lowest free
-// number from 1 ("Memo1", "MasterData2").
-QString UniqueName(const ReportTemplate &report, const QString &prefix);
-
-// A new object of the kind at `rect` with the designer's defaults (a line is a frame of
-// width 1, a barcode Code 128 with sample text).
-ReportObject NewObject(ObjectKind kind, const QRectF &rect, const ReportFont &font);
-// The text object a data field becomes when dropped on a band: [Data set."field"].
-ReportObject NewDataFieldObject(const QString &dataSet, const QString &field, const QPointF &pos,
-                                const ReportFont &font);
-// A band of the type with its usual height; data bands get `dataSet`.
-ReportBand NewBand(BandType type, const QString &dataSet = {});
-
-QString BandTypeCaption(BandType type);  // "Master Data", "Page Header", ...
-QString ObjectKindCaption(ObjectKind kind);
-// The file's band class for a type ("TfrxMasterData") and the name prefix ("MasterData").
-QString BandClassName(BandType type);
-QString ObjectClassName(ObjectKind kind);
-QString ObjectNamePrefix(ObjectKind kind);
-// Where a band of the type goes among the others: lower ranks print higher on the page.
-int BandRank(BandType type);
-bool IsDataBand(BandType type);
 
 // The page's bands in the order they stand on the page (by top, ties in list order).
 std::vector<int> BandOrder(const ReportPage &page);
 // Gives the bands consecutive tops in `order`, a caption's room apart.
 inline constexpr double kBandGap = 20.0;
 void StackBands(ReportPage &page, const std::vector<int> &order);
-
-// ---- Page setup -----------------------------------------------------------------------
-
-struct PaperSize {
-    int code;  // the file's paper code; kCustomPaper for a size of the user's own
-    QString name;
-    double widthMm;
-    double heightMm;
-};
-inline constexpr int kCustomPaper = 256;
-const std::vector<PaperSize> &PaperSizes();
-// The paper whose size (either way round) matches, or the custom entry.
-PaperSize PaperSizeFor(double widthMm, double heightMm);
-
-struct PageSetup {
-    int paperSize = 9;
-    double widthMm = 210, heightMm = 297;  // as the page stands (landscape: width > height)
-    bool landscape = false;
-    double leftMm = 10, rightMm = 10, topMm = 10, bottomMm = 10;
-    bool operator==(const PageSetup &) const = default;
-};
-PageSetup PageSetupOf(const ReportPage &page);
-// Empty when the setup can be used, else why not (a printable area that is too small,
-// a paper outside 10 mm .. 5 m, a negative margin).
-QString CheckPageSetup(const PageSetup &setup);
-void ApplyPageSetup(ReportPage &page, const PageSetup &setup);
-
-// ---- Properties -----------------------------------------------------------------------
-
-enum class ObjectProperty {
-    Name, Band, Left, Top, Width, Height,
-    Text, Expression, DataSet, DataField,
-    FontName, FontSize, FontBold, FontItalic, FontUnderline, FontColor,
-    HAlign, VAlign, WordWrap, AllowExpressions, Stretch,
-    Frame, FrameWidth, FrameColor, Fill,
-    FormatKind, FormatString,
-    Shape, Diagonal, FileLink, KeepAspectRatio, BarType, ShowText, Checked,
-};
-
-enum class BandProperty {
-    Name, Type, Height, DataSet, Condition, Child, Stretched, StartNewPage,
-    PrintOnFirstPage, PrintOnLastPage, ReprintOnNewPage, RowCount,
-};
-
-// What the inspector lists for an object of the kind, in order.
-QList<ObjectProperty> PropertiesOf(ObjectKind kind);
-QList<BandProperty> PropertiesOf(BandType type);
-QString PropertyCaption(ObjectProperty p);
-QString PropertyCaption(BandProperty p);
-// The fixed values a property takes (True/False, alignments, ...); empty for free text.
-QStringList PropertyChoices(ObjectProperty p);
-QStringList PropertyChoices(BandProperty p);
-
-// The property as the inspector shows it, and setting it from such text. A value that
-// does not fit leaves the object unchanged and gives the reason. Band is not set here
-// (it moves the object: DesignerDocument::setObjectProperty).
-QString ObjectPropertyText(const ReportObject &o, ObjectProperty p, const ReportPage &page);
-bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &value, QString *error);
-QString BandPropertyText(const ReportBand &b, BandProperty p);
-bool SetBandPropertyText(ReportBand &b, BandProperty p, const QString &value, QString *error);
 
 enum class Alignment { Lefts, Rights, Tops, Bottoms, HorizontalCenters, VerticalCenters, SameWidth, SameHeight };
 

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "reports/designer/DesignerDocument.h"
+#include "reports/designer/PageSetup.h"
 
 class QComboBox;
 class QDoubleSpinBox;

@@ -149,15 +149,12 @@ void ReportDesigner::buildActions()
         if (dialog.exec() == QDialog::Accepted)
             applyPageSetup(dialog.setup());
     });
-    for (BandType t : {BandType::ReportTitle, BandType::PageHeader, BandType::Header, BandType::GroupHeader,
-                       BandType::MasterData, BandType::DetailData, BandType::SubdetailData, BandType::Child,
-                       BandType::GroupFooter, BandType::Footer, BandType::ReportSummary, BandType::PageFooter})
+    for (BandType t : NewBandTypes())
         addAction(BandTypeCaption(t), QKeySequence(), [this, t] { addBand(t); });
     addAction(QStringLiteral("Delete Band"), QKeySequence(), [this] { doc_.deleteBand(doc_.selectedBand()); });
     addAction(QStringLiteral("Move Band Up"), QKeySequence(), [this] { doc_.moveBand(doc_.selectedBand(), -1); });
     addAction(QStringLiteral("Move Band Down"), QKeySequence(), [this] { doc_.moveBand(doc_.selectedBand(), 1); });
-    for (ObjectKind k : {ObjectKind::Text, ObjectKind::Line, ObjectKind::Shape, ObjectKind::Picture,
-                         ObjectKind::Barcode, ObjectKind::CheckBox})
+    for (ObjectKind k : NewObjectKinds())
         addAction(ObjectKindCaption(k), QKeySequence(), [this, k] { addObject(k); });
     const std::pair<const char *, Alignment> aligns[] = {
         {"Align Left Edges", Alignment::Lefts},          {"Align Right Edges", Alignment::Rights},
@@ -204,9 +201,7 @@ void ReportDesigner::buildLayout()
     menu(QStringLiteral("&Edit"), {QStringLiteral("Undo"), QStringLiteral("Redo"), {}, QStringLiteral("Delete"), {},
                                    QStringLiteral("Bring to Front"), QStringLiteral("Send to Back")});
     QStringList bandItems;
-    for (BandType t : {BandType::ReportTitle, BandType::PageHeader, BandType::Header, BandType::GroupHeader,
-                       BandType::MasterData, BandType::DetailData, BandType::SubdetailData, BandType::Child,
-                       BandType::GroupFooter, BandType::Footer, BandType::ReportSummary, BandType::PageFooter})
+    for (BandType t : NewBandTypes())
         bandItems << BandTypeCaption(t);
     QMenu *bandMenu = menu(QStringLiteral("&Band"), {});
     QMenu *addBandMenu = bandMenu->addMenu(QStringLiteral("Add Band"));
@@ -217,8 +212,7 @@ void ReportDesigner::buildLayout()
     bandMenu->addAction(action(QStringLiteral("Move Band Up")));
     bandMenu->addAction(action(QStringLiteral("Move Band Down")));
     QStringList objectItems;
-    for (ObjectKind k : {ObjectKind::Text, ObjectKind::Line, ObjectKind::Shape, ObjectKind::Picture,
-                         ObjectKind::Barcode, ObjectKind::CheckBox})
+    for (ObjectKind k : NewObjectKinds())
         objectItems << ObjectKindCaption(k);
     QMenu *objectMenu = menu(QStringLiteral("&Object"), objectItems);
     objectMenu->addSeparator();
