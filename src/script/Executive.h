@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AsmParser.h"
+#include "Opcodes.h"
 #include "ScriptHost.h"
 #include "ScriptText.h"
 
@@ -16,9 +17,9 @@ namespace calvora::script {
 
 class TExecutive {
  public:
-  static constexpr int kStackEntries = 201;  // entries 0..200; entry 0 is never used
-  static constexpr int kStackLimit = 200;    // last usable entry; a push beyond it is a stack overflow
-  static constexpr int kDataEntries = 501;   // global variables 0..500
+  static constexpr int kStackEntries = script::kStackEntries;
+  static constexpr int kStackLimit = script::kStackLimit;
+  static constexpr int kDataEntries = script::kDataEntries;
 
   using TPrintProc = std::function<void(const std::u16string* text)>;  // nullptr: CLS
   using TProgressProc = std::function<void()>;
@@ -76,71 +77,10 @@ class TExecutive {
   std::size_t maxRunMemory = kMaxRunMemory;
 
  private:
-  // The instructions of the machine, listed once for the enumeration and
-  // for the interpreter's table of handlers.
-#define CALVORA_SCRIPT_OPS(X)                                                                            \
-  X(Nop) X(Mark) X(PushC) X(PushCS) X(PushG) X(PushL) X(PushSG) X(PushSL) X(PushIG) X(PushIL) X(PushITag) \
-  X(PopStoreG) X(PopStoreL) X(PopStoreSG) X(PopStoreSL) X(PopStoreIG) X(PopStoreIL) X(Pop)                \
-  X(Add) X(Sub) X(Mul) X(Div) X(Mod) X(Pow) X(Min) X(Max) X(Inv) X(Not)                                   \
-  X(Eq) X(Ne) X(Gt) X(Ge) X(Lt) X(Le) X(EqS) X(NeS) X(GtS) X(GeS) X(LtS) X(LeS)                           \
-  X(AddS) X(AddCrlfS) X(SubS) X(Jump) X(PopNJump) X(Call) X(Return) X(InitFunc) X(RetFunc)                \
-  X(ForCycleG) X(ForCycleL) X(CallEx) X(CallExS) X(CallExI) X(Print) X(Input) X(InputS) X(Cls)           \
-  X(End) X(Err) X(Fault)                                                                                  \
-  /* Fused sequences of the instructions above (see Fuse()). Each ...M form follows its plain  */       \
-  /* form and starts with a line marker; both have a fixed length, so moving past them does   */        \
-  /* not wait for a load. */                                                                             \
-  X(FMarkJump) X(FCallEx) X(FCallExS) X(FCallExI)                                                         \
-  X(FAssign1) X(FAssign1M) X(FAssignAdd) X(FAssignAddM) X(FAssignSub) X(FAssignSubM)                      \
-  X(FAssignMul) X(FAssignMulM) X(FAssignDiv) X(FAssignDivM)                                               \
-  X(FCmpEq) X(FCmpEqM) X(FCmpNe) X(FCmpNeM) X(FCmpGt) X(FCmpGtM) X(FCmpGe) X(FCmpGeM)                     \
-  X(FCmpLt) X(FCmpLtM) X(FCmpLe) X(FCmpLeM) X(FForLoop) X(FForLoopM) X(FAppendS) X(FAppendSM)           \
-  X(FNext) X(FNextM) X(FBin) X(FBinM) X(FExprL) X(FExprLM) X(FExprR) X(FExprRM)                       \
-  X(FTopEq) X(FTopEqM) X(FTopNe) X(FTopNeM) X(FTopGt) X(FTopGtM) X(FTopGe) X(FTopGeM)                     \
-  X(FTopLt) X(FTopLtM) X(FTopLe) X(FTopLeM)
-#define CALVORA_SCRIPT_OP_ENUM(name) name,
-  enum class Op : std::uint8_t { CALVORA_SCRIPT_OPS(CALVORA_SCRIPT_OP_ENUM) };
-#undef CALVORA_SCRIPT_OP_ENUM
-  // Operand of a fused instruction: a constant (in consts_), a global or a
-  // frame slot. The value is bases[kind][index] (see Run()).
-  enum OperandKind : std::uint8_t { kConst, kGlobal, kLocal };
-
   // What is known of a string slot: whether its text holds a NUL. A host
   // function sees a string argument up to its first NUL; knowing that there
   // is none spares the scan. Every write to a string slot sets its mark.
   enum NulMark : std::uint8_t { kNulUnknown, kNulFree, kNulInside };
-
-  // One argument that a fused host call reads straight from its source
-  // instead of from a pushed copy.
-  struct ArgSource {
-    enum Kind : std::uint8_t { Num, Str, Ptr, Tag } kind = Num;
-    std::uint8_t base = kConst;  // OperandKind; for Str: kConst = pool entry
-    std::int32_t index = 0;
-  };
-
-  // Arithmetic of fused expression records (FBin, FExprL, FExprR).
-  enum ArithOp : std::uint8_t { kAdd, kSub, kMul, kDiv, kMod };
-
-  // 64 bytes: moving by a number of records is a shift.
-  struct alignas(64) Instr {
-    Op op = Op::Nop;
-    std::uint8_t x = 0, y = 0, z = 0;  // fused: operand kinds
-    std::uint8_t w = 0;                // fused: kind of a third operand
-    std::uint8_t o1 = 0, o2 = 0;       // fused: ArithOp of expression records
-    std::int32_t i = 0, j = 0, k = 0;
-    std::int32_t l = 0;  // fused: index of a third operand; loop body line of FNext
-    std::int32_t mark = -1;  // fused: line marker run first (-1 none)
-    std::int32_t len = 1;    // number of instructions this record stands for
-    // fused: the frame slots its operands use, basep + lowest .. basep +
-    // highest offset, must lie in 1..kStackLimit for the record to run fused:
-    // frame = lowest - 1, span = kStackLimit - 1 - (highest - lowest), and the
-    // test is 0 <= basep + frame <= span. Without frame slots it always holds.
-    std::int32_t frame = 0, span = kStackLimit;
-    std::int32_t push = 0;  // fused host call: stack entries the single instructions would use
-    // Jumps: records from this one to the jump target (the unfused records
-    // too jump into the fused ones).
-    std::int32_t to = 0;
-    double n = 0;
-  };
 
   template <bool kProgress>
   void Run(const TPrintProc& pproc, const TProgressProc& progress);
