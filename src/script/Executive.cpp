@@ -561,7 +561,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   const Instr* const orig = code + lines + 1;
   double* const num = snum_.data();
   std::intptr_t* const ptr = sptr_.data();
-  std::uint8_t* const typ = styp_.data();
+  SlotType* const typ = styp_.data();
   std::u16string* const str = sstr_.data();
   double* const gnum = gnum_.data();
   std::intptr_t* const gptr = gptr_.data();
@@ -599,10 +599,10 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   // Delivers stack entry e as the next argument of its type; false when the
   // parameter area has no room left for that type.
   auto stackArg = [=, this](int e, TArgCount& ac) {
-    if (typ[e] == 2) {
+    if (typ[e] == SlotType::String) {
       if (ac.s >= kParamAreaSize) return false;
       params_[static_cast<std::size_t>(ac.s++)].s = ArgText(str[e], snul[e]);
-    } else if (typ[e] == 1) {
+    } else if (typ[e] == SlotType::Pointer) {
       if (ac.p >= kParamAreaSize) return false;
       params_[static_cast<std::size_t>(ac.p++)].p = ptr[e];
     } else {
@@ -619,14 +619,14 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
     THostCall call{params_, *host_, *this, 0, {}, 0};
     callbacks_[static_cast<std::size_t>(handle)](call);
     if (kind == Op::CallEx) {
-      typ[sp] = 0;
+      typ[sp] = SlotType::Number;
       num[sp] = call.n;
     } else if (kind == Op::CallExS) {
       Adopt(str[sp], call.s);
       snul[sp] = call.sNulFree ? kNulFree : kNulUnknown;
-      typ[sp] = 2;
+      typ[sp] = SlotType::String;
     } else {
-      typ[sp] = 1;
+      typ[sp] = SlotType::Pointer;
       ptr[sp] = call.p;
     }
   };
@@ -668,7 +668,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
 #define POP_NUM(dst)                                        \
   do {                                                      \
     if (sp < 1) FAULT(u"Script Stack overflow");            \
-    if (typ[sp] != 0) TYPE_MESSAGE(u"stack wrong type");    \
+    if (typ[sp] != SlotType::Number) TYPE_MESSAGE(u"stack wrong type");    \
     dst = num[sp--];                                        \
   } while (0)
 #define CHECK_TYPE(t)                                                    \
@@ -686,7 +686,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
     const double a = num[sp - 1]; \
     --sp;                    \
     num[sp] = (expr);        \
-    typ[sp] = 0;             \
+    typ[sp] = SlotType::Number;             \
   } while (0)
 #define STRCMP(cmp)                                   \
   do {                                                \
@@ -694,7 +694,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
     const int c = str[sp - 1].compare(str[sp]);       \
     --sp;                                             \
     num[sp] = (c cmp 0) ? 1 : 0;                      \
-    typ[sp] = 0;                                      \
+    typ[sp] = SlotType::Number;                                      \
   } while (0)
 
 // Each handler ends by moving on itself (GO, GO_TO): with the GNU labels-as-
@@ -761,34 +761,34 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(PushC):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         num[sp] = in->n;
         GO(1);
       CASE(PushCS):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 2;
+        typ[sp] = SlotType::String;
         CopyString(str[sp], pool_[static_cast<std::size_t>(in->i)]);
         snul[sp] = poolNul_[static_cast<std::size_t>(in->i)];
         break;
       CASE(PushG):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         num[sp] = gnum[in->i];
         GO(1);
       CASE(PushL): {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         num[sp] = num[v];
         GO(1);
       }
       CASE(PushSG):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 2;
+        typ[sp] = SlotType::String;
         CopyString(str[sp], gstr[in->i]);
         snul[sp] = gnul[in->i];
         break;
@@ -796,7 +796,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 2;
+        typ[sp] = SlotType::String;
         CopyString(str[sp], str[v]);
         snul[sp] = snul[v];
         break;
@@ -804,21 +804,21 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(PushIG):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
+        typ[sp] = SlotType::Pointer;
         ptr[sp] = gptr[in->i];
         break;
       CASE(PushIL): {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
+        typ[sp] = SlotType::Pointer;
         ptr[sp] = ptr[v];
         break;
       }
       CASE(PushITag):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
+        typ[sp] = SlotType::Pointer;
         ptr[sp] = tagobject;
         break;
       CASE(PopStoreG):
@@ -832,14 +832,14 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         GO(1);
       }
       CASE(PopStoreSG):
-        CHECK_TYPE(2);
+        CHECK_TYPE(SlotType::String);
         gstr[in->i].swap(str[sp]);
         std::swap(gnul[in->i], snul[sp]);
         --sp;
         break;
       CASE(PopStoreSL): {
         LOCAL_INDEX(v, in->i);
-        CHECK_TYPE(2);
+        CHECK_TYPE(SlotType::String);
         if (v != sp) {
           str[v].swap(str[sp]);
           std::swap(snul[v], snul[sp]);
@@ -848,12 +848,12 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         break;
       }
       CASE(PopStoreIG):
-        CHECK_TYPE(1);
+        CHECK_TYPE(SlotType::Pointer);
         gptr[in->i] = ptr[sp--];
         break;
       CASE(PopStoreIL): {
         LOCAL_INDEX(v, in->i);
-        CHECK_TYPE(1);
+        CHECK_TYPE(SlotType::Pointer);
         ptr[v] = ptr[sp--];
         break;
       }
@@ -878,12 +878,12 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(Inv):
         NEED(1);
         num[sp] = 0 - num[sp];
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         break;
       CASE(Not):
         NEED(1);
         num[sp] = num[sp] == 0 ? 1 : 0;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         break;
       CASE(EqS): STRCMP(==); break;
       CASE(NeS): STRCMP(!=); break;
@@ -898,7 +898,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         str[sp - 1] += str[sp];
         snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
         --sp;
-        typ[sp] = 2;
+        typ[sp] = SlotType::String;
         break;
       }
       CASE(AddCrlfS): {
@@ -909,7 +909,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         str[sp - 1] += str[sp];
         snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
         --sp;
-        typ[sp] = 2;
+        typ[sp] = SlotType::String;
         break;
       }
       CASE(SubS): {
@@ -934,12 +934,12 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(Call):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
+        typ[sp] = SlotType::Pointer;
         ptr[sp] = PC() + 1;
         GO_TO(in->i);
       CASE(Return): {
         if (sp < 1) FAULT(u"Script Stack overflow");
-        if (typ[sp] != 1) FAULT(u"Script stack wrong type");
+        if (typ[sp] != SlotType::Pointer) FAULT(u"Script stack wrong type");
         const std::intptr_t r = ptr[sp--];
         if (r < 0 || r > lines) FAULT(u"Script stack wrong type");
         GO_TO(static_cast<int>(r));
@@ -947,7 +947,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(InitFunc):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
+        typ[sp] = SlotType::Pointer;
         ptr[sp] = bp;
         SET_BP(sp);
         if (sp + in->i > kStackLimit) FAULT(u"Script Stack overflow");
@@ -956,16 +956,16 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(RetFunc): {
         NEED(1);
         const int result = sp;  // its string is moved down below, not copied
-        const std::uint8_t rt = typ[sp];
+        const SlotType rt = typ[sp];
         const double rn = num[sp];
         const std::intptr_t rp = ptr[sp];
         sp = bp;
         if (sp < 1) FAULT(u"Script Stack overflow");
-        if (typ[sp] != 1) FAULT(u"Script stack wrong type");
+        if (typ[sp] != SlotType::Pointer) FAULT(u"Script stack wrong type");
         const std::intptr_t savedBp = ptr[sp--];
         if (savedBp < 0 || savedBp > kStackLimit) FAULT(u"Script stack wrong type");
         if (sp < 1) FAULT(u"Script Stack overflow");
-        if (typ[sp] != 1) FAULT(u"Script stack wrong type");
+        if (typ[sp] != SlotType::Pointer) FAULT(u"Script stack wrong type");
         const std::intptr_t ret = ptr[sp--];
         if (ret < 0 || ret > lines) FAULT(u"Script stack wrong type");
         double argc;
@@ -1038,7 +1038,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
             for (int k = 1; k <= c; k += 2) {
               const auto e = static_cast<std::size_t>(base + k);
               std::size_t len;
-              if (typ[e] == 2) {
+              if (typ[e] == SlotType::String) {
                 len = str[e].size();
               } else {
                 numbers.push_back(u" " + FormatGeneral(num[e], 13, sep) + u" ");
@@ -1046,8 +1046,8 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
               }
               std::size_t pad = 0;
               if (k < c) {
-                const bool comma = typ[e + 1] == 2 && str[e + 1] == u",";
-                const bool semicolon = typ[e + 1] == 2 && str[e + 1] == u";";
+                const bool comma = typ[e + 1] == SlotType::String && str[e + 1] == u",";
+                const bool semicolon = typ[e + 1] == SlotType::String && str[e + 1] == u";";
                 if (!comma && !semicolon) FAULT(u"Script Print syntax");
                 // Blanks up to the next multiple of 14 (a whole 14 after an empty item).
                 if (comma) pad = len <= 14 ? 14 - len : (14 - len % 14) % 14;
@@ -1060,7 +1060,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
             std::size_t nextNumber = 0;
             for (int k = 1; k <= c; k += 2) {
               const auto e = static_cast<std::size_t>(base + k);
-              text += typ[e] == 2 ? str[e] : numbers[nextNumber++];
+              text += typ[e] == SlotType::String ? str[e] : numbers[nextNumber++];
               text.append(pads[static_cast<std::size_t>(k / 2)], u' ');
             }
           }
@@ -1076,7 +1076,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       }
       CASE(Input):
       CASE(InputS): {
-        CHECK_TYPE(2);
+        CHECK_TYPE(SlotType::String);
         const std::u16string prompt = str[sp--];
         SYNC();
         std::u16string value;
@@ -1086,7 +1086,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         if (in->op == Op::InputS) {
           Adopt(str[sp], value);
           snul[sp] = kNulUnknown;
-          typ[sp] = 2;
+          typ[sp] = SlotType::String;
         } else {
           std::size_t a = 0, b = value.size();
           while (a < b && IsTrimmed(value[a])) ++a;
@@ -1096,7 +1096,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
           ScanNumberPrefix(std::u16string_view(value).substr(a, b - a), v, overflow, u'.',
                            host_->DecimalSeparator());
           if (overflow) RaiseOverflow();
-          typ[sp] = 0;
+          typ[sp] = SlotType::Number;
           num[sp] = v;
         }
         break;
@@ -1209,7 +1209,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         FUSED_OR_SINGLE(2);
         const double r = Arith(in->o1, OPERAND(in->x, in->j), OPERAND(in->y, in->k));
         ++sp;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         num[sp] = r;
         GO(kHead + 3);)
       TWO_HEADS(FExprL,

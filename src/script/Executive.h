@@ -77,6 +77,15 @@ class TExecutive {
   std::size_t maxRunMemory = kMaxRunMemory;
 
  private:
+  // What a stack entry holds, and so which of snum_, sptr_ and sstr_ has
+  // its value. One byte per entry, as the loop reads and writes it on
+  // nearly every instruction.
+  enum class SlotType : std::uint8_t {
+    Number,   // a number, the language's plain value (snum_)
+    Pointer,  // an intptr_t (sptr_): a # value (host object), a return line or a saved basep
+    String,   // a string (sstr_)
+  };
+
   // What is known of a string slot: whether its text holds a NUL. A host
   // function sees a string argument up to its first NUL; knowing that there
   // is none spares the scan. Every write to a string slot sets its mark.
@@ -135,7 +144,7 @@ class TExecutive {
 
   std::array<double, kStackEntries> snum_{};
   std::array<std::intptr_t, kStackEntries> sptr_{};
-  std::array<std::uint8_t, kStackEntries> styp_{};
+  std::array<SlotType, kStackEntries> styp_{};
   std::array<std::u16string, kStackEntries> sstr_{};
   std::array<std::uint8_t, kStackEntries> snul_{};  // NulMark of sstr_
 
