@@ -26,21 +26,6 @@ void TExecutive::Clear() {
   ended_ = false;
 }
 
-std::uint8_t TExecutive::MarkOf(const std::u16string& s) {
-  return s.find(u'\0') == std::u16string::npos ? kNulFree : kNulInside;
-}
-
-std::u16string_view TExecutive::ArgText(const std::u16string& s, std::uint8_t& mark) {
-  if (mark == kNulFree) return s;
-  const std::size_t nul = s.find(u'\0');
-  if (nul == std::u16string::npos) {
-    mark = kNulFree;
-    return s;
-  }
-  mark = kNulInside;
-  return std::u16string_view(s).substr(0, nul);
-}
-
 std::int32_t TExecutive::Pool(const std::u16string& s) {
   pool_.push_back(s);
   poolNul_.push_back(MarkOf(s));
@@ -476,71 +461,21 @@ void TExecutive::Fuse() {
   }
 }
 
-void TExecutive::StartAccounting() {
-  limitUnits_ = maxRunMemory / sizeof(char16_t);
-  // The stack starts empty, so what its entries still hold is dead.
-  ReleaseStrings(false);
-  std::size_t held = 0;
-  for (const auto& s : gstr_) held += s.capacity();
-  for (const auto& s : sstr_) held += s.capacity();
-  heldUnits_ = held;
-}
-
-void TExecutive::ReleaseStrings(bool variablesToo) {
-  for (auto& s : sstr_) std::u16string().swap(s);
-  snul_.fill(kNulFree);
-  if (variablesToo) {
-    for (auto& s : gstr_) std::u16string().swap(s);
-    gnul_.fill(kNulFree);
-  }
-}
-
-void TExecutive::MakeRoom(std::u16string& s, std::size_t size) {
-  if (size > maxStringLength) RaiseOutOfMemory();
-  const std::size_t old = s.capacity();
-  if (size <= old) return;
-  // Growing may take up to twice the old buffer (amortised appending).
-  const std::size_t worst = size > 2 * old ? size : 2 * old;
-  if (heldUnits_ + worst > limitUnits_ + old) RaiseOutOfMemory();
-  s.reserve(size);
-  heldUnits_ = heldUnits_ - old + s.capacity();
-}
-
-void TExecutive::CopyString(std::u16string& to, const std::u16string& from) {
-  if (from.size() > to.capacity()) MakeRoom(to, from.size());
-  to.assign(from);
-}
-
-void TExecutive::Adopt(std::u16string& slot, std::u16string& fresh) {
-  if (fresh.size() > maxStringLength) RaiseOutOfMemory();
-  const std::size_t old = slot.capacity();
-  const std::size_t cap = fresh.capacity();
-  if (heldUnits_ + cap > limitUnits_ + old) RaiseOutOfMemory();
-  slot.swap(fresh);
-  heldUnits_ = heldUnits_ - old + cap;
-}
-
-void TExecutive::Retain(std::size_t units) {
-  if (heldUnits_ + units > limitUnits_) RaiseOutOfMemory();
-  heldUnits_ += units;
-}
-
 void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress) {
   Clear();
   stoppedByError_ = false;
   if (!loaded_ || prog_.empty()) return;
-  StartAccounting();
+  strings_.StartRun(maxStringLength, maxRunMemory);
   try {
     if (progress) Run<true>(pproc, progress);
     else Run<false>(pproc, progress);
   } catch (const EScriptOutOfMemory&) {
     // Give the memory back: the next run starts with room, not with what
     // this one piled up.
-    ReleaseStrings(true);
-    heldUnits_ = 0;
+    strings_.ReleaseAll();
     throw;
   }
-  ReleaseStrings(false);
+  strings_.ReleaseStrings(false);
 }
 
 CALVORA_HOT_INLINE double TExecutive::Arith(std::uint8_t op, double a, double b) {
@@ -562,12 +497,12 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   double* const num = snum_.data();
   std::intptr_t* const ptr = sptr_.data();
   SlotType* const typ = styp_.data();
-  std::u16string* const str = sstr_.data();
+  std::u16string* const str = strings_.Stack();
   double* const gnum = gnum_.data();
   std::intptr_t* const gptr = gptr_.data();
-  std::u16string* const gstr = gstr_.data();
-  std::uint8_t* const snul = snul_.data();
-  std::uint8_t* const gnul = gnul_.data();
+  std::u16string* const gstr = strings_.Variables();
+  std::uint8_t* const snul = strings_.StackMarks();
+  std::uint8_t* const gnul = strings_.VariableMarks();
 
   // The record being run is the program counter; its line is PC().
   const Instr* in = code;
@@ -622,18 +557,13 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       typ[sp] = SlotType::Number;
       num[sp] = call.n;
     } else if (kind == Op::CallExS) {
-      Adopt(str[sp], call.s);
+      strings_.Adopt(str[sp], call.s);
       snul[sp] = call.sNulFree ? kNulFree : kNulUnknown;
       typ[sp] = SlotType::String;
     } else {
       typ[sp] = SlotType::Pointer;
       ptr[sp] = call.p;
     }
-  };
-  // Mark of a string made by joining two strings.
-  auto joined = [](std::uint8_t a, std::uint8_t b) -> std::uint8_t {
-    if (a == kNulFree && b == kNulFree) return kNulFree;
-    return a == kNulInside || b == kNulInside ? kNulInside : kNulUnknown;
   };
 
 // Value of a fused operand: a constant, a global or a frame slot.
@@ -768,7 +698,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         NEED_PUSH(1);
         ++sp;
         typ[sp] = SlotType::String;
-        CopyString(str[sp], pool_[static_cast<std::size_t>(in->i)]);
+        strings_.Copy(str[sp], pool_[static_cast<std::size_t>(in->i)]);
         snul[sp] = poolNul_[static_cast<std::size_t>(in->i)];
         break;
       CASE(PushG):
@@ -789,7 +719,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         NEED_PUSH(1);
         ++sp;
         typ[sp] = SlotType::String;
-        CopyString(str[sp], gstr[in->i]);
+        strings_.Copy(str[sp], gstr[in->i]);
         snul[sp] = gnul[in->i];
         break;
       CASE(PushSL): {
@@ -797,7 +727,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         NEED_PUSH(1);
         ++sp;
         typ[sp] = SlotType::String;
-        CopyString(str[sp], str[v]);
+        strings_.Copy(str[sp], str[v]);
         snul[sp] = snul[v];
         break;
       }
@@ -894,9 +824,9 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(AddS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size();
-        if (size > str[sp - 1].capacity() || size > maxStringLength) MakeRoom(str[sp - 1], size);
+        if (size > str[sp - 1].capacity() || size > maxStringLength) strings_.MakeRoom(str[sp - 1], size);
         str[sp - 1] += str[sp];
-        snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
+        snul[sp - 1] = JoinedMark(snul[sp - 1], snul[sp]);
         --sp;
         typ[sp] = SlotType::String;
         break;
@@ -904,10 +834,10 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(AddCrlfS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size() + 2;
-        if (size > str[sp - 1].capacity() || size > maxStringLength) MakeRoom(str[sp - 1], size);
+        if (size > str[sp - 1].capacity() || size > maxStringLength) strings_.MakeRoom(str[sp - 1], size);
         str[sp - 1] += u"\r\n";
         str[sp - 1] += str[sp];
-        snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
+        snul[sp - 1] = JoinedMark(snul[sp - 1], snul[sp]);
         --sp;
         typ[sp] = SlotType::String;
         break;
@@ -1055,7 +985,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
               pads[static_cast<std::size_t>(k / 2)] = pad;
               total += len + pad;
             }
-            if (total > maxStringLength || heldUnits_ + total > limitUnits_) RaiseOutOfMemory();
+            if (total > maxStringLength || !strings_.HasRoomFor(total)) RaiseOutOfMemory();
             text.reserve(total);
             std::size_t nextNumber = 0;
             for (int k = 1; k <= c; k += 2) {
@@ -1084,7 +1014,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         if (ended_) goto done;
         ++sp;  // the prompt's entry
         if (in->op == Op::InputS) {
-          Adopt(str[sp], value);
+          strings_.Adopt(str[sp], value);
           snul[sp] = kNulUnknown;
           typ[sp] = SlotType::String;
         } else {
@@ -1192,9 +1122,9 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         const std::u16string& add = in->x == kConst ? pool_[from] : gstr[from];
         const std::uint8_t addMark = in->x == kConst ? poolNul_[from] : gnul[from];
         const std::size_t size = dst.size() + add.size();
-        if (size > dst.capacity() || size > maxStringLength) MakeRoom(dst, size);
+        if (size > dst.capacity() || size > maxStringLength) strings_.MakeRoom(dst, size);
         dst += add;
-        gnul[in->i] = joined(gnul[in->i], addMark);
+        gnul[in->i] = JoinedMark(gnul[in->i], addMark);
         GO(kHead + 4);)
       TWO_HEADS(FNext,
         FUSED_OR_SINGLE(2);

@@ -12,6 +12,7 @@
 #include "Opcodes.h"
 #include "ScriptHost.h"
 #include "ScriptText.h"
+#include "StringMemory.h"
 
 namespace calvora::script {
 
@@ -53,14 +54,14 @@ class TExecutive {
   std::size_t InstructionCount() const { return prog_.size() / 2; }
 
   double NumVar(int index) const { return gnum_[static_cast<std::size_t>(index)]; }
-  const std::u16string& StrVar(int index) const { return gstr_[static_cast<std::size_t>(index)]; }
+  const std::u16string& StrVar(int index) const { return strings_.Variable(index); }
   std::intptr_t PtrVar(int index) const { return gptr_[static_cast<std::size_t>(index)]; }
 
   // Text kept outside the machine for the rest of the run (the PRINT lines
   // TDBasic collects) counts against the run's string memory; raises
   // "Out of memory" when it does not fit. Release gives it back (CLS).
-  void Retain(std::size_t units);
-  void Release(std::size_t units) { heldUnits_ -= units < heldUnits_ ? units : heldUnits_; }
+  void Retain(std::size_t units) { strings_.Retain(units); }
+  void Release(std::size_t units) { strings_.Release(units); }
 
   std::intptr_t tagobject = 0;
   // Whether LoadSource replaces frequent instruction sequences by fused
@@ -86,32 +87,12 @@ class TExecutive {
     String,   // a string (sstr_)
   };
 
-  // What is known of a string slot: whether its text holds a NUL. A host
-  // function sees a string argument up to its first NUL; knowing that there
-  // is none spares the scan. Every write to a string slot sets its mark.
-  enum NulMark : std::uint8_t { kNulUnknown, kNulFree, kNulInside };
-
   template <bool kProgress>
   void Run(const TPrintProc& pproc, const TProgressProc& progress);
   void Fuse();
   // The arithmetic of fused expression records (an ArithOp), with the
   // single instructions' fault rules.
   static double Arith(std::uint8_t op, double a, double b);
-  // Text of a string slot as a host function sees it: up to its first NUL.
-  static std::u16string_view ArgText(const std::u16string& s, std::uint8_t& mark);
-  static std::uint8_t MarkOf(const std::u16string& s);
-  // String memory accounting, in code units of buffer capacity. Only string
-  // operations touch it; the numeric instructions never do.
-  void StartAccounting();
-  void ReleaseStrings(bool variablesToo);
-  // Gives `s` (a variable or stack entry) room for `size` code units;
-  // "Out of memory" beyond maxStringLength, whatever room `s` already has.
-  void MakeRoom(std::u16string& s, std::size_t size);
-  // to := from, counting a larger buffer.
-  void CopyString(std::u16string& to, const std::u16string& from);
-  // Moves a string built outside the machine into `slot`.
-  void Adopt(std::u16string& slot, std::u16string& fresh);
-
   void Fault(const std::u16string& text);
   void Message(const std::u16string& text);
   std::int32_t Pool(const std::u16string& s);
@@ -134,19 +115,15 @@ class TExecutive {
   int prgc_ = 0;
   int basep_ = 0;
   int lastline_ = 0;
-  std::size_t heldUnits_ = 0;   // capacity of all variable and stack strings, plus retained text
-  std::size_t limitUnits_ = 0;  // maxRunMemory in code units
 
   std::array<double, kDataEntries> gnum_{};
   std::array<std::intptr_t, kDataEntries> gptr_{};
-  std::array<std::u16string, kDataEntries> gstr_{};
-  std::array<std::uint8_t, kDataEntries> gnul_{};  // NulMark of gstr_
 
   std::array<double, kStackEntries> snum_{};
   std::array<std::intptr_t, kStackEntries> sptr_{};
   std::array<SlotType, kStackEntries> styp_{};
-  std::array<std::u16string, kStackEntries> sstr_{};
-  std::array<std::uint8_t, kStackEntries> snul_{};  // NulMark of sstr_
+  // The strings of the variables and the stack entries.
+  TStringMemory strings_;
 
   TParamArea params_{};
 };
