@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "AsmParser.h"
 #include "Opcodes.h"
+#include "Program.h"
 #include "ScriptHost.h"
 #include "ScriptText.h"
 #include "StringMemory.h"
@@ -51,7 +51,7 @@ class TExecutive {
   int lastline() const { return lastline_; }
   int stkp() const { return stkp_; }
   int basep() const { return basep_; }
-  std::size_t InstructionCount() const { return prog_.size() / 2; }
+  std::size_t InstructionCount() const { return program_.code.size() / 2; }
 
   double NumVar(int index) const { return gnum_[static_cast<std::size_t>(index)]; }
   const std::u16string& StrVar(int index) const { return strings_.Variable(index); }
@@ -89,24 +89,15 @@ class TExecutive {
 
   template <bool kProgress>
   void Run(const TPrintProc& pproc, const TProgressProc& progress);
-  void Fuse();
   // The arithmetic of fused expression records (an ArithOp), with the
   // single instructions' fault rules.
   static double Arith(std::uint8_t op, double a, double b);
   void Fault(const std::u16string& text);
   void Message(const std::u16string& text);
-  std::int32_t Pool(const std::u16string& s);
 
   TScriptHost* host_;
   TNullHost nullHost_;
-  // The records of the loaded program: one per line plus the END record
-  // after the last line, fused (see Fuse()), then the same lines unfused.
-  std::vector<Instr> prog_;
-  std::vector<Instr> orig_;  // the unfused records while Fuse() runs
-  std::vector<std::u16string> pool_;
-  std::vector<std::uint8_t> poolNul_;  // NulMark of each pool entry
-  std::vector<double> consts_;         // numeric operands of fused records
-  std::vector<ArgSource> args_;        // argument sources of fused host calls
+  TProgram program_;
   std::vector<THostCallback> callbacks_;
   bool loaded_ = false;
   bool ended_ = false;
