@@ -60,20 +60,20 @@ Instr TAsmLoader::ReadLine(std::u16string_view line) {
   switch (t1) {
     case atkComma: in.op = Op::Mark; if (!haveInt) in.i = 0; break;
     // A bare number is a label line; one too large to be a label is no target either.
-    case atkNumber: case atkFloat: case atkEndif: case atkEndfunc: case atkRepeat: in.op = Op::Nop; break;
-    case atkpushc: in.op = Op::PushC; break;
-    case atkpushcs:
+    case atkNumber: case atkFloat: case atkEndIf: case atkEndFunc: case atkRepeat: in.op = Op::Nop; break;
+    case atkPushC: in.op = Op::PushC; break;
+    case atkPushCS:
       in.op = Op::PushCS;
       in.i = t2 == atkString ? program_->AddString(word2_) : emptyString_;
       break;
-    case atkpush: variable(Op::PushG, Op::PushL); break;
-    case atkpushs: variable(Op::PushSG, Op::PushSL); break;
-    case atkpushi: variable(Op::PushIG, Op::PushIL); break;
-    case atkpushitag: in.op = Op::PushITag; break;
+    case atkPush: variable(Op::PushG, Op::PushL); break;
+    case atkPushS: variable(Op::PushSG, Op::PushSL); break;
+    case atkPushI: variable(Op::PushIG, Op::PushIL); break;
+    case atkPushITag: in.op = Op::PushITag; break;
     case atkPopStore: variable(Op::PopStoreG, Op::PopStoreL); break;
-    case atkPopstores: variable(Op::PopStoreSG, Op::PopStoreSL); break;
-    case atkpopstorei: variable(Op::PopStoreIG, Op::PopStoreIL); break;
-    case atkForcycle: variable(Op::ForCycleG, Op::ForCycleL); break;
+    case atkPopStoreS: variable(Op::PopStoreSG, Op::PopStoreSL); break;
+    case atkPopStoreI: variable(Op::PopStoreIG, Op::PopStoreIL); break;
+    case atkForCycle: variable(Op::ForCycleG, Op::ForCycleL); break;
     case atkPop: in.op = Op::Pop; break;
     case atkAdd: case atkOr: in.op = Op::Add; break;
     case atkSub: in.op = Op::Sub; break;
@@ -91,34 +91,34 @@ Instr TAsmLoader::ReadLine(std::u16string_view line) {
     case atkGe: in.op = Op::Ge; break;
     case atkLt: in.op = Op::Lt; break;
     case atkLe: in.op = Op::Le; break;
-    case atkEqs: in.op = Op::EqS; break;
-    case atkNes: in.op = Op::NeS; break;
-    case atkGts: in.op = Op::GtS; break;
-    case atkGes: in.op = Op::GeS; break;
-    case atkLts: in.op = Op::LtS; break;
-    case atkLes: in.op = Op::LeS; break;
-    case atkAdds: in.op = Op::AddS; break;
-    case atkAddcrlfs: in.op = Op::AddCrlfS; break;
-    case atkSubs: in.op = Op::SubS; break;
+    case atkEqS: in.op = Op::EqS; break;
+    case atkNeS: in.op = Op::NeS; break;
+    case atkGtS: in.op = Op::GtS; break;
+    case atkGeS: in.op = Op::GeS; break;
+    case atkLtS: in.op = Op::LtS; break;
+    case atkLeS: in.op = Op::LeS; break;
+    case atkAddS: in.op = Op::AddS; break;
+    case atkAddCrlfS: in.op = Op::AddCrlfS; break;
+    case atkSubS: in.op = Op::SubS; break;
     case atkJump: target(Op::Jump); break;
-    case atkPopnjump: target(Op::PopNJump); break;
+    case atkPopNJump: target(Op::PopNJump); break;
     case atkCall: target(Op::Call); break;
     case atkReturn: in.op = Op::Return; break;
-    case atkInitfunc:
+    case atkInitFunc:
       if (in.i < 0 || in.i >= kStackLimit) fault(u"Script Stack overflow");
       else in.op = Op::InitFunc;
       break;
-    case atkretfunc: in.op = Op::RetFunc; break;
-    case atkCallex: case atkCallexs: case atkCallexi:
+    case atkRetFunc: in.op = Op::RetFunc; break;
+    case atkCallEx: case atkCallExS: case atkCallExI:
       if (!haveInt || in.i < 0 || static_cast<std::size_t>(in.i) >= callbacks_.size() || !callbacks_[static_cast<std::size_t>(in.i)]) {
         fault(u"Script INTERNAL ERROR: Unknown function");
       } else {
-        in.op = t1 == atkCallex ? Op::CallEx : t1 == atkCallexs ? Op::CallExS : Op::CallExI;
+        in.op = t1 == atkCallEx ? Op::CallEx : t1 == atkCallExS ? Op::CallExS : Op::CallExI;
       }
       break;
     case atkPrint: in.op = Op::Print; break;
     case atkInput: in.op = Op::Input; break;
-    case atkInputs: in.op = Op::InputS; break;
+    case atkInputS: in.op = Op::InputS; break;
     case atkCls: in.op = Op::Cls; break;
     case atkEnd: in.op = Op::End; break;
     case atkErr:

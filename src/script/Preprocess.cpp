@@ -73,7 +73,7 @@ void TPreprocess::EnumVars() {
   std::vector<std::u16string> globals;
   for (std::size_t i = 0; i < ls_->size(); ++i) {
     const TAsmToken t = toks_[i];
-    if (t == atkPopStore || t == atkPopstores || t == atkpopstorei) globals.push_back(SecondWord(i));
+    if (t == atkPopStore || t == atkPopStoreS || t == atkPopStoreI) globals.push_back(SecondWord(i));
   }
   auto less = [](const std::u16string& a, const std::u16string& b) { return CompareNoCase(a, b) < 0; };
   std::sort(globals.begin(), globals.end(), less);
@@ -119,12 +119,12 @@ void TPreprocess::EnumVars() {
       SetLine(f, u"INITFUNC " + Num(nlocals));
       continue;
     }
-    if (t == atkEndfunc) {
+    if (t == atkEndFunc) {
       frame.clear();
       continue;
     }
-    if (t == atkForcycle || t == atkPopStore || t == atkPopstores || t == atkpopstorei || t == atkpush ||
-        t == atkpushs || t == atkpushi) {
+    if (t == atkForCycle || t == atkPopStore || t == atkPopStoreS || t == atkPopStoreI || t == atkPush ||
+        t == atkPushS || t == atkPushI) {
       const std::u16string first = FirstWord(i);
       const std::u16string name = SecondWord(i);
       long long index = 0;
@@ -205,7 +205,7 @@ void TPreprocess::AssignIfcrlf() {
   bool haveComma = false;
   std::size_t nextComma = 0;
   for (std::size_t i = ls_->size(); i-- > 0;) {
-    if (toks_[i] == atkpopnjump_crlf) SetLine(i, u"POPNJUMP " + Num(static_cast<long long>(haveComma ? nextComma : Last())));
+    if (toks_[i] == atkPopNJumpCrlf) SetLine(i, u"POPNJUMP " + Num(static_cast<long long>(haveComma ? nextComma : Last())));
     if (toks_[i] == atkComma) {
       nextComma = i;
       haveComma = true;
@@ -223,10 +223,10 @@ void TPreprocess::AssignIf() {
   std::vector<std::size_t> openBlocks;  // indexes into blocks
   for (std::size_t j = 0; j < ls_->size(); ++j) {
     const TAsmToken t = toks_[j];
-    if (t == atkpopnjump_endif) {
+    if (t == atkPopNJumpEndIf) {
       openBlocks.push_back(blocks.size());
       blocks.push_back({j, -1, Last()});
-    } else if (t == atkEndif) {
+    } else if (t == atkEndIf) {
       if (!openBlocks.empty()) {
         blocks[openBlocks.back()].end = j;
         openBlocks.pop_back();
@@ -319,7 +319,7 @@ void TPreprocess::AssignWhile() {
 void TPreprocess::AssignFuncs(const THostFunctionList& funcs) {
   for (std::size_t i = 0; i < ls_->size(); ++i) {
     const TAsmToken t = toks_[i];
-    if (t != atkCallex && t != atkCallexs && t != atkCallexi) continue;
+    if (t != atkCallEx && t != atkCallExS && t != atkCallExI) continue;
     TAsmToken kind = atkNull;
     const std::u16string ref = SecondWord(i, &kind);
     if (kind != atkString) {
@@ -337,7 +337,7 @@ void TPreprocess::AssignFuncs(const THostFunctionList& funcs) {
     if (done) continue;
     for (std::size_t h = 0; h < funcs.size(); ++h) {
       if (EqualsNoCase(funcs[h].name, ref)) {
-        const char16_t* mnem = t == atkCallex ? u"CALLEX " : t == atkCallexs ? u"CALLEX$ " : u"CALLEX# ";
+        const char16_t* mnem = t == atkCallEx ? u"CALLEX " : t == atkCallExS ? u"CALLEX$ " : u"CALLEX# ";
         SetLine(i, mnem + Num(static_cast<long long>(h)));
         done = true;
         break;
@@ -354,7 +354,7 @@ void TPreprocess::SkipFuncs() {
   for (std::size_t i = 0; i < ls_->size(); ++i) {
     if (toks_[i] != atkFunction) continue;
     std::size_t j = i + 1;
-    while (j < ls_->size() && toks_[j] != atkEndfunc) ++j;
+    while (j < ls_->size() && toks_[j] != atkEndFunc) ++j;
     if (j >= ls_->size()) j = Last();
     SetLine(i, u"JUMP " + Num(static_cast<long long>(j)));
   }
