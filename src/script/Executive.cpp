@@ -20,10 +20,10 @@ TExecutive::TExecutive() : host_(&nullHost_) {
 
 void TExecutive::Clear() {
   // All 501 entries: a numeric variable always starts a run at 0.
-  gnum_.fill(0);
-  gptr_.fill(0);
-  stkp_ = 0;
-  prgc_ = 0;
+  varNumbers_.fill(0);
+  varPointers_.fill(0);
+  stackTop_ = 0;
+  currentLine_ = 0;
   ended_ = false;
 }
 
@@ -35,21 +35,21 @@ void TExecutive::Fault(const std::u16string& text) {
   host_->ShowMessage(text);
 }
 
-void TExecutive::LoadSource(const TStringList& ls, const THostFunctionList& funcs) {
+void TExecutive::LoadSource(const TStringList& lines, const THostFunctionList& functions) {
   callbacks_.clear();
-  for (const auto& f : funcs) callbacks_.push_back(f.callback);
-  TAsmLoader(callbacks_, *host_).Load(ls, fuse, program_);
+  for (const auto& f : functions) callbacks_.push_back(f.callback);
+  TAsmLoader(callbacks_, *host_).Load(lines, fuse, program_);
   loaded_ = true;
 }
 
-void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress) {
+void TExecutive::Execute(const TPrintProc& print, const TProgressProc& progress) {
   Clear();
   stoppedByError_ = false;
   if (!loaded_ || program_.code.empty()) return;
   strings_.StartRun(maxStringLength, maxRunMemory);
   try {
-    if (progress) Run<true>(pproc, progress);
-    else Run<false>(pproc, progress);
+    if (progress) Run<true>(print, progress);
+    else Run<false>(print, progress);
   } catch (const EScriptOutOfMemory&) {
     // Give the memory back: the next run starts with room, not with what
     // this one piled up.
@@ -70,17 +70,17 @@ CALVORA_HOT_INLINE double TExecutive::Arith(std::uint8_t op, double a, double b)
 }
 
 template <bool kProgress>
-void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
+void TExecutive::Run(const TPrintProc& print, const TProgressProc& progress) {
   // code[0 .. lines] are the fused records, orig[0 .. lines] the single ones.
   const Instr* const code = program_.code.data();
   const int lines = static_cast<int>(program_.code.size() / 2) - 1;
   const Instr* const orig = code + lines + 1;
-  double* const num = snum_.data();
-  std::intptr_t* const ptr = sptr_.data();
-  SlotType* const typ = styp_.data();
+  double* const num = stackNumbers_.data();
+  std::intptr_t* const ptr = stackPointers_.data();
+  SlotType* const typ = stackTypes_.data();
   std::u16string* const str = strings_.Stack();
-  double* const gnum = gnum_.data();
-  std::intptr_t* const gptr = gptr_.data();
+  double* const gnum = varNumbers_.data();
+  std::intptr_t* const gptr = varPointers_.data();
   std::u16string* const gstr = strings_.Variables();
   std::uint8_t* const snul = strings_.StackMarks();
   std::uint8_t* const gnul = strings_.VariableMarks();
@@ -88,7 +88,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   // The record being run is the program counter; its line is PC().
   const Instr* in = code;
   int sp = 0;
-  int bp = basep_;
+  int bp = frameBase_;
   int tick = 16;
 #define PC() (in < orig ? static_cast<int>(in - code) : static_cast<int>(in - orig))
   // in, sp and bp stay out of the lambdas below so that they can live in
@@ -96,9 +96,9 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   // outside the loop runs.
 #define SYNC()      \
   do {              \
-    stkp_ = sp;     \
-    prgc_ = PC();   \
-    basep_ = bp;    \
+    stackTop_ = sp;     \
+    currentLine_ = PC();   \
+    frameBase_ = bp;    \
   } while (0)
   // Where the operands of fused records live, by OperandKind; the frame's
   // entry follows basep.
@@ -158,7 +158,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
     in = orig + (in - code);                                                             \
     goto dispatch;                                                                       \
   }                                                                                      \
-  if (kHead) lastline_ = in->mark
+  if (kHead) lastLine_ = in->mark
 
 #define FAULT(text)   \
   do {                \
@@ -267,7 +267,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(Nop):
         GO(1);
       CASE(Mark):
-        lastline_ = in->i;
+        lastLine_ = in->i;
         GO(1);
       CASE(PushC):
         NEED_PUSH(1);
@@ -330,7 +330,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         NEED_PUSH(1);
         ++sp;
         typ[sp] = SlotType::Pointer;
-        ptr[sp] = tagobject;
+        ptr[sp] = thisObject;
         break;
       CASE(PopStoreG):
         POP_NUM(gnum[in->i]);
@@ -581,7 +581,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
           if (nul != std::u16string::npos) text.resize(nul);
         }
         SYNC();
-        if (pproc) pproc(&text);
+        if (print) print(&text);
         if (ended_) goto done;
         break;
       }
@@ -614,11 +614,11 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       }
       CASE(Cls):
         SYNC();
-        if (pproc) pproc(nullptr);
+        if (print) print(nullptr);
         if (ended_) goto done;
         break;
       CASE(End):
-        lastline_ = 0;
+        lastLine_ = 0;
         ended_ = true;
         goto done;
       CASE(Err):
@@ -630,7 +630,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
 
       // ---- fused sequences ----
       CASE(FMarkJump):
-        lastline_ = in->mark;
+        lastLine_ = in->mark;
         GO(in->to);
 // A fused record in its two forms: without and with a line marker first.
 #define TWO_HEADS(name, ...)               \
@@ -778,7 +778,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
               break;
             case ArgSource::Tag:
               room = counts.p < kParamAreaSize;
-              if (room) params_[static_cast<std::size_t>(counts.p++)].p = tagobject;
+              if (room) params_[static_cast<std::size_t>(counts.p++)].p = thisObject;
               break;
           }
         }

@@ -33,14 +33,15 @@ class TExecutive {
   // Numeric and pointer variables to 0, empty stack, start at instruction 0.
   // String variables keep their text.
   void Clear();
-  // Decodes linked assembly text; CALLEX handles index `funcs`.
-  void LoadSource(const TStringList& ls, const THostFunctionList& funcs);
+  // Loads linked assembly text (see TAsmLoader); CALLEX handles index
+  // `functions`.
+  void LoadSource(const TStringList& lines, const THostFunctionList& functions);
   // Runs the loaded program from its first instruction. Does nothing when no
   // program was ever loaded. Floating-point faults and failing host functions
   // throw (EScriptError or the callback's exception) and end the run. A run
   // that needs more string memory than maxRunMemory throws
   // EScriptOutOfMemory and gives back its strings, variables included.
-  void Execute(const TPrintProc& pproc, const TProgressProc& progress = {});
+  void Execute(const TPrintProc& print, const TProgressProc& progress = {});
   // Ends the run after the instruction being run.
   void Stop() { ended_ = true; }
 
@@ -48,14 +49,18 @@ class TExecutive {
   // True when the last run was ended by a run-time message (stack faults,
   // ERR lines, PRINT faults).
   bool StoppedByError() const { return stoppedByError_; }
-  int lastline() const { return lastline_; }
-  int stkp() const { return stkp_; }
-  int basep() const { return basep_; }
+  // Source line of the last line marker run (0 after END).
+  int LastLine() const { return lastLine_; }
+  // Where a run stopped (or stands, seen from a host function): the line
+  // of the record being run, the stack top and the frame base (basep).
+  int CurrentLine() const { return currentLine_; }
+  int StackTop() const { return stackTop_; }
+  int FrameBase() const { return frameBase_; }
   std::size_t InstructionCount() const { return program_.code.size() / 2; }
 
-  double NumVar(int index) const { return gnum_[static_cast<std::size_t>(index)]; }
+  double NumVar(int index) const { return varNumbers_[static_cast<std::size_t>(index)]; }
   const std::u16string& StrVar(int index) const { return strings_.Variable(index); }
-  std::intptr_t PtrVar(int index) const { return gptr_[static_cast<std::size_t>(index)]; }
+  std::intptr_t PtrVar(int index) const { return varPointers_[static_cast<std::size_t>(index)]; }
 
   // Text kept outside the machine for the rest of the run (the PRINT lines
   // TDBasic collects) counts against the run's string memory; raises
@@ -63,7 +68,8 @@ class TExecutive {
   void Retain(std::size_t units) { strings_.Retain(units); }
   void Release(std::size_t units) { strings_.Release(units); }
 
-  std::intptr_t tagobject = 0;
+  // The value of this#, the object the script runs for.
+  std::intptr_t thisObject = 0;
   // Whether LoadSource replaces frequent instruction sequences by fused
   // records. A fused program behaves exactly like the unfused one; switching
   // it off lets tests and the fuzzer check that.
@@ -78,17 +84,16 @@ class TExecutive {
   std::size_t maxRunMemory = kMaxRunMemory;
 
  private:
-  // What a stack entry holds, and so which of snum_, sptr_ and sstr_ has
-  // its value. One byte per entry, as the loop reads and writes it on
-  // nearly every instruction.
+  // What a stack entry holds, and so where its value is. One byte per
+  // entry, as the loop reads and writes it on nearly every instruction.
   enum class SlotType : std::uint8_t {
-    Number,   // a number, the language's plain value (snum_)
-    Pointer,  // an intptr_t (sptr_): a # value (host object), a return line or a saved basep
-    String,   // a string (sstr_)
+    Number,   // a number, the language's plain value (stackNumbers_)
+    Pointer,  // an intptr_t (stackPointers_): a # value (host object), a return line or a saved basep
+    String,   // a string (strings_.Stack())
   };
 
   template <bool kProgress>
-  void Run(const TPrintProc& pproc, const TProgressProc& progress);
+  void Run(const TPrintProc& print, const TProgressProc& progress);
   // The arithmetic of fused expression records (an ArithOp), with the
   // single instructions' fault rules.
   static double Arith(std::uint8_t op, double a, double b);
@@ -102,17 +107,17 @@ class TExecutive {
   bool loaded_ = false;
   bool ended_ = false;
   bool stoppedByError_ = false;
-  int stkp_ = 0;
-  int prgc_ = 0;
-  int basep_ = 0;
-  int lastline_ = 0;
+  int stackTop_ = 0;
+  int currentLine_ = 0;
+  int frameBase_ = 0;
+  int lastLine_ = 0;
 
-  std::array<double, kDataEntries> gnum_{};
-  std::array<std::intptr_t, kDataEntries> gptr_{};
+  std::array<double, kDataEntries> varNumbers_{};
+  std::array<std::intptr_t, kDataEntries> varPointers_{};
 
-  std::array<double, kStackEntries> snum_{};
-  std::array<std::intptr_t, kStackEntries> sptr_{};
-  std::array<SlotType, kStackEntries> styp_{};
+  std::array<double, kStackEntries> stackNumbers_{};
+  std::array<std::intptr_t, kStackEntries> stackPointers_{};
+  std::array<SlotType, kStackEntries> stackTypes_{};
   // The strings of the variables and the stack entries.
   TStringMemory strings_;
 
