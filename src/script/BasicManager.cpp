@@ -91,12 +91,12 @@ void TBasicManager::WriteLine(const std::u16string& s) { output_->push_back(s + 
 void TBasicManager::SetError(const std::u16string& err) {
   lastError_ = err;
   ++errorCount_;
-  errorPos_ = tokens_.Currpos();
+  errorPos_ = tokens_.CurrPos();
 }
 
 void TBasicManager::WithdrawError() {
   --errorCount_;
-  errorPos_ = tokens_.Currpos();
+  errorPos_ = tokens_.CurrPos();
 }
 
 void TBasicManager::Fail(const std::u16string& err) {
@@ -123,7 +123,7 @@ int TBasicManager::Compile(std::u16string_view text, TStringList* unlinked, TStr
   output_ = &assembly;
   const std::size_t nul = text.find(u'\0');
   source_ = nul == std::u16string_view::npos ? text : text.substr(0, nul);
-  tokens_.LoadProg(source_);
+  tokens_.Tokenize(source_);
   tokens_.GotoToken(0);
   auto report = [&](const std::u16string& message) {
     errorText_ = message;
@@ -166,8 +166,8 @@ int TBasicManager::Compile(std::u16string_view text, TStringList* unlinked, TStr
       case prmemory: msg = linker.memoryMessage; break;
       default: msg = u"OK"; break;
     }
-    report(u"ERROR Line " + Int(linker.errline) + u": " + msg);
-    return -linker.errline;
+    report(u"ERROR Line " + Int(linker.errorLine) + u": " + msg);
+    return -linker.errorLine;
   }
   linked_ = std::move(list);
   return 0;
@@ -179,7 +179,7 @@ void TBasicManager::NextInstruction() {
   if (tokens_.CurrTok() == btkCRLF) WriteLine(u",    ");
   tokens_.Advance();
   if (IsLabelNumber(tokens_.CurrTok()) && tokens_.PrevTok() == btkCRLF) {
-    WriteLine(LabelText(LabelValue(tokens_.Currn())));
+    WriteLine(LabelText(LabelValue(tokens_.CurrNumber())));
     tokens_.Advance();
   }
   try {
@@ -216,7 +216,7 @@ void TBasicManager::Statement() {
     case btkIdentifier:
     case btkStrIdentifier:
     case btkImageIdentifier: {
-      const std::u16string name = tokens_.Currs();
+      const std::u16string name = tokens_.CurrText();
       tokens_.Advance();
       if (tokens_.CurrTok() != btkEqual) Fail(u"= expected");
       tokens_.Advance();
@@ -316,7 +316,7 @@ void TBasicManager::Statement() {
       if (inFunction_) Fail(t == btkGoto ? u"GOTO inside a function" : u"GOSUB inside a function");
       tokens_.Advance();
       if (!IsLabelNumber(tokens_.CurrTok())) Fail(u"Label expected");
-      const double v = LabelValue(tokens_.Currn());
+      const double v = LabelValue(tokens_.CurrNumber());
       if (v == 0) Fail(u"Unknown Label");
       WriteLine((t == btkGoto ? u"JUMP " : u"CALL ") + LabelText(v));
       tokens_.Advance();
@@ -360,7 +360,7 @@ void TBasicManager::Statement() {
       return;
     case btkNumber:
     case btkFloat: {
-      const double v = LabelValue(tokens_.Currn());
+      const double v = LabelValue(tokens_.CurrNumber());
       if (tokens_.PrevTok() == btkThen) {
         if (v == 0) Fail(u"Unknown Label");
         WriteLine(u"JUMP " + LabelText(v));
@@ -380,7 +380,7 @@ void TBasicManager::ForStatement() {
   SetError(u"FOR Syntax");  // stays set unless the statement completes
   tokens_.Advance();
   if (tokens_.CurrTok() != btkIdentifier || tokens_.NextTok() != btkEqual) throw Abort{};
-  const std::u16string name = tokens_.Currs();
+  const std::u16string name = tokens_.CurrText();
   tokens_.Advance();
   tokens_.Advance();
   Sum();
@@ -401,7 +401,7 @@ void TBasicManager::ForStatement() {
       tokens_.Advance();
     }
     if (tokens_.CurrTok() != btkNumber && tokens_.CurrTok() != btkFloat) throw Abort{};
-    step = negative ? -tokens_.Currn() : tokens_.Currn();
+    step = negative ? -tokens_.CurrNumber() : tokens_.CurrNumber();
     if (step == 0) throw Abort{};
     tokens_.Advance();
   }
@@ -421,7 +421,7 @@ void TBasicManager::FunctionStatement() {
   functionKind_ = tokens_.CurrTok();
   if (functionKind_ != btkNumFunction && functionKind_ != btkStrFunction && functionKind_ != btkImageFunction)
     Fail(u"Function declaration");
-  const std::u16string name = tokens_.Currs();
+  const std::u16string name = tokens_.CurrText();
   tokens_.Advance();
   std::vector<std::u16string> params;
   std::u16string sig;
@@ -431,7 +431,7 @@ void TBasicManager::FunctionStatement() {
     for (;;) {
       const TBasToken p = tokens_.CurrTok();
       if (p != btkIdentifier && p != btkStrIdentifier && p != btkImageIdentifier) Fail(u"Function parameters");
-      params.push_back(tokens_.Currs());
+      params.push_back(tokens_.CurrText());
       sig += p == btkIdentifier ? u'n' : p == btkStrIdentifier ? u'$' : u'#';
       tokens_.Advance();
       if (tokens_.CurrTok() == btkComma) {
@@ -452,7 +452,7 @@ void TBasicManager::FunctionStatement() {
     for (;;) {
       const TBasToken p = tokens_.CurrTok();
       if (p != btkIdentifier && p != btkStrIdentifier && p != btkImageIdentifier) Fail(u"Variable expected");
-      locals.push_back(tokens_.Currs());
+      locals.push_back(tokens_.CurrText());
       tokens_.Advance();
       if (tokens_.CurrTok() != btkComma) break;
       tokens_.Advance();
@@ -501,15 +501,15 @@ void TBasicManager::InputStatement() {
     if (tokens_.CurrTok() != btkComma) Fail(u" , Expected");
     tokens_.Advance();
   } else {
-    WriteLine(u"PUSHC$ \"" + tokens_.Currs() + u" ?\"");
+    WriteLine(u"PUSHC$ \"" + tokens_.CurrText() + u" ?\"");
   }
   const TBasToken target = tokens_.CurrTok();
   if (target == btkIdentifier) {
     WriteLine(u"INPUT");
-    WriteLine(u"POPSTORE @" + tokens_.Currs());
+    WriteLine(u"POPSTORE @" + tokens_.CurrText());
   } else if (target == btkStrIdentifier) {
     WriteLine(u"INPUT$");
-    WriteLine(u"POPSTORE$ @" + tokens_.Currs());
+    WriteLine(u"POPSTORE$ @" + tokens_.CurrText());
   } else {
     Fail(u"Variable expected");
   }
@@ -615,11 +615,11 @@ void TBasicManager::Primary() {
   switch (tokens_.CurrTok()) {
     case btkNumber:
     case btkFloat:
-      WriteLine(u"PUSHC " + Num(tokens_.Currn()));
+      WriteLine(u"PUSHC " + Num(tokens_.CurrNumber()));
       tokens_.Advance();
       return;
     case btkIdentifier:
-      WriteLine(u"PUSH @" + tokens_.Currs());
+      WriteLine(u"PUSH @" + tokens_.CurrText());
       tokens_.Advance();
       return;
     case btkMinus: {
@@ -658,7 +658,7 @@ void TBasicManager::StrExpr() {
     } else if (t == btkMinus) {
       tokens_.Advance();
       if (tokens_.CurrTok() != btkNumber) Fail(u"Invalid number");
-      const double v = tokens_.Currn();
+      const double v = tokens_.CurrNumber();
       if (v < 0 || v > 1000) Fail(u"Parameter out of bounds");
       WriteLine(u"PUSHC " + Int(static_cast<long long>(v)));
       WriteLine(u"SUB$");
@@ -673,11 +673,11 @@ void TBasicManager::StrExpr() {
 void TBasicManager::StrPrimary() {
   switch (tokens_.CurrTok()) {
     case btkString:
-      WriteLine(u"PUSHC$ \"" + tokens_.Currs() + u"\"");
+      WriteLine(u"PUSHC$ \"" + tokens_.CurrText() + u"\"");
       tokens_.Advance();
       return;
     case btkStrIdentifier:
-      WriteLine(u"PUSH$ @" + tokens_.Currs());
+      WriteLine(u"PUSH$ @" + tokens_.CurrText());
       tokens_.Advance();
       return;
     case btkStrFunction:
@@ -687,7 +687,7 @@ void TBasicManager::StrPrimary() {
       // name$[k] is line k of name$: item$(name$, k)
       Enter();
       DepthGuard g{depth_};
-      WriteLine(u"PUSH$ @" + tokens_.Currs());
+      WriteLine(u"PUSH$ @" + tokens_.CurrText());
       tokens_.Advance();
       Sum();
       if (tokens_.CurrTok() != btkSquareClose) Fail(u"] expected");
@@ -716,7 +716,7 @@ void TBasicManager::PtrExpr() {
       Call(btkImageFunction);
       return;
     case btkImageIdentifier: {
-      const std::u16string name = tokens_.Currs();
+      const std::u16string name = tokens_.CurrText();
       if (EqualsNoCase(name, u"THIS#")) WriteLine(u"PUSH#_TAG");
       else WriteLine(u"PUSH# @" + name);
       tokens_.Advance();
@@ -739,7 +739,7 @@ void TBasicManager::PtrExpr() {
 void TBasicManager::Call(TBasToken kind) {
   Enter();
   DepthGuard g{depth_};
-  const std::u16string name = tokens_.Currs();
+  const std::u16string name = tokens_.CurrText();
   tokens_.Advance();
   std::u16string sig;
   int args = 0;
