@@ -94,11 +94,11 @@ void TExecutive::Run(const TPrintProc& print, const TProgressProc& progress) {
   // in, sp and bp stay out of the lambdas below so that they can live in
   // registers; SYNC keeps the machine's fields current before anything
   // outside the loop runs.
-#define SYNC()      \
-  do {              \
-    stackTop_ = sp;     \
-    currentLine_ = PC();   \
-    frameBase_ = bp;    \
+#define SYNC()           \
+  do {                   \
+    stackTop_ = sp;      \
+    currentLine_ = PC(); \
+    frameBase_ = bp;     \
   } while (0)
   // Where the operands of fused records live, by OperandKind; the frame's
   // entry follows basep.
@@ -152,12 +152,12 @@ void TExecutive::Run(const TPrintProc& print, const TProgressProc& progress) {
 // A fused record runs as one step only when none of its single instructions
 // would report a fault; otherwise the single instructions run (and report).
 // `push` is the number of stack entries the single instructions would use.
-#define FUSED_OR_SINGLE(push)                                                             \
-  if (sp + (push) > kStackLimit ||                                                       \
-      static_cast<unsigned>(bp + in->frame) > static_cast<unsigned>(in->span)) {            \
-    in = orig + (in - code);                                                             \
-    goto dispatch;                                                                       \
-  }                                                                                      \
+#define FUSED_OR_SINGLE(push)                                                    \
+  if (sp + (push) > kStackLimit ||                                               \
+      static_cast<unsigned>(bp + in->frame) > static_cast<unsigned>(in->span)) { \
+    in = orig + (in - code);                                                     \
+    goto dispatch;                                                               \
+  }                                                                              \
   if (kHead) lastLine_ = in->mark
 
 #define FAULT(text)   \
@@ -176,11 +176,11 @@ void TExecutive::Run(const TPrintProc& print, const TProgressProc& progress) {
     Message(text);         \
     if (ended_) goto done; \
   } while (0)
-#define POP_NUM(dst)                                        \
-  do {                                                      \
-    if (sp < 1) FAULT(u"Script Stack overflow");            \
-    if (typ[sp] != SlotType::Number) TYPE_MESSAGE(u"stack wrong type");    \
-    dst = num[sp--];                                        \
+#define POP_NUM(dst)                                                    \
+  do {                                                                  \
+    if (sp < 1) FAULT(u"Script Stack overflow");                        \
+    if (typ[sp] != SlotType::Number) TYPE_MESSAGE(u"stack wrong type"); \
+    dst = num[sp--];                                                    \
   } while (0)
 #define CHECK_TYPE(t)                                                    \
   do {                                                                   \
@@ -190,22 +190,22 @@ void TExecutive::Run(const TPrintProc& print, const TProgressProc& progress) {
 #define LOCAL_INDEX(var, offset)                                   \
   const int var = bp + (offset);                                   \
   if (var < 1 || var > kStackLimit) FAULT(u"Script Stack overflow")
-#define BINARY(expr)         \
-  do {                       \
-    NEED(2);                 \
-    const double b = num[sp];\
+#define BINARY(expr)              \
+  do {                            \
+    NEED(2);                      \
+    const double b = num[sp];     \
     const double a = num[sp - 1]; \
-    --sp;                    \
-    num[sp] = (expr);        \
-    typ[sp] = SlotType::Number;             \
+    --sp;                         \
+    num[sp] = (expr);             \
+    typ[sp] = SlotType::Number;   \
   } while (0)
-#define STRCMP(cmp)                                   \
-  do {                                                \
-    NEED(2);                                          \
-    const int c = str[sp - 1].compare(str[sp]);       \
-    --sp;                                             \
-    num[sp] = (c cmp 0) ? 1 : 0;                      \
-    typ[sp] = SlotType::Number;                                      \
+#define STRCMP(cmp)                             \
+  do {                                          \
+    NEED(2);                                    \
+    const int c = str[sp - 1].compare(str[sp]); \
+    --sp;                                       \
+    num[sp] = (c cmp 0) ? 1 : 0;                \
+    typ[sp] = SlotType::Number;                 \
   } while (0)
 
 // Each handler ends by moving on itself (GO, GO_TO): with the GNU labels-as-
@@ -633,14 +633,14 @@ void TExecutive::Run(const TPrintProc& print, const TProgressProc& progress) {
         lastLine_ = in->mark;
         GO(in->to);
 // A fused record in its two forms: without and with a line marker first.
-#define TWO_HEADS(name, ...)               \
-  CASE(name): {                         \
-    constexpr int kHead = 0;               \
-    __VA_ARGS__                            \
-  }                                        \
-  CASE(name##M): {                         \
-    constexpr int kHead = 1;               \
-    __VA_ARGS__                            \
+#define TWO_HEADS(name, ...) \
+  CASE(name): {              \
+    constexpr int kHead = 0; \
+    __VA_ARGS__              \
+  }                          \
+  CASE(name##M): {           \
+    constexpr int kHead = 1; \
+    __VA_ARGS__              \
   }
       TWO_HEADS(FAssign1,
         FUSED_OR_SINGLE(1);
@@ -656,9 +656,9 @@ void TExecutive::Run(const TPrintProc& print, const TProgressProc& progress) {
       FUSED_ASSIGN(FAssignMul, ScriptMul)
       FUSED_ASSIGN(FAssignDiv, ScriptDiv)
 #undef FUSED_ASSIGN
-#define FUSED_COMPARE(name, cmp)                           \
-  TWO_HEADS(name,                                          \
-    FUSED_OR_SINGLE(2);                                    \
+#define FUSED_COMPARE(name, cmp)                                        \
+  TWO_HEADS(name,                                                       \
+    FUSED_OR_SINGLE(2);                                                 \
     if (OPERAND(in->x, in->j) cmp OPERAND(in->y, in->k)) GO(kHead + 4); \
     GO(in->to);)
       FUSED_COMPARE(FCmpEq, ==)

@@ -21,7 +21,7 @@ inline constexpr int kDataEntries = 501;
 // interpreter's table of handlers, in this order:
 #define CALVORA_SCRIPT_OPS(X)                                                                            \
   X(Nop)        /*          nothing (labels, ENDIF, ENDFUNC, REPEAT, unknown words)                */    \
-  X(Mark)       /* i        lastline := i (start of a source line's statement)                     */    \
+  X(Mark)       /* i        LastLine() := i (start of a source line's statement)                */    \
   X(PushC)      /* n        push n                                                                 */    \
   X(PushCS)     /* i        push the string constant pool[i]                                       */    \
   X(PushG)      /* i        push G[i]                                                              */    \
