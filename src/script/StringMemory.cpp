@@ -32,6 +32,15 @@ void TStringMemory::MakeRoom(std::u16string& s, std::size_t size) {
   heldUnits_ = heldUnits_ - old + s.capacity();
 }
 
+void TStringMemory::Adopt(std::u16string& slot, std::u16string& fresh) {
+  if (fresh.size() > maxLength_) RaiseOutOfMemory();
+  const std::size_t old = slot.capacity();
+  const std::size_t cap = fresh.capacity();
+  if (heldUnits_ + cap > limitUnits_ + old) RaiseOutOfMemory();
+  slot.swap(fresh);
+  heldUnits_ = heldUnits_ - old + cap;
+}
+
 void TStringMemory::Retain(std::size_t units) {
   if (heldUnits_ + units > limitUnits_) RaiseOutOfMemory();
   heldUnits_ += units;

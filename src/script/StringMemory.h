@@ -9,6 +9,7 @@
 
 #include "Opcodes.h"
 #include "ScriptHost.h"
+#include "ScriptMath.h"  // CALVORA_HOT_INLINE
 
 namespace calvora::script {
 
@@ -34,8 +35,9 @@ inline std::u16string_view ArgText(const std::u16string& s, std::uint8_t& mark) 
   return std::u16string_view(s).substr(0, nul);
 }
 
-// Mark of a string made by joining two strings.
-inline std::uint8_t JoinedMark(std::uint8_t a, std::uint8_t b) {
+// Mark of a string made by joining two strings. Every string append runs
+// it, so it stays inline in the interpreter loop.
+CALVORA_HOT_INLINE std::uint8_t JoinedMark(std::uint8_t a, std::uint8_t b) {
   if (a == kNulFree && b == kNulFree) return kNulFree;
   return a == kNulInside || b == kNulInside ? kNulInside : kNulUnknown;
 }
@@ -71,14 +73,7 @@ class TStringMemory {
     to.assign(from);
   }
   // Moves a string built outside the machine into `slot`.
-  void Adopt(std::u16string& slot, std::u16string& fresh) {
-    if (fresh.size() > maxLength_) RaiseOutOfMemory();
-    const std::size_t old = slot.capacity();
-    const std::size_t cap = fresh.capacity();
-    if (heldUnits_ + cap > limitUnits_ + old) RaiseOutOfMemory();
-    slot.swap(fresh);
-    heldUnits_ = heldUnits_ - old + cap;
-  }
+  void Adopt(std::u16string& slot, std::u16string& fresh);
   // Whether `units` more would still fit.
   bool HasRoomFor(std::size_t units) const { return heldUnits_ + units <= limitUnits_; }
   // Counts text kept outside the machine (see TExecutive::Retain).
