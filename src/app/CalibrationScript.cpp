@@ -17,8 +17,8 @@ int CalibrationScript::compile(const QString &source)
             host_->ShowMessage(u"A script is running. Try again when it has ended.");
         return -1;
     }
-    return basic_.CompilePchar(std::u16string_view(reinterpret_cast<const char16_t *>(source.utf16()), size_t(source.size())),
-                               &functions_.functionList());
+    return basic_.CompileText(std::u16string_view(reinterpret_cast<const char16_t *>(source.utf16()), size_t(source.size())),
+                              &functions_.functionList());
 }
 
 void CalibrationScript::run()

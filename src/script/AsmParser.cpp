@@ -13,24 +13,24 @@ bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 TAsmToken TAsmParser::Mnemonic(std::u16string_view word, TAsmToken fallback) {
   static const std::map<std::u16string, TAsmToken> table = {
-      {u"ADD", atkAdd}, {u"ADD$", atkAdds}, {u"ADDCRLF$", atkAddcrlfs}, {u"AND", atkAnd},
-      {u"BREAK", atkBreak}, {u"CALL", atkCall}, {u"CALLEX", atkCallex}, {u"CALLEX$", atkCallexs},
-      {u"CALLEX#", atkCallexi}, {u"CLS", atkCls}, {u"CONTINUE", atkContinue}, {u"DIV", atkDiv},
-      {u"ELSE", atkElse}, {u"END", atkEnd}, {u"ENDFUNC", atkEndfunc}, {u"ENDIF", atkEndif},
-      {u"ENDWHILE", atkEndWhile}, {u"EQ", atkEq}, {u"EQ$", atkEqs}, {u"ERR", atkErr},
-      {u"EXIT", atkExit}, {u"FORCYCLE", atkForcycle}, {u"FUNCTION", atkFunction}, {u"GE", atkGe},
-      {u"GE$", atkGes}, {u"GT", atkGt}, {u"GT$", atkGts}, {u"INITFUNC", atkInitfunc},
-      {u"INPUT", atkInput}, {u"INPUT$", atkInputs}, {u"INV", atkInv}, {u"JUMP", atkJump},
-      {u"LE", atkLe}, {u"LE$", atkLes}, {u"LT", atkLt}, {u"LT$", atkLts}, {u"LOCATE", atkLocate},
+      {u"ADD", atkAdd}, {u"ADD$", atkAddS}, {u"ADDCRLF$", atkAddCrlfS}, {u"AND", atkAnd},
+      {u"BREAK", atkBreak}, {u"CALL", atkCall}, {u"CALLEX", atkCallEx}, {u"CALLEX$", atkCallExS},
+      {u"CALLEX#", atkCallExI}, {u"CLS", atkCls}, {u"CONTINUE", atkContinue}, {u"DIV", atkDiv},
+      {u"ELSE", atkElse}, {u"END", atkEnd}, {u"ENDFUNC", atkEndFunc}, {u"ENDIF", atkEndIf},
+      {u"ENDWHILE", atkEndWhile}, {u"EQ", atkEq}, {u"EQ$", atkEqS}, {u"ERR", atkErr},
+      {u"EXIT", atkExit}, {u"FORCYCLE", atkForCycle}, {u"FUNCTION", atkFunction}, {u"GE", atkGe},
+      {u"GE$", atkGeS}, {u"GT", atkGt}, {u"GT$", atkGtS}, {u"INITFUNC", atkInitFunc},
+      {u"INPUT", atkInput}, {u"INPUT$", atkInputS}, {u"INV", atkInv}, {u"JUMP", atkJump},
+      {u"LE", atkLe}, {u"LE$", atkLeS}, {u"LT", atkLt}, {u"LT$", atkLtS}, {u"LOCATE", atkLocate},
       {u"MAX", atkMax}, {u"MIN", atkMin}, {u"MOD", atkMod}, {u"MUL", atkMul}, {u"NE", atkNe},
-      {u"NE$", atkNes}, {u"NEXT", atkNext}, {u"NOT", atkNot}, {u"OR", atkOr}, {u"PAUSE", atkPause},
-      {u"POP", atkPop}, {u"POPBP", atkPopbp}, {u"POPNJUMP", atkPopnjump},
-      {u"POPNJUMP_CRLF", atkpopnjump_crlf}, {u"POPNJUMP_ENDIF", atkpopnjump_endif},
-      {u"POPSTORE", atkPopStore}, {u"POPSTORE$", atkPopstores}, {u"POPSTORE#", atkpopstorei},
-      {u"POW", atkPow}, {u"PRINT", atkPrint}, {u"PUSH", atkpush}, {u"PUSH$", atkpushs},
-      {u"PUSH#", atkpushi}, {u"PUSH#_TAG", atkpushitag}, {u"PUSHBPSP", atkPushbpsp},
-      {u"PUSHC", atkpushc}, {u"PUSHC$", atkpushcs}, {u"REPEAT", atkRepeat},
-      {u"RETFUNC", atkretfunc}, {u"RETURN", atkReturn}, {u"SUB", atkSub}, {u"SUB$", atkSubs},
+      {u"NE$", atkNeS}, {u"NEXT", atkNext}, {u"NOT", atkNot}, {u"OR", atkOr}, {u"PAUSE", atkPause},
+      {u"POP", atkPop}, {u"POPBP", atkPopBp}, {u"POPNJUMP", atkPopNJump},
+      {u"POPNJUMP_CRLF", atkPopNJumpCrlf}, {u"POPNJUMP_ENDIF", atkPopNJumpEndIf},
+      {u"POPSTORE", atkPopStore}, {u"POPSTORE$", atkPopStoreS}, {u"POPSTORE#", atkPopStoreI},
+      {u"POW", atkPow}, {u"PRINT", atkPrint}, {u"PUSH", atkPush}, {u"PUSH$", atkPushS},
+      {u"PUSH#", atkPushI}, {u"PUSH#_TAG", atkPushITag}, {u"PUSHBPSP", atkPushBpSp},
+      {u"PUSHC", atkPushC}, {u"PUSHC$", atkPushCS}, {u"REPEAT", atkRepeat},
+      {u"RETFUNC", atkRetFunc}, {u"RETURN", atkReturn}, {u"SUB", atkSub}, {u"SUB$", atkSubS},
       {u"UNTIL", atkUntil}, {u"WHILE", atkWhile}};
   auto it = table.find(UpperAscii(word));
   return it == table.end() ? fallback : it->second;
@@ -131,12 +131,6 @@ std::u16string TAsmParser::NextString() {
   TAsmToken t = atkNull;
   Advance(data, p, t);
   return data;
-}
-
-std::u16string TAsmParser::SecondArg(std::u16string_view s) {
-  LoadLine(s);
-  NextString();
-  return NextString();
 }
 
 }  // namespace calvora::script

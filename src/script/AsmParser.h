@@ -7,19 +7,19 @@
 
 namespace calvora::script {
 
-// Instruction and word kinds, in their fixed order.
+// Instruction and word kinds, in their fixed order. An instruction's kind
+// is its mnemonic, with S for a trailing $ (string) and I for a trailing #
+// (pointer): POPSTORE$ is atkPopStoreS, PUSH#_TAG atkPushITag.
 enum TAsmToken : std::uint8_t {
-  atkNull, atkAdd, atkAdds, atkAddcrlfs, atkAnd, atkBreak, atkCall, atkCallex, atkCallexs,
-  atkCallexi, atkCls, atkComma, atkContinue, atkCRLF, atkDiv, atkElse, atkEnd, atkEndfunc,
-  atkEndif, atkEndWhile, atkEq, atkEqs, atkErr, atkExit, atkFloat, atkFor, atkForcycle,
-  atkFunction, atkGe, atkGes, atkGt, atkGts, atkIdentifier, atkIf, atkImageArray,
-  atkImageFunction, atkImageIdentifier, atkInitfunc, atkInput, atkInputs, atkInv, atkJump,
-  atkLe, atkLes, atkLt, atkLts, atkLocate, atkMax, atkMin, atkMod, atkMul, atkNe, atkNes,
-  atkNext, atkNone, atkNop, atkNot, atkNumber, atkOr, atkPause, atkPopnjump,
-  atkpopnjump_crlf, atkpopnjump_endif, atkPop, atkPopbp, atkPopStore, atkPopstores,
-  atkpopstorei, atkPow, atkPrint, atkpush, atkPushbpsp, atkpushc, atkpushs, atkpushcs,
-  atkpushi, atkpushitag, atkRepeat, atkretfunc, atkReturn, atkString, atkStrIdentifier,
-  atkSub, atkSubs, atkSymbol, atkTo, atkUnknown, atkUntil, atkWhile
+  atkNull, atkAdd, atkAddS, atkAddCrlfS, atkAnd, atkBreak, atkCall, atkCallEx, atkCallExS, atkCallExI, atkCls,
+  atkComma, atkContinue, atkCRLF, atkDiv, atkElse, atkEnd, atkEndFunc, atkEndIf, atkEndWhile, atkEq, atkEqS,
+  atkErr, atkExit, atkFloat, atkFor, atkForCycle, atkFunction, atkGe, atkGeS, atkGt, atkGtS, atkIdentifier,
+  atkIf, atkImageArray, atkImageFunction, atkImageIdentifier, atkInitFunc, atkInput, atkInputS, atkInv,
+  atkJump, atkLe, atkLeS, atkLt, atkLtS, atkLocate, atkMax, atkMin, atkMod, atkMul, atkNe, atkNeS, atkNext,
+  atkNone, atkNop, atkNot, atkNumber, atkOr, atkPause, atkPopNJump, atkPopNJumpCrlf, atkPopNJumpEndIf, atkPop,
+  atkPopBp, atkPopStore, atkPopStoreS, atkPopStoreI, atkPow, atkPrint, atkPush, atkPushBpSp, atkPushC,
+  atkPushS, atkPushCS, atkPushI, atkPushITag, atkRepeat, atkRetFunc, atkReturn, atkString, atkStrIdentifier,
+  atkSub, atkSubS, atkSymbol, atkTo, atkUnknown, atkUntil, atkWhile
 };
 
 class TAsmParser {
@@ -35,8 +35,6 @@ class TAsmParser {
   double Value() const { return value_; }
   // Text of the next word.
   std::u16string NextString();
-  // Second word of the line s.
-  std::u16string SecondArg(std::u16string_view s);
 
   // Kind of a word by the mnemonic table, or `fallback` when it is no mnemonic.
   static TAsmToken Mnemonic(std::u16string_view word, TAsmToken fallback);

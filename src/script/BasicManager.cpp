@@ -77,29 +77,30 @@ void TBasicManager::SetHost(TScriptHost* host) {
 }
 
 void TBasicManager::Reset() {
-  forcnt = ifcnt = whilecnt = repeatcnt = 0;
-  infunc = false;
-  status = BasReady;
-  lasterr.clear();
-  ferrore = 0;
-  errpos = 0;
+  openFors_ = openIfs_ = openWhiles_ = openRepeats_ = 0;
+  inFunction_ = false;
+  state_ = TCompileState::Ready;
+  lastError_.clear();
+  errorCount_ = 0;
+  errorPos_ = 0;
   depth_ = 0;
 }
 
-void TBasicManager::Writeline(const std::u16string& s) { routput_->push_back(s + u"   "); }
+void TBasicManager::WriteLine(const std::u16string& s) { output_->push_back(s + u"   "); }
 
-void TBasicManager::SetErrore(const std::u16string& err) {
-  if (!err.empty()) {
-    lasterr = err;
-    ++ferrore;
-  } else {
-    --ferrore;
-  }
-  errpos = pars.Currpos();
+void TBasicManager::SetError(const std::u16string& err) {
+  lastError_ = err;
+  ++errorCount_;
+  errorPos_ = tokens_.CurrPos();
+}
+
+void TBasicManager::WithdrawError() {
+  --errorCount_;
+  errorPos_ = tokens_.CurrPos();
 }
 
 void TBasicManager::Fail(const std::u16string& err) {
-  SetErrore(err);
+  SetError(err);
   throw Abort{};
 }
 
@@ -114,47 +115,47 @@ struct DepthGuard {
 };
 }  // namespace
 
-int TBasicManager::Compile(std::u16string_view rein, TStringList* redebug, TStringList& reout,
-                           const THostFunctionList* funcs, bool showerrors) {
+int TBasicManager::Compile(std::u16string_view text, TStringList* unlinked, TStringList& assembly,
+                           const THostFunctionList* funcs, bool showErrors) {
   Reset();
   errorText_.clear();
-  reout.clear();
-  routput_ = &reout;
-  const std::size_t nul = rein.find(u'\0');
-  source_ = nul == std::u16string_view::npos ? rein : rein.substr(0, nul);
-  pars.LoadProg(source_);
-  pars.GotoToken(0);
-  auto report = [&](const std::u16string& text) {
-    errorText_ = text;
-    if (showerrors) host_->ShowMessage(text);
+  assembly.clear();
+  output_ = &assembly;
+  const std::size_t nul = text.find(u'\0');
+  source_ = nul == std::u16string_view::npos ? text : text.substr(0, nul);
+  tokens_.Tokenize(source_);
+  tokens_.GotoToken(0);
+  auto report = [&](const std::u16string& message) {
+    errorText_ = message;
+    if (showErrors) host_->ShowMessage(message);
   };
-  auto errorLine = [&] { return 1 + CountLineEnds(source_, static_cast<std::size_t>(errpos)); };
-  if (pars.count >= TBasicParser::kMaxTokens) {
-    SetErrore(u"Source too big");
-    report(u"ERROR Line " + Int(errorLine()) + u": " + lasterr);
+  auto errorLine = [&] { return 1 + CountLineEnds(source_, static_cast<std::size_t>(errorPos_)); };
+  if (tokens_.count >= TBasicParser::kMaxTokens) {
+    SetError(u"Source too big");
+    report(u"ERROR Line " + Int(errorLine()) + u": " + lastError_);
     return -errorLine();
   }
-  while (status != BasTerminated) {
+  while (state_ != TCompileState::Finished) {
     NextInstruction();
-    if (Errore()) {
+    if (HasError()) {
       const int line = errorLine();
-      report(u"ERROR Line " + Int(line) + u": " + lasterr);
+      report(u"ERROR Line " + Int(line) + u": " + lastError_);
       return -line;
     }
   }
-  if (forcnt + ifcnt + whilecnt + repeatcnt != 0) {
-    if (forcnt > 0) SetErrore(u"FOR without NEXT");
-    if (ifcnt > 0) SetErrore(u"IF without ENDIF");
-    if (whilecnt > 0) SetErrore(u"WHILE without ENDWHILE");
-    if (repeatcnt > 0) SetErrore(u"REPEAT without UNTIL");
-    report(u"ERROR:  " + lasterr);
+  if (openFors_ + openIfs_ + openWhiles_ + openRepeats_ != 0) {
+    if (openFors_ > 0) SetError(u"FOR without NEXT");
+    if (openIfs_ > 0) SetError(u"IF without ENDIF");
+    if (openWhiles_ > 0) SetError(u"WHILE without ENDWHILE");
+    if (openRepeats_ > 0) SetError(u"REPEAT without UNTIL");
+    report(u"ERROR:  " + lastError_);
     return -1;
   }
-  if (redebug) *redebug = reout;
+  if (unlinked) *unlinked = assembly;
   THostFunctionList list = BuildFunctionList(funcs);
   TPreprocess linker;
-  linker.showMessage = [this](const std::u16string& text) { host_->ShowMessage(text); };
-  const TPreResult r = linker.PreProcessing(reout, list);
+  linker.showMessage = [this](const std::u16string& message) { host_->ShowMessage(message); };
+  const TPreResult r = linker.PreProcessing(assembly, list);
   if (r != prok) {
     std::u16string msg;
     switch (r) {
@@ -165,49 +166,49 @@ int TBasicManager::Compile(std::u16string_view rein, TStringList* redebug, TStri
       case prmemory: msg = linker.memoryMessage; break;
       default: msg = u"OK"; break;
     }
-    report(u"ERROR Line " + Int(linker.errline) + u": " + msg);
-    return -linker.errline;
+    report(u"ERROR Line " + Int(linker.errorLine) + u": " + msg);
+    return -linker.errorLine;
   }
   linked_ = std::move(list);
   return 0;
 }
 
 void TBasicManager::NextInstruction() {
-  status = BasRunning;
+  state_ = TCompileState::Running;
   depth_ = 0;
-  if (pars.CurrTok() == btkCRLF) Writeline(u",    ");
-  pars.Advance();
-  if (IsLabelNumber(pars.CurrTok()) && pars.PrevTok() == btkCRLF) {
-    Writeline(LabelText(LabelValue(pars.Currn())));
-    pars.Advance();
+  if (tokens_.CurrTok() == btkCRLF) WriteLine(u",    ");
+  tokens_.Advance();
+  if (IsLabelNumber(tokens_.CurrTok()) && tokens_.PrevTok() == btkCRLF) {
+    WriteLine(LabelText(LabelValue(tokens_.CurrNumber())));
+    tokens_.Advance();
   }
   try {
     Statement();
   } catch (const Abort&) {
   } catch (const Overflow&) {
-    SetErrore(u"Arithmetic overflow");
+    SetError(u"Arithmetic overflow");
   }
-  if (!Errore() && status != BasTerminated) {
-    const TBasToken t = pars.CurrTok();
-    if (t != btkNull && t != btkColon && t != btkCRLF && !IsLabelNumber(t) && t != btkThen) SetErrore(u"Syntax");
+  if (!HasError() && state_ != TCompileState::Finished) {
+    const TBasToken t = tokens_.CurrTok();
+    if (t != btkNull && t != btkColon && t != btkCRLF && !IsLabelNumber(t) && t != btkThen) SetError(u"Syntax");
   }
 }
 
 void TBasicManager::BalanceCheck() {
-  if (forcnt + ifcnt + whilecnt + repeatcnt == 0) return;
-  if (forcnt > 0) SetErrore(u"FOR without NEXT");
-  if (ifcnt > 0) SetErrore(u"IF without ENDIF");
-  if (whilecnt > 0) SetErrore(u"WHILE without ENDWHILE");
-  if (repeatcnt > 0) SetErrore(u"REPEAT without UNTIL");
+  if (openFors_ + openIfs_ + openWhiles_ + openRepeats_ == 0) return;
+  if (openFors_ > 0) SetError(u"FOR without NEXT");
+  if (openIfs_ > 0) SetError(u"IF without ENDIF");
+  if (openWhiles_ > 0) SetError(u"WHILE without ENDWHILE");
+  if (openRepeats_ > 0) SetError(u"REPEAT without UNTIL");
   throw Abort{};
 }
 
 void TBasicManager::Statement() {
-  const TBasToken t = pars.CurrTok();
+  const TBasToken t = tokens_.CurrTok();
   switch (t) {
     case btkNull:
-      Writeline(u"END");
-      status = BasTerminated;
+      WriteLine(u"END");
+      state_ = TCompileState::Finished;
       return;
     case btkColon:
     case btkCRLF:
@@ -215,133 +216,133 @@ void TBasicManager::Statement() {
     case btkIdentifier:
     case btkStrIdentifier:
     case btkImageIdentifier: {
-      const std::u16string name = pars.Currs();
-      pars.Advance();
-      if (pars.CurrTok() != btkEqual) Fail(u"= expected");
-      pars.Advance();
+      const std::u16string name = tokens_.CurrText();
+      tokens_.Advance();
+      if (tokens_.CurrTok() != btkEqual) Fail(u"= expected");
+      tokens_.Advance();
       if (t == btkIdentifier) {
         Sum();
-        Writeline(u"POPSTORE @" + name);
+        WriteLine(u"POPSTORE @" + name);
       } else if (t == btkStrIdentifier) {
         StrExpr();
-        Writeline(u"POPSTORE$ @" + name);
+        WriteLine(u"POPSTORE$ @" + name);
       } else {
         PtrExpr();
-        Writeline(u"POPSTORE# @" + name);
+        WriteLine(u"POPSTORE# @" + name);
       }
       return;
     }
     case btkNumFunction:
       Sum();
-      Writeline(u"POP");
+      WriteLine(u"POP");
       return;
     case btkStrFunction:
       StrExpr();
-      Writeline(u"POP");
+      WriteLine(u"POP");
       return;
     case btkImageFunction:
       PtrExpr();
-      Writeline(u"POP");
+      WriteLine(u"POP");
       return;
     case btkIf:
-      pars.Advance();
+      tokens_.Advance();
       Condition();
-      if (pars.CurrTok() != btkThen) Fail(u"THEN expected");
-      if (pars.NextTok() == btkCRLF) {
-        Writeline(u"POPNJUMP_ENDIF");
-        ++ifcnt;
+      if (tokens_.CurrTok() != btkThen) Fail(u"THEN expected");
+      if (tokens_.NextTok() == btkCRLF) {
+        WriteLine(u"POPNJUMP_ENDIF");
+        ++openIfs_;
       } else {
-        Writeline(u"POPNJUMP_CRLF");
+        WriteLine(u"POPNJUMP_CRLF");
       }
       return;  // THEN stays current: the conditional part follows
     case btkElse:
-      if (ifcnt < 1) Fail(u"ELSE without IF");
-      Writeline(u"ELSE      ");
-      pars.Advance();
+      if (openIfs_ < 1) Fail(u"ELSE without IF");
+      WriteLine(u"ELSE      ");
+      tokens_.Advance();
       return;
     case btkEndif:
-      if (ifcnt < 1) Fail(u"ENDIF without IF");
-      Writeline(u"ENDIF");
-      --ifcnt;
-      pars.Advance();
+      if (openIfs_ < 1) Fail(u"ENDIF without IF");
+      WriteLine(u"ENDIF");
+      --openIfs_;
+      tokens_.Advance();
       return;
     case btkFor:
       ForStatement();
       return;
     case btkNext:
-      if (forcnt < 1) Fail(u"NEXT without FOR");
-      Writeline(u"ENDWHILE    ");
-      --forcnt;
-      pars.Advance();
-      if (pars.CurrTok() == btkIdentifier) pars.Advance();
+      if (openFors_ < 1) Fail(u"NEXT without FOR");
+      WriteLine(u"ENDWHILE    ");
+      --openFors_;
+      tokens_.Advance();
+      if (tokens_.CurrTok() == btkIdentifier) tokens_.Advance();
       return;
     case btkWhile: {
-      pars.Advance();
-      const long long k = static_cast<long long>(routput_->size());
+      tokens_.Advance();
+      const long long k = static_cast<long long>(output_->size());
       Condition();
-      Writeline(u"WHILE " + Int(k) + u"       ");
-      ++whilecnt;
+      WriteLine(u"WHILE " + Int(k) + u"       ");
+      ++openWhiles_;
       return;
     }
     case btkEndWhile:
-      if (whilecnt < 1) Fail(u"ENDWHILE without WHILE");
-      Writeline(u"ENDWHILE    ");
-      --whilecnt;
-      pars.Advance();
+      if (openWhiles_ < 1) Fail(u"ENDWHILE without WHILE");
+      WriteLine(u"ENDWHILE    ");
+      --openWhiles_;
+      tokens_.Advance();
       return;
     case btkRepeat:
-      Writeline(u"REPEAT");
-      ++repeatcnt;
-      pars.Advance();
+      WriteLine(u"REPEAT");
+      ++openRepeats_;
+      tokens_.Advance();
       return;
     case btkUntil: {
-      if (repeatcnt == 0) Fail(u"UNTIL without REPEAT");
-      pars.Advance();
-      const long long k = static_cast<long long>(routput_->size());
+      if (openRepeats_ == 0) Fail(u"UNTIL without REPEAT");
+      tokens_.Advance();
+      const long long k = static_cast<long long>(output_->size());
       Condition();
-      Writeline(u"UNTIL " + Int(k) + u"    ");
-      --repeatcnt;
+      WriteLine(u"UNTIL " + Int(k) + u"    ");
+      --openRepeats_;
       return;
     }
     case btkBreak:
     case btkContinue:
-      if (forcnt < 1 && whilecnt < 1 && repeatcnt < 1)
+      if (openFors_ < 1 && openWhiles_ < 1 && openRepeats_ < 1)
         Fail(t == btkBreak ? u"Misplaced BREAK" : u"Misplaced CONTINUE");
-      Writeline(t == btkBreak ? u"BREAK" : u"CONTINUE");
-      pars.Advance();
+      WriteLine(t == btkBreak ? u"BREAK" : u"CONTINUE");
+      tokens_.Advance();
       return;
     case btkGoto:
     case btkGosub: {
-      if (infunc) Fail(t == btkGoto ? u"GOTO inside a function" : u"GOSUB inside a function");
-      pars.Advance();
-      if (!IsLabelNumber(pars.CurrTok())) Fail(u"Label expected");
-      const double v = LabelValue(pars.Currn());
+      if (inFunction_) Fail(t == btkGoto ? u"GOTO inside a function" : u"GOSUB inside a function");
+      tokens_.Advance();
+      if (!IsLabelNumber(tokens_.CurrTok())) Fail(u"Label expected");
+      const double v = LabelValue(tokens_.CurrNumber());
       if (v == 0) Fail(u"Unknown Label");
-      Writeline((t == btkGoto ? u"JUMP " : u"CALL ") + LabelText(v));
-      pars.Advance();
+      WriteLine((t == btkGoto ? u"JUMP " : u"CALL ") + LabelText(v));
+      tokens_.Advance();
       return;
     }
     case btkReturn:
-      pars.Advance();
-      if (!infunc) {
-        Writeline(u"RETURN");
+      tokens_.Advance();
+      if (!inFunction_) {
+        WriteLine(u"RETURN");
         return;
       }
-      Expression(lastfunc == btkStrFunction ? Kind::String
-                 : lastfunc == btkImageFunction ? Kind::Pointer : Kind::Numeric);
-      Writeline(u"RETFUNC");
+      Expression(functionKind_ == btkStrFunction ? Kind::String
+                 : functionKind_ == btkImageFunction ? Kind::Pointer : Kind::Numeric);
+      WriteLine(u"RETFUNC");
       return;
     case btkFunction:
       FunctionStatement();
       return;
     case btkEndfunc:
-      if (!infunc) Fail(u"Misplaced Endfunc");
+      if (!inFunction_) Fail(u"Misplaced Endfunc");
       BalanceCheck();
-      infunc = false;
-      Writeline(lastfunc == btkStrFunction ? u"PUSHC$ \"\"" : u"PUSHC 0");
-      Writeline(u"RETFUNC");
-      Writeline(u"ENDFUNC");
-      pars.Advance();
+      inFunction_ = false;
+      WriteLine(functionKind_ == btkStrFunction ? u"PUSHC$ \"\"" : u"PUSHC 0");
+      WriteLine(u"RETFUNC");
+      WriteLine(u"ENDFUNC");
+      tokens_.Advance();
       return;
     case btkPrint:
       PrintStatement();
@@ -350,22 +351,22 @@ void TBasicManager::Statement() {
       InputStatement();
       return;
     case btkCls:
-      Writeline(u"CLS");
-      pars.Advance();
+      WriteLine(u"CLS");
+      tokens_.Advance();
       return;
     case btkEnd:
-      Writeline(u"END");
-      pars.Advance();
+      WriteLine(u"END");
+      tokens_.Advance();
       return;
     case btkNumber:
     case btkFloat: {
-      const double v = LabelValue(pars.Currn());
-      if (pars.PrevTok() == btkThen) {
+      const double v = LabelValue(tokens_.CurrNumber());
+      if (tokens_.PrevTok() == btkThen) {
         if (v == 0) Fail(u"Unknown Label");
-        Writeline(u"JUMP " + LabelText(v));
-        pars.Advance();
+        WriteLine(u"JUMP " + LabelText(v));
+        tokens_.Advance();
       } else {
-        Writeline(LabelText(v));  // a label; the next statement starts behind it
+        WriteLine(LabelText(v));  // a label; the next statement starts behind it
       }
       return;
     }
@@ -375,86 +376,86 @@ void TBasicManager::Statement() {
 }
 
 void TBasicManager::ForStatement() {
-  ++forcnt;
-  SetErrore(u"FOR Syntax");  // stays set unless the statement completes
-  pars.Advance();
-  if (pars.CurrTok() != btkIdentifier || pars.NextTok() != btkEqual) throw Abort{};
-  const std::u16string name = pars.Currs();
-  pars.Advance();
-  pars.Advance();
+  ++openFors_;
+  SetError(u"FOR Syntax");  // stays set unless the statement completes
+  tokens_.Advance();
+  if (tokens_.CurrTok() != btkIdentifier || tokens_.NextTok() != btkEqual) throw Abort{};
+  const std::u16string name = tokens_.CurrText();
+  tokens_.Advance();
+  tokens_.Advance();
   Sum();
-  const std::size_t placeholder = routput_->size();
-  Writeline(u"xxxxxxxxxx");
-  Writeline(u"SUB");
-  Writeline(u"POPSTORE @" + name);
-  if (pars.CurrTok() != btkTo) throw Abort{};
-  pars.Advance();
-  const long long k = static_cast<long long>(routput_->size());
+  const std::size_t placeholder = output_->size();
+  WriteLine(u"xxxxxxxxxx");
+  WriteLine(u"SUB");
+  WriteLine(u"POPSTORE @" + name);
+  if (tokens_.CurrTok() != btkTo) throw Abort{};
+  tokens_.Advance();
+  const long long k = static_cast<long long>(output_->size());
   Sum();
   double step = 1;
-  if (pars.CurrTok() == btkStep) {
-    pars.Advance();
+  if (tokens_.CurrTok() == btkStep) {
+    tokens_.Advance();
     bool negative = false;
-    if (pars.CurrTok() == btkMinus) {
+    if (tokens_.CurrTok() == btkMinus) {
       negative = true;
-      pars.Advance();
+      tokens_.Advance();
     }
-    if (pars.CurrTok() != btkNumber && pars.CurrTok() != btkFloat) throw Abort{};
-    step = negative ? -pars.Currn() : pars.Currn();
+    if (tokens_.CurrTok() != btkNumber && tokens_.CurrTok() != btkFloat) throw Abort{};
+    step = negative ? -tokens_.CurrNumber() : tokens_.CurrNumber();
     if (step == 0) throw Abort{};
-    pars.Advance();
+    tokens_.Advance();
   }
-  Writeline(u"PUSHC " + Num(step));
-  Writeline(u"FORCYCLE @" + name);
-  Writeline(step > 0 ? u"GE" : u"LE");
-  Writeline(u"WHILE " + Int(k) + u"   ");
-  (*routput_)[placeholder] = u"PUSHC " + Num(step);
-  SetErrore(u"");
+  WriteLine(u"PUSHC " + Num(step));
+  WriteLine(u"FORCYCLE @" + name);
+  WriteLine(step > 0 ? u"GE" : u"LE");
+  WriteLine(u"WHILE " + Int(k) + u"   ");
+  (*output_)[placeholder] = u"PUSHC " + Num(step);
+  WithdrawError();
 }
 
 void TBasicManager::FunctionStatement() {
-  if (infunc) Fail(u"Nested Functions");
+  if (inFunction_) Fail(u"Nested Functions");
   BalanceCheck();
-  infunc = true;
-  pars.Advance();
-  lastfunc = pars.CurrTok();
-  if (lastfunc != btkNumFunction && lastfunc != btkStrFunction && lastfunc != btkImageFunction)
+  inFunction_ = true;
+  tokens_.Advance();
+  functionKind_ = tokens_.CurrTok();
+  if (functionKind_ != btkNumFunction && functionKind_ != btkStrFunction && functionKind_ != btkImageFunction)
     Fail(u"Function declaration");
-  const std::u16string name = pars.Currs();
-  pars.Advance();
+  const std::u16string name = tokens_.CurrText();
+  tokens_.Advance();
   std::vector<std::u16string> params;
   std::u16string sig;
-  if (pars.CurrTok() == btkRoundClose) {
-    pars.Advance();
+  if (tokens_.CurrTok() == btkRoundClose) {
+    tokens_.Advance();
   } else {
     for (;;) {
-      const TBasToken p = pars.CurrTok();
+      const TBasToken p = tokens_.CurrTok();
       if (p != btkIdentifier && p != btkStrIdentifier && p != btkImageIdentifier) Fail(u"Function parameters");
-      params.push_back(pars.Currs());
+      params.push_back(tokens_.CurrText());
       sig += p == btkIdentifier ? u'n' : p == btkStrIdentifier ? u'$' : u'#';
-      pars.Advance();
-      if (pars.CurrTok() == btkComma) {
-        pars.Advance();
+      tokens_.Advance();
+      if (tokens_.CurrTok() == btkComma) {
+        tokens_.Advance();
         continue;
       }
-      if (pars.CurrTok() == btkRoundClose) {
-        pars.Advance();
+      if (tokens_.CurrTok() == btkRoundClose) {
+        tokens_.Advance();
         break;
       }
       Fail(u"Function parameters");
     }
   }
-  Writeline(u"FUNCTION " + name + u"@" + sig);
+  WriteLine(u"FUNCTION " + name + u"@" + sig);
   std::vector<std::u16string> locals;
-  if (pars.CurrTok() == btkLocal) {
-    pars.Advance();
+  if (tokens_.CurrTok() == btkLocal) {
+    tokens_.Advance();
     for (;;) {
-      const TBasToken p = pars.CurrTok();
+      const TBasToken p = tokens_.CurrTok();
       if (p != btkIdentifier && p != btkStrIdentifier && p != btkImageIdentifier) Fail(u"Variable expected");
-      locals.push_back(pars.Currs());
-      pars.Advance();
-      if (pars.CurrTok() != btkComma) break;
-      pars.Advance();
+      locals.push_back(tokens_.CurrText());
+      tokens_.Advance();
+      if (tokens_.CurrTok() != btkComma) break;
+      tokens_.Advance();
     }
   }
   std::u16string frame = u"* " + Int(static_cast<long long>(locals.size())) + u" ";
@@ -462,57 +463,57 @@ void TBasicManager::FunctionStatement() {
   frame += u"@0 @1 @2 ";
   for (auto it = params.rbegin(); it != params.rend(); ++it) frame += *it + u" ";
   frame += u"*";
-  Writeline(frame);
+  WriteLine(frame);
 }
 
 void TBasicManager::PrintStatement() {
-  pars.Advance();
-  if (IsStatementEnd(pars.CurrTok())) {
-    Writeline(u"PUSHC 0");
-    Writeline(u"PRINT");
+  tokens_.Advance();
+  if (IsStatementEnd(tokens_.CurrTok())) {
+    WriteLine(u"PUSHC 0");
+    WriteLine(u"PRINT");
     return;
   }
   long long count = 0;
   for (;;) {
-    if (KindOf(pars.CurrTok()) == Kind::String) StrExpr();
+    if (KindOf(tokens_.CurrTok()) == Kind::String) StrExpr();
     else Sum();
     ++count;
-    if (pars.CurrTok() == btkComma) Writeline(u"PUSHC$ \",\"");
-    else if (pars.CurrTok() == btkSemiColon) Writeline(u"PUSHC$ \";\"");
+    if (tokens_.CurrTok() == btkComma) WriteLine(u"PUSHC$ \",\"");
+    else if (tokens_.CurrTok() == btkSemiColon) WriteLine(u"PUSHC$ \";\"");
     else break;
     ++count;
-    pars.Advance();
-    if (IsStatementEnd(pars.CurrTok())) {
-      Writeline(u"PUSHC$ \"\"");
+    tokens_.Advance();
+    if (IsStatementEnd(tokens_.CurrTok())) {
+      WriteLine(u"PUSHC$ \"\"");
       ++count;
       break;
     }
   }
-  Writeline(u"PUSHC " + Int(count));
-  Writeline(u"PRINT");
+  WriteLine(u"PUSHC " + Int(count));
+  WriteLine(u"PRINT");
 }
 
 void TBasicManager::InputStatement() {
-  pars.Advance();
-  const TBasToken first = pars.CurrTok();
+  tokens_.Advance();
+  const TBasToken first = tokens_.CurrTok();
   if (first == btkString || first == btkStrArray || first == btkStrFunction) {
     StrExpr();
-    if (pars.CurrTok() != btkComma) Fail(u" , Expected");
-    pars.Advance();
+    if (tokens_.CurrTok() != btkComma) Fail(u" , Expected");
+    tokens_.Advance();
   } else {
-    Writeline(u"PUSHC$ \"" + pars.Currs() + u" ?\"");
+    WriteLine(u"PUSHC$ \"" + tokens_.CurrText() + u" ?\"");
   }
-  const TBasToken target = pars.CurrTok();
+  const TBasToken target = tokens_.CurrTok();
   if (target == btkIdentifier) {
-    Writeline(u"INPUT");
-    Writeline(u"POPSTORE @" + pars.Currs());
+    WriteLine(u"INPUT");
+    WriteLine(u"POPSTORE @" + tokens_.CurrText());
   } else if (target == btkStrIdentifier) {
-    Writeline(u"INPUT$");
-    Writeline(u"POPSTORE$ @" + pars.Currs());
+    WriteLine(u"INPUT$");
+    WriteLine(u"POPSTORE$ @" + tokens_.CurrText());
   } else {
     Fail(u"Variable expected");
   }
-  pars.Advance();
+  tokens_.Advance();
 }
 
 TBasicManager::Kind TBasicManager::KindOf(TBasToken t) {
@@ -534,99 +535,99 @@ void TBasicManager::Expression(Kind k) {
 
 void TBasicManager::Condition() {
   AndTerm();
-  while (pars.CurrTok() == btkOr) {
-    pars.Advance();
+  while (tokens_.CurrTok() == btkOr) {
+    tokens_.Advance();
     AndTerm();
-    Writeline(u"OR");
+    WriteLine(u"OR");
   }
   // The end of the text also ends a condition (a last line UNTIL x > 3
   // without a line end).
-  const TBasToken t = pars.CurrTok();
+  const TBasToken t = tokens_.CurrTok();
   if (t != btkThen && t != btkColon && t != btkCRLF && t != btkNull) Fail(u"Condition expected");
 }
 
 void TBasicManager::AndTerm() {
   Relation();
-  while (pars.CurrTok() == btkAnd) {
-    pars.Advance();
+  while (tokens_.CurrTok() == btkAnd) {
+    tokens_.Advance();
     Relation();
-    Writeline(u"AND");
+    WriteLine(u"AND");
   }
 }
 
 void TBasicManager::Relation() {
-  if (pars.CurrTok() == btkNot) {
+  if (tokens_.CurrTok() == btkNot) {
     Enter();
     DepthGuard g{depth_};
-    pars.Advance();
+    tokens_.Advance();
     Relation();
-    Writeline(u"NOT");
+    WriteLine(u"NOT");
     return;
   }
-  const bool isString = KindOf(pars.CurrTok()) == Kind::String;
+  const bool isString = KindOf(tokens_.CurrTok()) == Kind::String;
   if (isString) StrExpr();
   else Sum();
-  const char16_t* op = RelationOp(pars.CurrTok());
+  const char16_t* op = RelationOp(tokens_.CurrTok());
   if (!op) Fail(u"Logic operator expected");
-  pars.Advance();
+  tokens_.Advance();
   if (isString) StrExpr();
   else Sum();
-  Writeline(isString ? std::u16string(op) + u"$" : std::u16string(op));
+  WriteLine(isString ? std::u16string(op) + u"$" : std::u16string(op));
 }
 
 void TBasicManager::Sum() {
   Term();
   for (;;) {
-    const TBasToken t = pars.CurrTok();
+    const TBasToken t = tokens_.CurrTok();
     const char16_t* op = t == btkPlus ? u"ADD" : t == btkMinus ? u"SUB" : t == btkMin ? u"MIN" : t == btkMax ? u"MAX" : nullptr;
     if (!op) break;
-    pars.Advance();
+    tokens_.Advance();
     Term();
-    Writeline(op);
+    WriteLine(op);
   }
-  if (!IsNumericEnd(pars.CurrTok())) Fail(u"Arithmetic operator expected");
+  if (!IsNumericEnd(tokens_.CurrTok())) Fail(u"Arithmetic operator expected");
 }
 
 void TBasicManager::Term() {
   Power();
   for (;;) {
-    const TBasToken t = pars.CurrTok();
+    const TBasToken t = tokens_.CurrTok();
     const char16_t* op = t == btkStar ? u"MUL" : t == btkSlash ? u"DIV" : t == btkMod ? u"MOD" : nullptr;
     if (!op) break;
-    pars.Advance();
+    tokens_.Advance();
     Power();
-    Writeline(op);
+    WriteLine(op);
   }
 }
 
 void TBasicManager::Power() {
   Primary();
-  if (pars.CurrTok() == btkPower) {
+  if (tokens_.CurrTok() == btkPower) {
     Enter();
     DepthGuard g{depth_};
-    pars.Advance();
+    tokens_.Advance();
     Power();
-    Writeline(u"POW");
+    WriteLine(u"POW");
   }
 }
 
 void TBasicManager::Primary() {
-  switch (pars.CurrTok()) {
+  switch (tokens_.CurrTok()) {
     case btkNumber:
     case btkFloat:
-      Writeline(u"PUSHC " + Num(pars.Currn()));
-      pars.Advance();
+      WriteLine(u"PUSHC " + Num(tokens_.CurrNumber()));
+      tokens_.Advance();
       return;
     case btkIdentifier:
-      Writeline(u"PUSH @" + pars.Currs());
-      pars.Advance();
+      WriteLine(u"PUSH @" + tokens_.CurrText());
+      tokens_.Advance();
       return;
     case btkMinus: {
       Enter();
       DepthGuard g{depth_};
-      pars.Advance();
+      tokens_.Advance();
       Primary();
-      Writeline(u"INV");
+      WriteLine(u"INV");
       return;
     }
     case btkNumFunction:
@@ -635,10 +636,10 @@ void TBasicManager::Primary() {
     case btkRoundOpen: {
       Enter();
       DepthGuard g{depth_};
-      pars.Advance();
+      tokens_.Advance();
       Sum();
-      if (pars.CurrTok() != btkRoundClose) Fail(u") expected");
-      pars.Advance();
+      if (tokens_.CurrTok() != btkRoundClose) Fail(u") expected");
+      tokens_.Advance();
       return;
     }
     default:
@@ -649,35 +650,35 @@ void TBasicManager::Primary() {
 void TBasicManager::StrExpr() {
   StrPrimary();
   for (;;) {
-    const TBasToken t = pars.CurrTok();
+    const TBasToken t = tokens_.CurrTok();
     if (t == btkPlus || t == btkSlash) {
-      pars.Advance();
+      tokens_.Advance();
       StrPrimary();
-      Writeline(t == btkPlus ? u"ADD$" : u"ADDCRLF$");
+      WriteLine(t == btkPlus ? u"ADD$" : u"ADDCRLF$");
     } else if (t == btkMinus) {
-      pars.Advance();
-      if (pars.CurrTok() != btkNumber) Fail(u"Invalid number");
-      const double v = pars.Currn();
+      tokens_.Advance();
+      if (tokens_.CurrTok() != btkNumber) Fail(u"Invalid number");
+      const double v = tokens_.CurrNumber();
       if (v < 0 || v > 1000) Fail(u"Parameter out of bounds");
-      Writeline(u"PUSHC " + Int(static_cast<long long>(v)));
-      Writeline(u"SUB$");
-      pars.Advance();
+      WriteLine(u"PUSHC " + Int(static_cast<long long>(v)));
+      WriteLine(u"SUB$");
+      tokens_.Advance();
     } else {
       break;
     }
   }
-  if (!IsStringEnd(pars.CurrTok())) Fail(u"String operator expected");
+  if (!IsStringEnd(tokens_.CurrTok())) Fail(u"String operator expected");
 }
 
 void TBasicManager::StrPrimary() {
-  switch (pars.CurrTok()) {
+  switch (tokens_.CurrTok()) {
     case btkString:
-      Writeline(u"PUSHC$ \"" + pars.Currs() + u"\"");
-      pars.Advance();
+      WriteLine(u"PUSHC$ \"" + tokens_.CurrText() + u"\"");
+      tokens_.Advance();
       return;
     case btkStrIdentifier:
-      Writeline(u"PUSH$ @" + pars.Currs());
-      pars.Advance();
+      WriteLine(u"PUSH$ @" + tokens_.CurrText());
+      tokens_.Advance();
       return;
     case btkStrFunction:
       Call(btkStrFunction);
@@ -686,22 +687,22 @@ void TBasicManager::StrPrimary() {
       // name$[k] is line k of name$: item$(name$, k)
       Enter();
       DepthGuard g{depth_};
-      Writeline(u"PUSH$ @" + pars.Currs());
-      pars.Advance();
+      WriteLine(u"PUSH$ @" + tokens_.CurrText());
+      tokens_.Advance();
       Sum();
-      if (pars.CurrTok() != btkSquareClose) Fail(u"] expected");
-      pars.Advance();
-      Writeline(u"PUSHC 2");
-      Writeline(u"CALLEX$ \"item$@$n\"     ");
+      if (tokens_.CurrTok() != btkSquareClose) Fail(u"] expected");
+      tokens_.Advance();
+      WriteLine(u"PUSHC 2");
+      WriteLine(u"CALLEX$ \"item$@$n\"     ");
       return;
     }
     case btkRoundOpen: {
       Enter();
       DepthGuard g{depth_};
-      pars.Advance();
+      tokens_.Advance();
       StrExpr();
-      if (pars.CurrTok() != btkRoundClose) Fail(u") expected");
-      pars.Advance();
+      if (tokens_.CurrTok() != btkRoundClose) Fail(u") expected");
+      tokens_.Advance();
       return;
     }
     default:
@@ -710,24 +711,24 @@ void TBasicManager::StrPrimary() {
 }
 
 void TBasicManager::PtrExpr() {
-  switch (pars.CurrTok()) {
+  switch (tokens_.CurrTok()) {
     case btkImageFunction:
       Call(btkImageFunction);
       return;
     case btkImageIdentifier: {
-      const std::u16string name = pars.Currs();
-      if (EqualsNoCase(name, u"THIS#")) Writeline(u"PUSH#_TAG");
-      else Writeline(u"PUSH# @" + name);
-      pars.Advance();
+      const std::u16string name = tokens_.CurrText();
+      if (EqualsNoCase(name, u"THIS#")) WriteLine(u"PUSH#_TAG");
+      else WriteLine(u"PUSH# @" + name);
+      tokens_.Advance();
       return;
     }
     case btkRoundOpen: {
       Enter();
       DepthGuard g{depth_};
-      pars.Advance();
+      tokens_.Advance();
       PtrExpr();
-      if (pars.CurrTok() != btkRoundClose) Fail(u") expected");
-      pars.Advance();
+      if (tokens_.CurrTok() != btkRoundClose) Fail(u") expected");
+      tokens_.Advance();
       return;
     }
     default:
@@ -738,33 +739,33 @@ void TBasicManager::PtrExpr() {
 void TBasicManager::Call(TBasToken kind) {
   Enter();
   DepthGuard g{depth_};
-  const std::u16string name = pars.Currs();
-  pars.Advance();
+  const std::u16string name = tokens_.CurrText();
+  tokens_.Advance();
   std::u16string sig;
   int args = 0;
-  if (pars.CurrTok() == btkRoundClose) {
-    pars.Advance();
+  if (tokens_.CurrTok() == btkRoundClose) {
+    tokens_.Advance();
   } else {
     for (;;) {
       if (args >= 31) Fail(u"Syntax");
-      const Kind k = KindOf(pars.CurrTok());
+      const Kind k = KindOf(tokens_.CurrTok());
       Expression(k);
       sig += k == Kind::String ? u'$' : k == Kind::Pointer ? u'#' : u'n';
       ++args;
-      if (pars.CurrTok() == btkComma) {
-        pars.Advance();
+      if (tokens_.CurrTok() == btkComma) {
+        tokens_.Advance();
         continue;
       }
-      if (pars.CurrTok() == btkRoundClose) {
-        pars.Advance();
+      if (tokens_.CurrTok() == btkRoundClose) {
+        tokens_.Advance();
         break;
       }
       Fail(u"Syntax");
     }
   }
-  Writeline(u"PUSHC " + Int(args));
+  WriteLine(u"PUSHC " + Int(args));
   const char16_t* mnem = kind == btkNumFunction ? u"CALLEX" : kind == btkStrFunction ? u"CALLEX$" : u"CALLEX#";
-  Writeline(std::u16string(mnem) + u" \"" + name + u"@" + sig + u"\"     ");
+  WriteLine(std::u16string(mnem) + u" \"" + name + u"@" + sig + u"\"     ");
 }
 
 }  // namespace calvora::script

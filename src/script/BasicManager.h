@@ -11,21 +11,18 @@
 
 namespace calvora::script {
 
-enum Tbasicstatus { BasReady, BasRunning, BasTerminated };
-
 class TBasicManager {
  public:
   TBasicManager();
 
-  // Compiles `rein` into `reout` (cleared first) and links it against the
-  // caller's functions followed by the built-ins. `redebug`, when given,
-  // receives the unlinked text. Returns 0, minus the source line of the
-  // error, or -1 for a construct left open at the end of the text. With
-  // `showerrors` the error goes to the host's message box.
-  int Compile(std::u16string_view rein, TStringList* redebug, TStringList& reout,
-              const THostFunctionList* funcs, bool showerrors);
+  // Compiles `text` into `assembly` (cleared first) and links it against
+  // the caller's functions followed by the built-ins. `unlinked`, when
+  // given, receives the unlinked text. Returns 0, minus the source line of
+  // the error, or -1 for a construct left open at the end of the text. With
+  // `showErrors` the error goes to the host's message box.
+  int Compile(std::u16string_view text, TStringList* unlinked, TStringList& assembly,
+              const THostFunctionList* funcs, bool showErrors);
 
-  bool Errore() const { return ferrore > 0; }
   void SetHost(TScriptHost* host);
   // Function list of the last successful link (CALLEX handles index it).
   const THostFunctionList& LinkedFunctions() const { return linked_; }
@@ -33,16 +30,9 @@ class TBasicManager {
   const std::u16string& ErrorText() const { return errorText_; }
 
   TExecutive exec;
-  TBasicParser pars;
-  int forcnt = 0, ifcnt = 0, whilecnt = 0, repeatcnt = 0;
-  int ferrore = 0;
-  bool infunc = false;
-  TBasToken lastfunc = btkNumFunction;
-  Tbasicstatus status = BasReady;
-  int errpos = 0;
-  std::u16string lasterr;
 
  private:
+  enum class TCompileState { Ready, Running, Finished };
   enum class Kind { Numeric, String, Pointer };
   struct Abort {};     // the statement failed; its error is set
   struct Overflow {};  // nesting too deep while compiling an expression
@@ -50,8 +40,12 @@ class TBasicManager {
   void Reset();
   void NextInstruction();
   void Statement();
-  void Writeline(const std::u16string& s);
-  void SetErrore(const std::u16string& err);
+  void WriteLine(const std::u16string& s);
+  // Sets the statement's error; the compile stops after the statement.
+  void SetError(const std::u16string& err);
+  // Takes back an error set in advance (FOR sets one until it completes).
+  void WithdrawError();
+  bool HasError() const { return errorCount_ > 0; }
   [[noreturn]] void Fail(const std::u16string& err);
   void Enter();
   void BalanceCheck();
@@ -74,7 +68,17 @@ class TBasicManager {
   void PrintStatement();
   void InputStatement();
 
-  TStringList* routput_ = nullptr;
+  TBasicParser tokens_;
+  // Blocks opened and not yet closed.
+  int openFors_ = 0, openIfs_ = 0, openWhiles_ = 0, openRepeats_ = 0;
+  int errorCount_ = 0;  // errors set and not withdrawn
+  bool inFunction_ = false;
+  TBasToken functionKind_ = btkNumFunction;  // result kind of the function being compiled
+  TCompileState state_ = TCompileState::Ready;
+  int errorPos_ = 0;  // source position of the last error
+  std::u16string lastError_;
+
+  TStringList* output_ = nullptr;  // the assembly text being written
   TScriptHost* host_ = nullptr;
   TNullHost nullHost_;
   THostFunctionList linked_;

@@ -36,18 +36,18 @@ double KeywordHash(std::u16string_view text) {
 
 }  // namespace
 
-TBasicParser::TBasicParser() { prog.resize(2001); }
+TBasicParser::TBasicParser() { entries.resize(2001); }
 
-std::u16string TBasicParser::Currs() const {
-  const TBasicIstr& t = prog[static_cast<std::size_t>(progpc)];
+std::u16string TBasicParser::CurrText() const {
+  const TTokenEntry& t = entries[static_cast<std::size_t>(current_)];
   const std::size_t pos = static_cast<std::size_t>(t.pos);
   if (pos >= source_.size()) return {};
   return std::u16string(source_.substr(pos, static_cast<std::size_t>(t.len)));
 }
 
-TBasicIstr TBasicParser::Scan() {
+TTokenEntry TBasicParser::Scan() {
   while (IsBlank(At(idx_))) ++idx_;
-  TBasicIstr t;
+  TTokenEntry t;
   t.pos = static_cast<std::int32_t>(idx_);
   const std::size_t start = idx_;
   const char16_t c = At(idx_);
@@ -189,16 +189,16 @@ TBasicIstr TBasicParser::Scan() {
   return t;
 }
 
-void TBasicParser::LoadProg(std::u16string_view source) {
+void TBasicParser::Tokenize(std::u16string_view source) {
   const std::size_t nul = source.find(u'\0');
   source_ = nul == std::u16string_view::npos ? source : source.substr(0, nul);
   idx_ = 0;
-  prog.assign(2001, TBasicIstr{});
+  entries.assign(2001, TTokenEntry{});
   std::size_t fill = 1;
   bool storing = true;
   for (;;) {
     if (fill >= static_cast<std::size_t>(kMaxTokens)) break;
-    TBasicIstr t = Scan();
+    TTokenEntry t = Scan();
     if (t.kind == btkRem) {
       storing = false;
       continue;
@@ -206,21 +206,21 @@ void TBasicParser::LoadProg(std::u16string_view source) {
     if (t.kind == btkCRLF) storing = true;
     if (!storing && t.kind != btkNull) continue;
     if (t.kind == btkString) t.n = KeywordHash(source_.substr(static_cast<std::size_t>(t.pos), static_cast<std::size_t>(t.len)));
-    if (fill + 1 >= prog.size()) prog.resize(prog.size() * 2 + 1);
-    prog[fill++] = t;
+    if (fill + 1 >= entries.size()) entries.resize(entries.size() * 2 + 1);
+    entries[fill++] = t;
     if (t.kind == btkNull) break;
   }
-  if (fill + 1 >= prog.size()) prog.resize(fill + 2);
-  TBasicIstr end;
+  if (fill + 1 >= entries.size()) entries.resize(fill + 2);
+  TTokenEntry end;
   end.pos = static_cast<std::int32_t>(idx_);
   end.kind = btkNull;
-  prog[fill] = end;
+  entries[fill] = end;
   // The array always ends in two end tokens, so the compiler never reads past it.
-  prog[fill + 1] = end;
+  entries[fill + 1] = end;
   count = static_cast<int>(fill);
-  prog[0] = TBasicIstr{};
-  prog[0].kind = btkCRLF;
-  progpc = 0;
+  entries[0] = TTokenEntry{};
+  entries[0].kind = btkCRLF;
+  current_ = 0;
 }
 
 }  // namespace calvora::script

@@ -24,7 +24,7 @@ enum TBasToken : std::uint8_t {
 
 // One token. The source position and the kind are kept in separate fields
 // (a packed position would limit the text to 8 million code units).
-struct TBasicIstr {
+struct TTokenEntry {
   std::int32_t pos = 0;  // index of the first character in the source text
   TBasToken kind = btkNull;
   std::int32_t len = 0;  // length of the token text (string literal: its content)
@@ -38,33 +38,34 @@ class TBasicParser {
   TBasicParser();
 
   // Tokenizes the text up to its first NUL (or its end) and positions on entry 0.
-  void LoadProg(std::u16string_view source);
+  void Tokenize(std::u16string_view source);
 
-  void Advance() { if (progpc < static_cast<int>(prog.size()) - 1) ++progpc; }
-  void GotoToken(int n) { if (n >= 0 && n < static_cast<int>(prog.size())) progpc = n; }
-  TBasToken CurrTok() const { return prog[static_cast<std::size_t>(progpc)].kind; }
+  void Advance() { if (current_ < static_cast<int>(entries.size()) - 1) ++current_; }
+  void GotoToken(int n) { if (n >= 0 && n < static_cast<int>(entries.size())) current_ = n; }
+  TBasToken CurrTok() const { return entries[static_cast<std::size_t>(current_)].kind; }
   TBasToken NextTok() const {
-    const std::size_t i = static_cast<std::size_t>(progpc) + 1;
-    return i < prog.size() ? prog[i].kind : btkNull;
+    const std::size_t i = static_cast<std::size_t>(current_) + 1;
+    return i < entries.size() ? entries[i].kind : btkNull;
   }
   TBasToken PrevTok() const {
-    return progpc <= 0 ? btkNone : prog[static_cast<std::size_t>(progpc) - 1].kind;
+    return current_ <= 0 ? btkNone : entries[static_cast<std::size_t>(current_) - 1].kind;
   }
-  std::u16string Currs() const;
-  double Currn() const { return prog[static_cast<std::size_t>(progpc)].n; }
-  int Currpos() const { return prog[static_cast<std::size_t>(progpc)].pos; }
+  std::u16string CurrText() const;
+  double CurrNumber() const { return entries[static_cast<std::size_t>(current_)].n; }
+  int CurrPos() const { return entries[static_cast<std::size_t>(current_)].pos; }
 
-  std::vector<TBasicIstr> prog;
-  int progpc = 0;
+  // The tokens: entry 0 a line end, then the text's tokens; entries
+  // 0 .. count - 1 are filled and the two behind them are end tokens.
+  std::vector<TTokenEntry> entries;
   int count = 0;
-  int numvar = 0;
 
  private:
-  TBasicIstr Scan();
+  TTokenEntry Scan();
   char16_t At(std::size_t i) const { return i < source_.size() ? source_[i] : u'\0'; }
 
   std::u16string_view source_;
-  std::size_t idx_ = 0;
+  std::size_t idx_ = 0;  // scanning position in source_
+  int current_ = 0;      // the entry the compiler is at
 };
 
 }  // namespace calvora::script

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "AsmLoader.h"
 #include "ScriptMath.h"
 
 namespace calvora::script {
@@ -13,38 +14,17 @@ bool IsTrimmed(char16_t c) { return c <= 32; }
 }  // namespace
 
 TExecutive::TExecutive() : host_(&nullHost_) {
-  prog_.reserve(1001);
+  program_.code.reserve(1001);
   Clear();
 }
 
 void TExecutive::Clear() {
   // All 501 entries: a numeric variable always starts a run at 0.
-  gnum_.fill(0);
-  gptr_.fill(0);
-  stkp_ = 0;
-  prgc_ = 0;
+  varNumbers_.fill(0);
+  varPointers_.fill(0);
+  stackTop_ = 0;
+  currentLine_ = 0;
   ended_ = false;
-}
-
-std::uint8_t TExecutive::MarkOf(const std::u16string& s) {
-  return s.find(u'\0') == std::u16string::npos ? kNulFree : kNulInside;
-}
-
-std::u16string_view TExecutive::ArgText(const std::u16string& s, std::uint8_t& mark) {
-  if (mark == kNulFree) return s;
-  const std::size_t nul = s.find(u'\0');
-  if (nul == std::u16string::npos) {
-    mark = kNulFree;
-    return s;
-  }
-  mark = kNulInside;
-  return std::u16string_view(s).substr(0, nul);
-}
-
-std::int32_t TExecutive::Pool(const std::u16string& s) {
-  pool_.push_back(s);
-  poolNul_.push_back(MarkOf(s));
-  return static_cast<std::int32_t>(pool_.size() - 1);
 }
 
 void TExecutive::Message(const std::u16string& text) { host_->ShowMessage(text); }
@@ -55,492 +35,28 @@ void TExecutive::Fault(const std::u16string& text) {
   host_->ShowMessage(text);
 }
 
-void TExecutive::LoadSource(const TStringList& ls, const THostFunctionList& funcs) {
-  pool_.clear();
-  poolNul_.clear();
-  consts_.clear();
-  args_.clear();
+void TExecutive::LoadSource(const TStringList& lines, const THostFunctionList& functions) {
   callbacks_.clear();
-  for (const auto& f : funcs) callbacks_.push_back(f.callback);
-  const std::size_t lines = ls.size();
-  prog_.assign(lines + 1, Instr{});
-  prog_[lines].op = Op::End;  // running off the end ends the run
-  const std::int32_t emptyString = Pool(u"");
-  TAsmParser ap;
-  std::u16string w1, w2;
-  for (std::size_t li = 0; li < lines; ++li) {
-    ap.LoadLine(ls[li]);
-    int p = 0;
-    TAsmToken t1 = atkNull, t2 = atkNull;
-    ap.Advance(w1, p, t1);
-    ap.Advance(w2, p, t2);
-    const double value = ap.Value();
-    Instr in;
-    bool haveInt = false;
-    if (t2 == atkNumber) {
-      in.n = value;
-      in.i = static_cast<std::int32_t>(value);
-      haveInt = true;
-    } else if (t2 == atkFloat) {
-      in.n = value;
-    }
-    auto fault = [&](const char16_t* text) {
-      in.op = Op::Fault;
-      in.i = Pool(text);
-    };
-    auto variable = [&](Op global, Op local) {
-      if (in.i >= 0) {
-        if (in.i >= kDataEntries) return fault(u"Script INTERNAL ERROR: Variable out of range");
-        in.op = global;
-      } else {
-        in.op = local;
-        in.i = in.i + 100;  // frame offset from basep
-      }
-    };
-    auto target = [&](Op op) {
-      if (in.i < 0 || static_cast<std::size_t>(in.i) > lines) return fault(u"Script INTERNAL ERROR: Jump out of range");
-      in.op = op;
-    };
-    switch (t1) {
-      case atkComma: in.op = Op::Mark; if (!haveInt) in.i = 0; break;
-      // A bare number is a label line; one too large to be a label is no target either.
-      case atkNumber: case atkFloat: case atkEndif: case atkEndfunc: case atkRepeat: in.op = Op::Nop; break;
-      case atkpushc: in.op = Op::PushC; break;
-      case atkpushcs:
-        in.op = Op::PushCS;
-        in.i = t2 == atkString ? Pool(w2) : emptyString;
-        break;
-      case atkpush: variable(Op::PushG, Op::PushL); break;
-      case atkpushs: variable(Op::PushSG, Op::PushSL); break;
-      case atkpushi: variable(Op::PushIG, Op::PushIL); break;
-      case atkpushitag: in.op = Op::PushITag; break;
-      case atkPopStore: variable(Op::PopStoreG, Op::PopStoreL); break;
-      case atkPopstores: variable(Op::PopStoreSG, Op::PopStoreSL); break;
-      case atkpopstorei: variable(Op::PopStoreIG, Op::PopStoreIL); break;
-      case atkForcycle: variable(Op::ForCycleG, Op::ForCycleL); break;
-      case atkPop: in.op = Op::Pop; break;
-      case atkAdd: case atkOr: in.op = Op::Add; break;
-      case atkSub: in.op = Op::Sub; break;
-      case atkMul: case atkAnd: in.op = Op::Mul; break;
-      case atkDiv: in.op = Op::Div; break;
-      case atkMod: in.op = Op::Mod; break;
-      case atkPow: in.op = Op::Pow; break;
-      case atkMin: in.op = Op::Min; break;
-      case atkMax: in.op = Op::Max; break;
-      case atkInv: in.op = Op::Inv; break;
-      case atkNot: in.op = Op::Not; break;
-      case atkEq: in.op = Op::Eq; break;
-      case atkNe: in.op = Op::Ne; break;
-      case atkGt: in.op = Op::Gt; break;
-      case atkGe: in.op = Op::Ge; break;
-      case atkLt: in.op = Op::Lt; break;
-      case atkLe: in.op = Op::Le; break;
-      case atkEqs: in.op = Op::EqS; break;
-      case atkNes: in.op = Op::NeS; break;
-      case atkGts: in.op = Op::GtS; break;
-      case atkGes: in.op = Op::GeS; break;
-      case atkLts: in.op = Op::LtS; break;
-      case atkLes: in.op = Op::LeS; break;
-      case atkAdds: in.op = Op::AddS; break;
-      case atkAddcrlfs: in.op = Op::AddCrlfS; break;
-      case atkSubs: in.op = Op::SubS; break;
-      case atkJump: target(Op::Jump); break;
-      case atkPopnjump: target(Op::PopNJump); break;
-      case atkCall: target(Op::Call); break;
-      case atkReturn: in.op = Op::Return; break;
-      case atkInitfunc:
-        if (in.i < 0 || in.i >= kStackLimit) fault(u"Script Stack overflow");
-        else in.op = Op::InitFunc;
-        break;
-      case atkretfunc: in.op = Op::RetFunc; break;
-      case atkCallex: case atkCallexs: case atkCallexi:
-        if (!haveInt || in.i < 0 || static_cast<std::size_t>(in.i) >= callbacks_.size() || !callbacks_[static_cast<std::size_t>(in.i)]) {
-          fault(u"Script INTERNAL ERROR: Unknown function");
-        } else {
-          in.op = t1 == atkCallex ? Op::CallEx : t1 == atkCallexs ? Op::CallExS : Op::CallExI;
-        }
-        break;
-      case atkPrint: in.op = Op::Print; break;
-      case atkInput: in.op = Op::Input; break;
-      case atkInputs: in.op = Op::InputS; break;
-      case atkCls: in.op = Op::Cls; break;
-      case atkEnd: in.op = Op::End; break;
-      case atkErr:
-        in.op = Op::Err;
-        in.i = t2 == atkString ? Pool(w2) : emptyString;
-        break;
-      default:
-        Message(u"Script Unknown asm instruction");
-        in = Instr{};
-        in.op = Op::Nop;
-        break;
-    }
-    prog_[li] = in;
-  }
-  orig_ = prog_;
-  if (fuse) Fuse();
-  // The single records follow the fused ones: a fused record that cannot
-  // run as one step goes on with the single instructions from its line.
-  prog_.insert(prog_.end(), orig_.begin(), orig_.end());
-  orig_.clear();
-  orig_.shrink_to_fit();
-  // Jumps move by a record count, so that they need not look up their line.
-  for (std::size_t r = 0; r < prog_.size(); ++r) {
-    Instr& in = prog_[r];
-    std::int32_t line;
-    switch (in.op) {
-      case Op::Jump: case Op::PopNJump: case Op::FMarkJump:
-      case Op::FCmpEq: case Op::FCmpEqM: case Op::FCmpNe: case Op::FCmpNeM: case Op::FCmpGt: case Op::FCmpGtM:
-      case Op::FCmpGe: case Op::FCmpGeM: case Op::FCmpLt: case Op::FCmpLtM: case Op::FCmpLe: case Op::FCmpLeM:
-      case Op::FTopEq: case Op::FTopEqM: case Op::FTopNe: case Op::FTopNeM: case Op::FTopGt: case Op::FTopGtM:
-      case Op::FTopGe: case Op::FTopGeM: case Op::FTopLt: case Op::FTopLtM: case Op::FTopLe: case Op::FTopLeM:
-        line = in.i;
-        break;
-      case Op::FNext: case Op::FNextM: line = in.l; break;
-      default: continue;
-    }
-    in.to = line - static_cast<std::int32_t>(r);
-  }
+  for (const auto& f : functions) callbacks_.push_back(f.callback);
+  TAsmLoader(callbacks_, *host_).Load(lines, fuse, program_);
   loaded_ = true;
 }
 
-// Replaces frequent instruction sequences by one record that does the same
-// work. The records behind the first one stay as they are, so a jump into
-// the middle of a sequence still runs the single instructions; a sequence
-// is fused only when no jump or return lands inside it. A fused record
-// falls back to the single instructions whenever one of them would report
-// a fault (stack room, frame slots), so the messages stay the same.
-void TExecutive::Fuse() {
-  const std::size_t n = orig_.size();
-  std::vector<char> target(n + 1, 0);
-  target[0] = 1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Op op = orig_[i].op;
-    if (op == Op::Jump || op == Op::PopNJump || op == Op::Call) target[static_cast<std::size_t>(orig_[i].i)] = 1;
-    if (op == Op::Call) target[i + 1] = 1;
-  }
-  auto isOperand = [&](std::size_t i) {
-    const Op op = orig_[i].op;
-    return op == Op::PushC || op == Op::PushG || op == Op::PushL;
-  };
-  auto addConst = [&](double v) {
-    consts_.push_back(v);
-    return static_cast<std::int32_t>(consts_.size() - 1);
-  };
-  // Frame offsets used by the record being built (none yet: lowest > highest).
-  std::int64_t lowest = 1, highest = 0;
-  auto useLocal = [&](Instr&, std::int32_t offset) {
-    if (offset < lowest) lowest = offset;
-    if (offset > highest) highest = offset;
-  };
-  // Numeric operand from a PUSHC, PUSH of a global or PUSH of a frame slot.
-  auto operand = [&](Instr& f, std::size_t i, std::uint8_t& kind, std::int32_t& idx) {
-    const Instr& in = orig_[i];
-    if (in.op == Op::PushC) {
-      kind = kConst;
-      idx = addConst(in.n);
-    } else {
-      kind = in.op == Op::PushG ? kGlobal : kLocal;
-      idx = in.i;
-      if (kind == kLocal) useLocal(f, idx);
-    }
-  };
-  auto destination = [&](Instr& f, std::size_t i) {
-    const Instr& in = orig_[i];
-    f.i = in.i;
-    f.z = in.op == Op::PopStoreL ? kLocal : kGlobal;
-    if (f.z == kLocal) useLocal(f, f.i);
-  };
-  // An argument a host call can read in place: a push without side effects.
-  auto argSource = [&](Instr& f, std::size_t i, ArgSource& a) {
-    const Instr& in = orig_[i];
-    switch (in.op) {
-      case Op::PushC: a = {ArgSource::Num, kConst, addConst(in.n)}; return true;
-      case Op::PushG: a = {ArgSource::Num, kGlobal, in.i}; return true;
-      case Op::PushL: a = {ArgSource::Num, kLocal, in.i}; break;
-      case Op::PushCS: a = {ArgSource::Str, kConst, in.i}; return true;
-      case Op::PushSG: a = {ArgSource::Str, kGlobal, in.i}; return true;
-      case Op::PushSL: a = {ArgSource::Str, kLocal, in.i}; break;
-      case Op::PushIG: a = {ArgSource::Ptr, kGlobal, in.i}; return true;
-      case Op::PushIL: a = {ArgSource::Ptr, kLocal, in.i}; break;
-      case Op::PushITag: a = {ArgSource::Tag, kConst, 0}; return true;
-      default: return false;
-    }
-    useLocal(f, in.i);
-    return true;
-  };
-  auto free = [&](std::size_t from, std::size_t count) {  // no target in (from, from + count)
-    if (from + count > n) return false;
-    for (std::size_t k = from + 1; k < from + count; ++k)
-      if (target[k]) return false;
-    return true;
-  };
-  auto isPopStore = [&](std::size_t i) { return orig_[i].op == Op::PopStoreG || orig_[i].op == Op::PopStoreL; };
-  auto assignOp = [](Op op) {
-    switch (op) {
-      case Op::Add: return Op::FAssignAdd;
-      case Op::Sub: return Op::FAssignSub;
-      case Op::Mul: return Op::FAssignMul;
-      case Op::Div: return Op::FAssignDiv;
-      default: return Op::Nop;
-    }
-  };
-  auto compareOp = [](Op op) {
-    switch (op) {
-      case Op::Eq: return Op::FCmpEq;
-      case Op::Ne: return Op::FCmpNe;
-      case Op::Gt: return Op::FCmpGt;
-      case Op::Ge: return Op::FCmpGe;
-      case Op::Lt: return Op::FCmpLt;
-      case Op::Le: return Op::FCmpLe;
-      default: return Op::Nop;
-    }
-  };
-  auto topCompareOp = [](Op op) {
-    switch (op) {
-      case Op::Eq: return Op::FTopEq;
-      case Op::Ne: return Op::FTopNe;
-      case Op::Gt: return Op::FTopGt;
-      case Op::Ge: return Op::FTopGe;
-      case Op::Lt: return Op::FTopLt;
-      default: return Op::FTopLe;
-    }
-  };
-  auto arithOf = [](Op op, std::uint8_t& code) {
-    switch (op) {
-      case Op::Add: code = kAdd; return true;
-      case Op::Sub: code = kSub; return true;
-      case Op::Mul: code = kMul; return true;
-      case Op::Div: code = kDiv; return true;
-      case Op::Mod: code = kMod; return true;
-      default: return false;
-    }
-  };
-  constexpr std::size_t kMaxFusedArgs = 3 * kParamAreaSize;
-
-  for (std::size_t i = 0; i < n; ++i) {
-    std::size_t s = i;  // start of the statement body (after an optional marker)
-    std::int32_t mark = -1;
-    if (orig_[i].op == Op::Mark) {
-      mark = orig_[i].i;
-      s = i + 1;
-      if (s >= n || target[s]) continue;
-    }
-    const std::size_t head = s - i;  // 1 with a marker
-    Instr f;
-    f.mark = mark;
-    lowest = 1;
-    highest = 0;
-    auto fits = [&](std::size_t count) { return free(i, head + count) && s + count <= n; };
-
-    if (orig_[s].op == Op::Jump && mark >= 0) {
-      f.op = Op::FMarkJump;
-      f.i = orig_[s].i;
-      f.len = 2;
-    } else if (fits(5) && isOperand(s) && orig_[s + 1].op == Op::PushC &&
-               (orig_[s + 2].op == Op::ForCycleG || orig_[s + 2].op == Op::ForCycleL) &&
-               (orig_[s + 3].op == Op::Ge || orig_[s + 3].op == Op::Le) && orig_[s + 4].op == Op::PopNJump) {
-      // FOR loop head: limit, step, FORCYCLE, GE/LE, POPNJUMP.
-      f.op = Op::FForLoop;
-      operand(f, s, f.x, f.j);                       // limit
-      f.n = orig_[s + 1].n;                          // step
-      f.y = orig_[s + 2].op == Op::ForCycleG ? kGlobal : kLocal;
-      f.k = orig_[s + 2].i;                          // loop variable
-      if (f.y == kLocal) useLocal(f, f.k);
-      f.z = orig_[s + 3].op == Op::Ge ? 1 : 0;
-      f.i = orig_[s + 4].i;                          // exit line
-      f.push = 2;
-      f.len = static_cast<std::int32_t>(head + 5);
-    } else if (fits(6) && isOperand(s) && isOperand(s + 1) && isOperand(s + 2) &&
-               arithOf(orig_[s + 3].op, f.o2) && arithOf(orig_[s + 4].op, f.o1) && isPopStore(s + 5)) {
-      // d = a op1 (b op2 c)
-      f.op = Op::FExprR;
-      operand(f, s, f.x, f.j);
-      operand(f, s + 1, f.y, f.k);
-      operand(f, s + 2, f.w, f.l);
-      destination(f, s + 5);
-      f.push = 3;
-      f.len = static_cast<std::int32_t>(head + 6);
-    } else if (fits(6) && isOperand(s) && isOperand(s + 1) && arithOf(orig_[s + 2].op, f.o1) &&
-               isOperand(s + 3) && arithOf(orig_[s + 4].op, f.o2) && isPopStore(s + 5)) {
-      // d = (a op1 b) op2 c
-      f.op = Op::FExprL;
-      operand(f, s, f.x, f.j);
-      operand(f, s + 1, f.y, f.k);
-      operand(f, s + 3, f.w, f.l);
-      destination(f, s + 5);
-      f.push = 2;
-      f.len = static_cast<std::int32_t>(head + 6);
-    } else if (fits(4) && isOperand(s) && isOperand(s + 1) && assignOp(orig_[s + 2].op) != Op::Nop &&
-               isPopStore(s + 3)) {
-      f.op = assignOp(orig_[s + 2].op);
-      operand(f, s, f.x, f.j);
-      operand(f, s + 1, f.y, f.k);
-      destination(f, s + 3);
-      f.push = 2;
-      f.len = static_cast<std::int32_t>(head + 4);
-    } else if (fits(4) && isOperand(s) && isOperand(s + 1) && compareOp(orig_[s + 2].op) != Op::Nop &&
-               orig_[s + 3].op == Op::PopNJump) {
-      f.op = compareOp(orig_[s + 2].op);
-      operand(f, s, f.x, f.j);
-      operand(f, s + 1, f.y, f.k);
-      f.i = orig_[s + 3].i;
-      f.push = 2;
-      f.len = static_cast<std::int32_t>(head + 4);
-    } else if (fits(4) && orig_[s].op == Op::PushSG &&
-               (orig_[s + 1].op == Op::PushCS || orig_[s + 1].op == Op::PushSG) && orig_[s + 2].op == Op::AddS &&
-               orig_[s + 3].op == Op::PopStoreSG && orig_[s + 3].i == orig_[s].i) {
-      // v$ = v$ + constant or v$ = v$ + w$: append in place.
-      f.op = Op::FAppendS;
-      f.i = orig_[s].i;
-      f.x = orig_[s + 1].op == Op::PushCS ? kConst : kGlobal;
-      f.j = orig_[s + 1].i;
-      f.push = 2;
-      f.len = static_cast<std::int32_t>(head + 4);
-    } else if (fits(3) && isOperand(s) && isOperand(s + 1) && arithOf(orig_[s + 2].op, f.o1)) {
-      // a op b as an operand of what follows.
-      f.op = Op::FBin;
-      operand(f, s, f.x, f.j);
-      operand(f, s + 1, f.y, f.k);
-      f.push = 2;
-      f.len = static_cast<std::int32_t>(head + 3);
-    } else if (fits(3) && isOperand(s) && compareOp(orig_[s + 1].op) != Op::Nop && orig_[s + 2].op == Op::PopNJump) {
-      // The value on the stack compared with an operand, and the jump.
-      f.op = topCompareOp(orig_[s + 1].op);
-      operand(f, s, f.y, f.k);
-      f.i = orig_[s + 2].i;
-      f.push = 1;
-      f.len = static_cast<std::int32_t>(head + 3);
-    } else if (fits(2) && isOperand(s) && isPopStore(s + 1)) {
-      f.op = Op::FAssign1;
-      operand(f, s, f.x, f.j);
-      destination(f, s + 1);
-      f.push = 1;
-      f.len = static_cast<std::int32_t>(head + 2);
-    } else {
-      // A host call: the arguments pushed right before it are read where
-      // they are (no copy of a string variable), the rest from the stack.
-      std::size_t m = 0;  // pushes without side effects before PUSHC count, CALLEX
-      ArgSource a;
-      Instr probe;
-      while (m < kMaxFusedArgs && s + m < n && argSource(probe, s + m, a) && (m == 0 || !target[s + m])) ++m;
-      lowest = 1;
-      highest = 0;
-      // The count's PUSHC may itself have been taken as an argument.
-      for (std::size_t take = m + 1; take-- > 0;) {
-        const std::size_t c = s + take;  // the count's PUSHC
-        if (!(c + 1 < n && fits(take + 2) && orig_[c].op == Op::PushC)) continue;
-        const Op call = orig_[c + 1].op;
-        if (call != Op::CallEx && call != Op::CallExS && call != Op::CallExI) continue;
-        const double count = orig_[c].n;
-        if (!(count >= static_cast<double>(take) && count <= static_cast<double>(kMaxFusedArgs) &&
-              count == std::trunc(count)))
-          continue;
-        f.op = call == Op::CallEx ? Op::FCallEx : call == Op::CallExS ? Op::FCallExS : Op::FCallExI;
-        f.i = orig_[c + 1].i;  // host function
-        f.j = static_cast<std::int32_t>(args_.size());
-        f.k = static_cast<std::int32_t>(take);
-        f.y = static_cast<std::uint8_t>(count);
-        for (std::size_t q = 0; q < take; ++q) {
-          argSource(f, s + q, a);
-          args_.push_back(a);
-        }
-        f.push = static_cast<std::int32_t>(take + 1);
-        f.len = static_cast<std::int32_t>(head + take + 2);
-        break;
-      }
-    }
-    if (f.op == Op::Nop) continue;
-    const std::int64_t span = kStackLimit - 1 - (highest - lowest);
-    if (span < 0) continue;  // no frame holds all its slots: it never runs fused
-    f.frame = static_cast<std::int32_t>(lowest - 1);
-    f.span = static_cast<std::int32_t>(span);
-    if (mark >= 0 && f.op >= Op::FAssign1) f.op = static_cast<Op>(static_cast<int>(f.op) + 1);
-    prog_[i] = f;
-  }
-
-  // NEXT: the jump back to a fused FOR loop head takes the loop's step and
-  // test itself and goes on to the loop body or past the loop.
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::int32_t mark = orig_[i].op == Op::Mark ? orig_[i].i : -1;
-    const std::size_t s = mark >= 0 ? i + 1 : i;
-    if (s >= n || orig_[s].op != Op::Jump || (s != i && target[s])) continue;
-    const Instr& loop = prog_[static_cast<std::size_t>(orig_[s].i)];
-    if (loop.op != Op::FForLoop) continue;
-    Instr f = loop;
-    f.op = mark >= 0 ? Op::FNextM : Op::FNext;
-    f.mark = mark;
-    f.l = orig_[s].i + loop.len;  // the loop body
-    f.len = static_cast<std::int32_t>(s - i) + 1 + loop.len;
-    prog_[i] = f;
-  }
-}
-
-void TExecutive::StartAccounting() {
-  limitUnits_ = maxRunMemory / sizeof(char16_t);
-  // The stack starts empty, so what its entries still hold is dead.
-  ReleaseStrings(false);
-  std::size_t held = 0;
-  for (const auto& s : gstr_) held += s.capacity();
-  for (const auto& s : sstr_) held += s.capacity();
-  heldUnits_ = held;
-}
-
-void TExecutive::ReleaseStrings(bool variablesToo) {
-  for (auto& s : sstr_) std::u16string().swap(s);
-  snul_.fill(kNulFree);
-  if (variablesToo) {
-    for (auto& s : gstr_) std::u16string().swap(s);
-    gnul_.fill(kNulFree);
-  }
-}
-
-void TExecutive::MakeRoom(std::u16string& s, std::size_t size) {
-  if (size > maxStringLength) RaiseOutOfMemory();
-  const std::size_t old = s.capacity();
-  if (size <= old) return;
-  // Growing may take up to twice the old buffer (amortised appending).
-  const std::size_t worst = size > 2 * old ? size : 2 * old;
-  if (heldUnits_ + worst > limitUnits_ + old) RaiseOutOfMemory();
-  s.reserve(size);
-  heldUnits_ = heldUnits_ - old + s.capacity();
-}
-
-void TExecutive::CopyString(std::u16string& to, const std::u16string& from) {
-  if (from.size() > to.capacity()) MakeRoom(to, from.size());
-  to.assign(from);
-}
-
-void TExecutive::Adopt(std::u16string& slot, std::u16string& fresh) {
-  if (fresh.size() > maxStringLength) RaiseOutOfMemory();
-  const std::size_t old = slot.capacity();
-  const std::size_t cap = fresh.capacity();
-  if (heldUnits_ + cap > limitUnits_ + old) RaiseOutOfMemory();
-  slot.swap(fresh);
-  heldUnits_ = heldUnits_ - old + cap;
-}
-
-void TExecutive::Retain(std::size_t units) {
-  if (heldUnits_ + units > limitUnits_) RaiseOutOfMemory();
-  heldUnits_ += units;
-}
-
-void TExecutive::Execute(const TPrintProc& pproc, const TProgressProc& progress) {
+void TExecutive::Execute(const TPrintProc& print, const TProgressProc& progress) {
   Clear();
   stoppedByError_ = false;
-  if (!loaded_ || prog_.empty()) return;
-  StartAccounting();
+  if (!loaded_ || program_.code.empty()) return;
+  strings_.StartRun(maxStringLength, maxRunMemory);
   try {
-    if (progress) Run<true>(pproc, progress);
-    else Run<false>(pproc, progress);
+    if (progress) Run<true>(print, progress);
+    else Run<false>(print, progress);
   } catch (const EScriptOutOfMemory&) {
     // Give the memory back: the next run starts with room, not with what
     // this one piled up.
-    ReleaseStrings(true);
-    heldUnits_ = 0;
+    strings_.ReleaseAll();
     throw;
   }
-  ReleaseStrings(false);
+  strings_.ReleaseStrings(false);
 }
 
 CALVORA_HOT_INLINE double TExecutive::Arith(std::uint8_t op, double a, double b) {
@@ -554,39 +70,39 @@ CALVORA_HOT_INLINE double TExecutive::Arith(std::uint8_t op, double a, double b)
 }
 
 template <bool kProgress>
-void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
+void TExecutive::Run(const TPrintProc& print, const TProgressProc& progress) {
   // code[0 .. lines] are the fused records, orig[0 .. lines] the single ones.
-  const Instr* const code = prog_.data();
-  const int lines = static_cast<int>(prog_.size() / 2) - 1;
+  const Instr* const code = program_.code.data();
+  const int lines = static_cast<int>(program_.code.size() / 2) - 1;
   const Instr* const orig = code + lines + 1;
-  double* const num = snum_.data();
-  std::intptr_t* const ptr = sptr_.data();
-  std::uint8_t* const typ = styp_.data();
-  std::u16string* const str = sstr_.data();
-  double* const gnum = gnum_.data();
-  std::intptr_t* const gptr = gptr_.data();
-  std::u16string* const gstr = gstr_.data();
-  std::uint8_t* const snul = snul_.data();
-  std::uint8_t* const gnul = gnul_.data();
+  double* const num = stackNumbers_.data();
+  std::intptr_t* const ptr = stackPointers_.data();
+  SlotType* const typ = stackTypes_.data();
+  std::u16string* const str = strings_.Stack();
+  double* const gnum = varNumbers_.data();
+  std::intptr_t* const gptr = varPointers_.data();
+  std::u16string* const gstr = strings_.Variables();
+  std::uint8_t* const snul = strings_.StackMarks();
+  std::uint8_t* const gnul = strings_.VariableMarks();
 
   // The record being run is the program counter; its line is PC().
   const Instr* in = code;
   int sp = 0;
-  int bp = basep_;
+  int bp = frameBase_;
   int tick = 16;
 #define PC() (in < orig ? static_cast<int>(in - code) : static_cast<int>(in - orig))
   // in, sp and bp stay out of the lambdas below so that they can live in
   // registers; SYNC keeps the machine's fields current before anything
   // outside the loop runs.
-#define SYNC()      \
-  do {              \
-    stkp_ = sp;     \
-    prgc_ = PC();   \
-    basep_ = bp;    \
+#define SYNC()           \
+  do {                   \
+    stackTop_ = sp;      \
+    currentLine_ = PC(); \
+    frameBase_ = bp;     \
   } while (0)
   // Where the operands of fused records live, by OperandKind; the frame's
   // entry follows basep.
-  double* bases[3] = {consts_.data(), gnum, num + bp};
+  double* bases[3] = {program_.consts.data(), gnum, num + bp};
 #define SET_BP(to)             \
   do {                         \
     bp = (to);                 \
@@ -599,10 +115,10 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
   // Delivers stack entry e as the next argument of its type; false when the
   // parameter area has no room left for that type.
   auto stackArg = [=, this](int e, TArgCount& ac) {
-    if (typ[e] == 2) {
+    if (typ[e] == SlotType::String) {
       if (ac.s >= kParamAreaSize) return false;
       params_[static_cast<std::size_t>(ac.s++)].s = ArgText(str[e], snul[e]);
-    } else if (typ[e] == 1) {
+    } else if (typ[e] == SlotType::Pointer) {
       if (ac.p >= kParamAreaSize) return false;
       params_[static_cast<std::size_t>(ac.p++)].p = ptr[e];
     } else {
@@ -619,21 +135,16 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
     THostCall call{params_, *host_, *this, 0, {}, 0};
     callbacks_[static_cast<std::size_t>(handle)](call);
     if (kind == Op::CallEx) {
-      typ[sp] = 0;
+      typ[sp] = SlotType::Number;
       num[sp] = call.n;
     } else if (kind == Op::CallExS) {
-      Adopt(str[sp], call.s);
+      strings_.Adopt(str[sp], call.s);
       snul[sp] = call.sNulFree ? kNulFree : kNulUnknown;
-      typ[sp] = 2;
+      typ[sp] = SlotType::String;
     } else {
-      typ[sp] = 1;
+      typ[sp] = SlotType::Pointer;
       ptr[sp] = call.p;
     }
-  };
-  // Mark of a string made by joining two strings.
-  auto joined = [](std::uint8_t a, std::uint8_t b) -> std::uint8_t {
-    if (a == kNulFree && b == kNulFree) return kNulFree;
-    return a == kNulInside || b == kNulInside ? kNulInside : kNulUnknown;
   };
 
 // Value of a fused operand: a constant, a global or a frame slot.
@@ -641,13 +152,13 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
 // A fused record runs as one step only when none of its single instructions
 // would report a fault; otherwise the single instructions run (and report).
 // `push` is the number of stack entries the single instructions would use.
-#define FUSED_OR_SINGLE(push)                                                             \
-  if (sp + (push) > kStackLimit ||                                                       \
-      static_cast<unsigned>(bp + in->frame) > static_cast<unsigned>(in->span)) {            \
-    in = orig + (in - code);                                                             \
-    goto dispatch;                                                                       \
-  }                                                                                      \
-  if (kHead) lastline_ = in->mark
+#define FUSED_OR_SINGLE(push)                                                    \
+  if (sp + (push) > kStackLimit ||                                               \
+      static_cast<unsigned>(bp + in->frame) > static_cast<unsigned>(in->span)) { \
+    in = orig + (in - code);                                                     \
+    goto dispatch;                                                               \
+  }                                                                              \
+  if (kHead) lastLine_ = in->mark
 
 #define FAULT(text)   \
   do {                \
@@ -665,11 +176,11 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
     Message(text);         \
     if (ended_) goto done; \
   } while (0)
-#define POP_NUM(dst)                                        \
-  do {                                                      \
-    if (sp < 1) FAULT(u"Script Stack overflow");            \
-    if (typ[sp] != 0) TYPE_MESSAGE(u"stack wrong type");    \
-    dst = num[sp--];                                        \
+#define POP_NUM(dst)                                                    \
+  do {                                                                  \
+    if (sp < 1) FAULT(u"Script Stack overflow");                        \
+    if (typ[sp] != SlotType::Number) TYPE_MESSAGE(u"stack wrong type"); \
+    dst = num[sp--];                                                    \
   } while (0)
 #define CHECK_TYPE(t)                                                    \
   do {                                                                   \
@@ -679,22 +190,22 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
 #define LOCAL_INDEX(var, offset)                                   \
   const int var = bp + (offset);                                   \
   if (var < 1 || var > kStackLimit) FAULT(u"Script Stack overflow")
-#define BINARY(expr)         \
-  do {                       \
-    NEED(2);                 \
-    const double b = num[sp];\
+#define BINARY(expr)              \
+  do {                            \
+    NEED(2);                      \
+    const double b = num[sp];     \
     const double a = num[sp - 1]; \
-    --sp;                    \
-    num[sp] = (expr);        \
-    typ[sp] = 0;             \
+    --sp;                         \
+    num[sp] = (expr);             \
+    typ[sp] = SlotType::Number;   \
   } while (0)
-#define STRCMP(cmp)                                   \
-  do {                                                \
-    NEED(2);                                          \
-    const int c = str[sp - 1].compare(str[sp]);       \
-    --sp;                                             \
-    num[sp] = (c cmp 0) ? 1 : 0;                      \
-    typ[sp] = 0;                                      \
+#define STRCMP(cmp)                             \
+  do {                                          \
+    NEED(2);                                    \
+    const int c = str[sp - 1].compare(str[sp]); \
+    --sp;                                       \
+    num[sp] = (c cmp 0) ? 1 : 0;                \
+    typ[sp] = SlotType::Number;                 \
   } while (0)
 
 // Each handler ends by moving on itself (GO, GO_TO): with the GNU labels-as-
@@ -756,70 +267,70 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(Nop):
         GO(1);
       CASE(Mark):
-        lastline_ = in->i;
+        lastLine_ = in->i;
         GO(1);
       CASE(PushC):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         num[sp] = in->n;
         GO(1);
       CASE(PushCS):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 2;
-        CopyString(str[sp], pool_[static_cast<std::size_t>(in->i)]);
-        snul[sp] = poolNul_[static_cast<std::size_t>(in->i)];
+        typ[sp] = SlotType::String;
+        strings_.Copy(str[sp], program_.pool[static_cast<std::size_t>(in->i)]);
+        snul[sp] = program_.poolNul[static_cast<std::size_t>(in->i)];
         break;
       CASE(PushG):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         num[sp] = gnum[in->i];
         GO(1);
       CASE(PushL): {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         num[sp] = num[v];
         GO(1);
       }
       CASE(PushSG):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 2;
-        CopyString(str[sp], gstr[in->i]);
+        typ[sp] = SlotType::String;
+        strings_.Copy(str[sp], gstr[in->i]);
         snul[sp] = gnul[in->i];
         break;
       CASE(PushSL): {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 2;
-        CopyString(str[sp], str[v]);
+        typ[sp] = SlotType::String;
+        strings_.Copy(str[sp], str[v]);
         snul[sp] = snul[v];
         break;
       }
       CASE(PushIG):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
+        typ[sp] = SlotType::Pointer;
         ptr[sp] = gptr[in->i];
         break;
       CASE(PushIL): {
         LOCAL_INDEX(v, in->i);
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
+        typ[sp] = SlotType::Pointer;
         ptr[sp] = ptr[v];
         break;
       }
       CASE(PushITag):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
-        ptr[sp] = tagobject;
+        typ[sp] = SlotType::Pointer;
+        ptr[sp] = thisObject;
         break;
       CASE(PopStoreG):
         POP_NUM(gnum[in->i]);
@@ -832,14 +343,14 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         GO(1);
       }
       CASE(PopStoreSG):
-        CHECK_TYPE(2);
+        CHECK_TYPE(SlotType::String);
         gstr[in->i].swap(str[sp]);
         std::swap(gnul[in->i], snul[sp]);
         --sp;
         break;
       CASE(PopStoreSL): {
         LOCAL_INDEX(v, in->i);
-        CHECK_TYPE(2);
+        CHECK_TYPE(SlotType::String);
         if (v != sp) {
           str[v].swap(str[sp]);
           std::swap(snul[v], snul[sp]);
@@ -848,12 +359,12 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         break;
       }
       CASE(PopStoreIG):
-        CHECK_TYPE(1);
+        CHECK_TYPE(SlotType::Pointer);
         gptr[in->i] = ptr[sp--];
         break;
       CASE(PopStoreIL): {
         LOCAL_INDEX(v, in->i);
-        CHECK_TYPE(1);
+        CHECK_TYPE(SlotType::Pointer);
         ptr[v] = ptr[sp--];
         break;
       }
@@ -878,12 +389,12 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(Inv):
         NEED(1);
         num[sp] = 0 - num[sp];
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         break;
       CASE(Not):
         NEED(1);
         num[sp] = num[sp] == 0 ? 1 : 0;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         break;
       CASE(EqS): STRCMP(==); break;
       CASE(NeS): STRCMP(!=); break;
@@ -894,22 +405,22 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(AddS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size();
-        if (size > str[sp - 1].capacity() || size > maxStringLength) MakeRoom(str[sp - 1], size);
+        if (size > str[sp - 1].capacity() || size > maxStringLength) strings_.MakeRoom(str[sp - 1], size);
         str[sp - 1] += str[sp];
-        snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
+        snul[sp - 1] = JoinedMark(snul[sp - 1], snul[sp]);
         --sp;
-        typ[sp] = 2;
+        typ[sp] = SlotType::String;
         break;
       }
       CASE(AddCrlfS): {
         NEED(2);
         const std::size_t size = str[sp - 1].size() + str[sp].size() + 2;
-        if (size > str[sp - 1].capacity() || size > maxStringLength) MakeRoom(str[sp - 1], size);
+        if (size > str[sp - 1].capacity() || size > maxStringLength) strings_.MakeRoom(str[sp - 1], size);
         str[sp - 1] += u"\r\n";
         str[sp - 1] += str[sp];
-        snul[sp - 1] = joined(snul[sp - 1], snul[sp]);
+        snul[sp - 1] = JoinedMark(snul[sp - 1], snul[sp]);
         --sp;
-        typ[sp] = 2;
+        typ[sp] = SlotType::String;
         break;
       }
       CASE(SubS): {
@@ -934,12 +445,12 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(Call):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
+        typ[sp] = SlotType::Pointer;
         ptr[sp] = PC() + 1;
         GO_TO(in->i);
       CASE(Return): {
         if (sp < 1) FAULT(u"Script Stack overflow");
-        if (typ[sp] != 1) FAULT(u"Script stack wrong type");
+        if (typ[sp] != SlotType::Pointer) FAULT(u"Script stack wrong type");
         const std::intptr_t r = ptr[sp--];
         if (r < 0 || r > lines) FAULT(u"Script stack wrong type");
         GO_TO(static_cast<int>(r));
@@ -947,7 +458,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(InitFunc):
         NEED_PUSH(1);
         ++sp;
-        typ[sp] = 1;
+        typ[sp] = SlotType::Pointer;
         ptr[sp] = bp;
         SET_BP(sp);
         if (sp + in->i > kStackLimit) FAULT(u"Script Stack overflow");
@@ -956,16 +467,16 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       CASE(RetFunc): {
         NEED(1);
         const int result = sp;  // its string is moved down below, not copied
-        const std::uint8_t rt = typ[sp];
+        const SlotType rt = typ[sp];
         const double rn = num[sp];
         const std::intptr_t rp = ptr[sp];
         sp = bp;
         if (sp < 1) FAULT(u"Script Stack overflow");
-        if (typ[sp] != 1) FAULT(u"Script stack wrong type");
+        if (typ[sp] != SlotType::Pointer) FAULT(u"Script stack wrong type");
         const std::intptr_t savedBp = ptr[sp--];
         if (savedBp < 0 || savedBp > kStackLimit) FAULT(u"Script stack wrong type");
         if (sp < 1) FAULT(u"Script Stack overflow");
-        if (typ[sp] != 1) FAULT(u"Script stack wrong type");
+        if (typ[sp] != SlotType::Pointer) FAULT(u"Script stack wrong type");
         const std::intptr_t ret = ptr[sp--];
         if (ret < 0 || ret > lines) FAULT(u"Script stack wrong type");
         double argc;
@@ -1038,7 +549,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
             for (int k = 1; k <= c; k += 2) {
               const auto e = static_cast<std::size_t>(base + k);
               std::size_t len;
-              if (typ[e] == 2) {
+              if (typ[e] == SlotType::String) {
                 len = str[e].size();
               } else {
                 numbers.push_back(u" " + FormatGeneral(num[e], 13, sep) + u" ");
@@ -1046,8 +557,8 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
               }
               std::size_t pad = 0;
               if (k < c) {
-                const bool comma = typ[e + 1] == 2 && str[e + 1] == u",";
-                const bool semicolon = typ[e + 1] == 2 && str[e + 1] == u";";
+                const bool comma = typ[e + 1] == SlotType::String && str[e + 1] == u",";
+                const bool semicolon = typ[e + 1] == SlotType::String && str[e + 1] == u";";
                 if (!comma && !semicolon) FAULT(u"Script Print syntax");
                 // Blanks up to the next multiple of 14 (a whole 14 after an empty item).
                 if (comma) pad = len <= 14 ? 14 - len : (14 - len % 14) % 14;
@@ -1055,12 +566,12 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
               pads[static_cast<std::size_t>(k / 2)] = pad;
               total += len + pad;
             }
-            if (total > maxStringLength || heldUnits_ + total > limitUnits_) RaiseOutOfMemory();
+            if (total > maxStringLength || !strings_.HasRoomFor(total)) RaiseOutOfMemory();
             text.reserve(total);
             std::size_t nextNumber = 0;
             for (int k = 1; k <= c; k += 2) {
               const auto e = static_cast<std::size_t>(base + k);
-              text += typ[e] == 2 ? str[e] : numbers[nextNumber++];
+              text += typ[e] == SlotType::String ? str[e] : numbers[nextNumber++];
               text.append(pads[static_cast<std::size_t>(k / 2)], u' ');
             }
           }
@@ -1070,13 +581,13 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
           if (nul != std::u16string::npos) text.resize(nul);
         }
         SYNC();
-        if (pproc) pproc(&text);
+        if (print) print(&text);
         if (ended_) goto done;
         break;
       }
       CASE(Input):
       CASE(InputS): {
-        CHECK_TYPE(2);
+        CHECK_TYPE(SlotType::String);
         const std::u16string prompt = str[sp--];
         SYNC();
         std::u16string value;
@@ -1084,9 +595,9 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         if (ended_) goto done;
         ++sp;  // the prompt's entry
         if (in->op == Op::InputS) {
-          Adopt(str[sp], value);
+          strings_.Adopt(str[sp], value);
           snul[sp] = kNulUnknown;
-          typ[sp] = 2;
+          typ[sp] = SlotType::String;
         } else {
           std::size_t a = 0, b = value.size();
           while (a < b && IsTrimmed(value[a])) ++a;
@@ -1096,40 +607,40 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
           ScanNumberPrefix(std::u16string_view(value).substr(a, b - a), v, overflow, u'.',
                            host_->DecimalSeparator());
           if (overflow) RaiseOverflow();
-          typ[sp] = 0;
+          typ[sp] = SlotType::Number;
           num[sp] = v;
         }
         break;
       }
       CASE(Cls):
         SYNC();
-        if (pproc) pproc(nullptr);
+        if (print) print(nullptr);
         if (ended_) goto done;
         break;
       CASE(End):
-        lastline_ = 0;
+        lastLine_ = 0;
         ended_ = true;
         goto done;
       CASE(Err):
-        FAULT(u"Script INTERNAL ERROR: " + pool_[static_cast<std::size_t>(in->i)]);
+        FAULT(u"Script INTERNAL ERROR: " + program_.pool[static_cast<std::size_t>(in->i)]);
         break;
       CASE(Fault):
-        FAULT(pool_[static_cast<std::size_t>(in->i)]);
+        FAULT(program_.pool[static_cast<std::size_t>(in->i)]);
         break;
 
       // ---- fused sequences ----
       CASE(FMarkJump):
-        lastline_ = in->mark;
+        lastLine_ = in->mark;
         GO(in->to);
 // A fused record in its two forms: without and with a line marker first.
-#define TWO_HEADS(name, ...)               \
-  CASE(name): {                         \
-    constexpr int kHead = 0;               \
-    __VA_ARGS__                            \
-  }                                        \
-  CASE(name##M): {                         \
-    constexpr int kHead = 1;               \
-    __VA_ARGS__                            \
+#define TWO_HEADS(name, ...) \
+  CASE(name): {              \
+    constexpr int kHead = 0; \
+    __VA_ARGS__              \
+  }                          \
+  CASE(name##M): {           \
+    constexpr int kHead = 1; \
+    __VA_ARGS__              \
   }
       TWO_HEADS(FAssign1,
         FUSED_OR_SINGLE(1);
@@ -1145,9 +656,9 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
       FUSED_ASSIGN(FAssignMul, ScriptMul)
       FUSED_ASSIGN(FAssignDiv, ScriptDiv)
 #undef FUSED_ASSIGN
-#define FUSED_COMPARE(name, cmp)                           \
-  TWO_HEADS(name,                                          \
-    FUSED_OR_SINGLE(2);                                    \
+#define FUSED_COMPARE(name, cmp)                                        \
+  TWO_HEADS(name,                                                       \
+    FUSED_OR_SINGLE(2);                                                 \
     if (OPERAND(in->x, in->j) cmp OPERAND(in->y, in->k)) GO(kHead + 4); \
     GO(in->to);)
       FUSED_COMPARE(FCmpEq, ==)
@@ -1189,12 +700,12 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         FUSED_OR_SINGLE(2);
         std::u16string& dst = gstr[in->i];
         const auto from = static_cast<std::size_t>(in->j);
-        const std::u16string& add = in->x == kConst ? pool_[from] : gstr[from];
-        const std::uint8_t addMark = in->x == kConst ? poolNul_[from] : gnul[from];
+        const std::u16string& add = in->x == kConst ? program_.pool[from] : gstr[from];
+        const std::uint8_t addMark = in->x == kConst ? program_.poolNul[from] : gnul[from];
         const std::size_t size = dst.size() + add.size();
-        if (size > dst.capacity() || size > maxStringLength) MakeRoom(dst, size);
+        if (size > dst.capacity() || size > maxStringLength) strings_.MakeRoom(dst, size);
         dst += add;
-        gnul[in->i] = joined(gnul[in->i], addMark);
+        gnul[in->i] = JoinedMark(gnul[in->i], addMark);
         GO(kHead + 4);)
       TWO_HEADS(FNext,
         FUSED_OR_SINGLE(2);
@@ -1209,7 +720,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         FUSED_OR_SINGLE(2);
         const double r = Arith(in->o1, OPERAND(in->x, in->j), OPERAND(in->y, in->k));
         ++sp;
-        typ[sp] = 0;
+        typ[sp] = SlotType::Number;
         num[sp] = r;
         GO(kHead + 3);)
       TWO_HEADS(FExprL,
@@ -1239,7 +750,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
         TArgCount counts;
         bool room = true;
         for (auto& e : params_) e = TParamEntry{};
-        const ArgSource* const src = args_.data() + in->j;
+        const ArgSource* const src = program_.args.data() + in->j;
         for (int q = in->k - 1; q >= 0 && room; --q) {
           const ArgSource& a = src[q];
           switch (a.kind) {
@@ -1252,7 +763,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
               if (!room) break;
               std::u16string_view text;
               if (a.base == kConst) {
-                text = ArgText(pool_[static_cast<std::size_t>(a.index)], poolNul_[static_cast<std::size_t>(a.index)]);
+                text = ArgText(program_.pool[static_cast<std::size_t>(a.index)], program_.poolNul[static_cast<std::size_t>(a.index)]);
               } else if (a.base == kGlobal) {
                 text = ArgText(gstr[a.index], gnul[a.index]);
               } else {
@@ -1267,7 +778,7 @@ void TExecutive::Run(const TPrintProc& pproc, const TProgressProc& progress) {
               break;
             case ArgSource::Tag:
               room = counts.p < kParamAreaSize;
-              if (room) params_[static_cast<std::size_t>(counts.p++)].p = tagobject;
+              if (room) params_[static_cast<std::size_t>(counts.p++)].p = thisObject;
               break;
           }
         }

@@ -11,69 +11,69 @@ std::u16string Num(long long v) { return FromAscii(std::to_string(v)); }
 }  // namespace
 
 std::u16string TPreprocess::FirstWord(std::size_t i) {
-  apars_.LoadLine((*ls_)[i]);
-  return apars_.NextString();
+  reader_.LoadLine((*lines_)[i]);
+  return reader_.NextString();
 }
 
 std::u16string TPreprocess::SecondWord(std::size_t i, TAsmToken* kind, double* value) {
-  apars_.LoadLine((*ls_)[i]);
+  reader_.LoadLine((*lines_)[i]);
   std::u16string w;
   int p = 0;
   TAsmToken t = atkNull;
-  apars_.Advance(w, p, t);
-  apars_.Advance(w, p, t);
+  reader_.Advance(w, p, t);
+  reader_.Advance(w, p, t);
   if (kind) *kind = t;
-  if (value) *value = apars_.Value();
+  if (value) *value = reader_.Value();
   return w;
 }
 
 TPreResult TPreprocess::PreProcessing(TStringList& source, const THostFunctionList& funcs) {
-  ls_ = &source;
-  preresult = prok;
-  errline = 0;
+  lines_ = &source;
+  result = prok;
+  errorLine = 0;
   memoryMessage.clear();
-  userfuncs_.clear();
+  userFunctions_.clear();
   if (source.size() < 2) {
     source.assign(1, u"END");
     return prok;
   }
-  toks_.assign(source.size(), atkNull);
+  kinds_.assign(source.size(), atkNull);
   for (std::size_t i = 0; i < source.size(); ++i) {
-    apars_.LoadLine(source[i]);
+    reader_.LoadLine(source[i]);
     std::u16string w;
     int p = 0;
     TAsmToken t = atkNull;
-    apars_.Advance(w, p, t);
-    toks_[i] = t;
+    reader_.Advance(w, p, t);
+    kinds_[i] = t;
   }
   AssignCommas();
-  EnumVars();
+  AssignVariables();
   AssignLabels();
-  AssignIfcrlf();
+  AssignOneLineIfs();
   AssignIf();
   AssignBreak();
   AssignContinue();
   AssignRepeat();
   AssignWhile();
-  AssignFuncs(funcs);
-  SkipFuncs();
-  if (preresult != prok) FindErrline();
-  return preresult;
+  AssignFunctions(funcs);
+  SkipFunctionBodies();
+  if (result != prok) ToSourceErrorLine();
+  return result;
 }
 
 void TPreprocess::AssignCommas() {
-  errline = 0;
+  errorLine = 0;
   int k = 0;
-  for (std::size_t i = 0; i < ls_->size(); ++i)
-    if (toks_[i] == atkComma) SetLine(i, u", " + Num(++k));
+  for (std::size_t i = 0; i < lines_->size(); ++i)
+    if (kinds_[i] == atkComma) SetLine(i, u", " + Num(++k));
 }
 
-void TPreprocess::EnumVars() {
+void TPreprocess::AssignVariables() {
   // Globals: every name stored to anywhere, sorted, without regard to case.
   std::vector<std::u16string> globals;
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    const TAsmToken t = toks_[i];
-    if (t == atkPopStore || t == atkPopstores || t == atkpopstorei) globals.push_back(SecondWord(i));
+  for (std::size_t i = 0; i < lines_->size(); ++i) {
+    const TAsmToken t = kinds_[i];
+    if (t == atkPopStore || t == atkPopStoreS || t == atkPopStoreI) globals.push_back(SecondWord(i));
   }
   auto less = [](const std::u16string& a, const std::u16string& b) { return CompareNoCase(a, b) < 0; };
   std::sort(globals.begin(), globals.end(), less);
@@ -83,24 +83,24 @@ void TPreprocess::EnumVars() {
 
   std::vector<std::u16string> frame;
   int nlocals = 0;
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    const TAsmToken t = toks_[i];
+  for (std::size_t i = 0; i < lines_->size(); ++i) {
+    const TAsmToken t = kinds_[i];
     if (t == atkFunction) {
-      userfuncs_.push_back(UserFunc{SecondWord(i), static_cast<int>(i)});
-      if (i + 1 >= ls_->size()) continue;
+      userFunctions_.push_back(UserFunc{SecondWord(i), static_cast<int>(i)});
+      if (i + 1 >= lines_->size()) continue;
       const std::size_t f = i + 1;
-      apars_.LoadLine((*ls_)[f]);
+      reader_.LoadLine((*lines_)[f]);
       std::u16string w;
       int p = 0;
       TAsmToken wt = atkNull;
-      apars_.Advance(w, p, wt);  // "*"
-      apars_.Advance(w, p, wt);  // number of locals
-      double v = apars_.Value();
+      reader_.Advance(w, p, wt);  // "*"
+      reader_.Advance(w, p, wt);  // number of locals
+      double v = reader_.Value();
       nlocals = (wt == atkNumber) ? static_cast<int>(v) : 0;
       frame.clear();
       bool warned = false;
       for (;;) {
-        apars_.Advance(w, p, wt);
+        reader_.Advance(w, p, wt);
         if (wt == atkNull || wt == atkCRLF || w == u"*") break;
         if (frame.size() >= 256) {
           if (!warned && showMessage) showMessage(u"256");
@@ -112,19 +112,19 @@ void TPreprocess::EnumVars() {
       if (nlocals > kMaxLocals || nlocals < 0) {
         memoryMessage = u"Too many local variables";
         SetLine(f, u"ERR \"" + memoryMessage + u"\"");
-        toks_[f] = atkErr;
+        kinds_[f] = atkErr;
         Fail(prmemory, static_cast<int>(f));
         return;
       }
       SetLine(f, u"INITFUNC " + Num(nlocals));
       continue;
     }
-    if (t == atkEndfunc) {
+    if (t == atkEndFunc) {
       frame.clear();
       continue;
     }
-    if (t == atkForcycle || t == atkPopStore || t == atkPopstores || t == atkpopstorei || t == atkpush ||
-        t == atkpushs || t == atkpushi) {
+    if (t == atkForCycle || t == atkPopStore || t == atkPopStoreS || t == atkPopStoreI || t == atkPush ||
+        t == atkPushS || t == atkPushI) {
       const std::u16string first = FirstWord(i);
       const std::u16string name = SecondWord(i);
       long long index = 0;
@@ -163,20 +163,20 @@ void TPreprocess::EnumVars() {
 
 void TPreprocess::AssignLabels() {
   std::unordered_map<long long, std::size_t> labels;  // value -> line; the first definition wins
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    if (toks_[i] != atkNumber) continue;
-    apars_.LoadLine((*ls_)[i]);
+  for (std::size_t i = 0; i < lines_->size(); ++i) {
+    if (kinds_[i] != atkNumber) continue;
+    reader_.LoadLine((*lines_)[i]);
     std::u16string w;
     int p = 0;
     TAsmToken t = atkNull;
-    apars_.Advance(w, p, t);
-    const double v = apars_.Value();
+    reader_.Advance(w, p, t);
+    const double v = reader_.Value();
     if (t == atkNumber && v > 0) {
       if (v < 9e18) labels.emplace(static_cast<long long>(v), i);
     }
   }
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    if (toks_[i] != atkJump && toks_[i] != atkCall) continue;
+  for (std::size_t i = 0; i < lines_->size(); ++i) {
+    if (kinds_[i] != atkJump && kinds_[i] != atkCall) continue;
     TAsmToken kind = atkNull;
     double v = 0;
     SecondWord(i, &kind, &v);
@@ -184,7 +184,7 @@ void TPreprocess::AssignLabels() {
     if (kind == atkNumber && v > 0 && v == std::floor(v)) {
       auto it = labels.find(static_cast<long long>(v));
       if (it != labels.end()) {
-        SetLine(i, (toks_[i] == atkJump ? u"JUMP " : u"CALL ") + Num(static_cast<long long>(it->second)));
+        SetLine(i, (kinds_[i] == atkJump ? u"JUMP " : u"CALL ") + Num(static_cast<long long>(it->second)));
         done = true;
       }
     }
@@ -200,13 +200,13 @@ void TPreprocess::AssignLabels() {
 // however deeply its blocks nest. The lines are rewritten afterwards in line order, as
 // an opener without a closer rewrites the last line and the last such opener wins.
 
-void TPreprocess::AssignIfcrlf() {
+void TPreprocess::AssignOneLineIfs() {
   // A one-line IF jumps to the next statement separator (the last line when none follows).
   bool haveComma = false;
   std::size_t nextComma = 0;
-  for (std::size_t i = ls_->size(); i-- > 0;) {
-    if (toks_[i] == atkpopnjump_crlf) SetLine(i, u"POPNJUMP " + Num(static_cast<long long>(haveComma ? nextComma : Last())));
-    if (toks_[i] == atkComma) {
+  for (std::size_t i = lines_->size(); i-- > 0;) {
+    if (kinds_[i] == atkPopNJumpCrlf) SetLine(i, u"POPNJUMP " + Num(static_cast<long long>(haveComma ? nextComma : Last())));
+    if (kinds_[i] == atkComma) {
       nextComma = i;
       haveComma = true;
     }
@@ -221,12 +221,12 @@ void TPreprocess::AssignIf() {
   };
   std::vector<Block> blocks;
   std::vector<std::size_t> openBlocks;  // indexes into blocks
-  for (std::size_t j = 0; j < ls_->size(); ++j) {
-    const TAsmToken t = toks_[j];
-    if (t == atkpopnjump_endif) {
+  for (std::size_t j = 0; j < lines_->size(); ++j) {
+    const TAsmToken t = kinds_[j];
+    if (t == atkPopNJumpEndIf) {
       openBlocks.push_back(blocks.size());
       blocks.push_back({j, -1, Last()});
-    } else if (t == atkEndif) {
+    } else if (t == atkEndIf) {
       if (!openBlocks.empty()) {
         blocks[openBlocks.back()].end = j;
         openBlocks.pop_back();
@@ -250,11 +250,11 @@ void TPreprocess::AssignIf() {
 // lines at once from the end backwards: the stack holds the closers not yet matched
 // by an opener between them and the current line.
 std::vector<std::size_t> TPreprocess::LoopEnds() const {
-  std::vector<std::size_t> ends(ls_->size(), Last());
+  std::vector<std::size_t> ends(lines_->size(), Last());
   std::vector<std::size_t> closers;
-  for (std::size_t j = ls_->size(); j-- > 0;) {
+  for (std::size_t j = lines_->size(); j-- > 0;) {
     ends[j] = closers.empty() ? Last() : closers.back();
-    const TAsmToken t = toks_[j];
+    const TAsmToken t = kinds_[j];
     if (t == atkEndWhile || t == atkUntil) closers.push_back(j);
     else if ((t == atkWhile || t == atkRepeat) && !closers.empty()) closers.pop_back();
   }
@@ -263,19 +263,19 @@ std::vector<std::size_t> TPreprocess::LoopEnds() const {
 
 void TPreprocess::AssignBreak() {
   const std::vector<std::size_t> ends = LoopEnds();
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    if (toks_[i] != atkBreak) continue;
+  for (std::size_t i = 0; i < lines_->size(); ++i) {
+    if (kinds_[i] != atkBreak) continue;
     SetLine(i, u"JUMP " + Num(static_cast<long long>(ends[i]) + 1));
   }
 }
 
 void TPreprocess::AssignContinue() {
   const std::vector<std::size_t> ends = LoopEnds();
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    if (toks_[i] != atkContinue) continue;
+  for (std::size_t i = 0; i < lines_->size(); ++i) {
+    if (kinds_[i] != atkContinue) continue;
     const std::size_t e = ends[i];
     long long target = static_cast<long long>(e);
-    if (toks_[e] == atkUntil) {
+    if (kinds_[e] == atkUntil) {
       TAsmToken kind = atkNull;
       double v = 0;
       SecondWord(e, &kind, &v);
@@ -289,11 +289,11 @@ void TPreprocess::AssignContinue() {
 std::vector<std::pair<std::size_t, std::size_t>> TPreprocess::MatchBlocks(TAsmToken opener, TAsmToken closer) const {
   std::vector<std::pair<std::size_t, std::size_t>> blocks;  // (opener, closer), in opener order
   std::vector<std::size_t> open;
-  for (std::size_t j = 0; j < ls_->size(); ++j) {
-    if (toks_[j] == opener) {
+  for (std::size_t j = 0; j < lines_->size(); ++j) {
+    if (kinds_[j] == opener) {
       open.push_back(blocks.size());
       blocks.emplace_back(j, Last());
-    } else if (toks_[j] == closer && !open.empty()) {
+    } else if (kinds_[j] == closer && !open.empty()) {
       blocks[open.back()].second = j;
       open.pop_back();
     }
@@ -316,10 +316,10 @@ void TPreprocess::AssignWhile() {
   }
 }
 
-void TPreprocess::AssignFuncs(const THostFunctionList& funcs) {
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    const TAsmToken t = toks_[i];
-    if (t != atkCallex && t != atkCallexs && t != atkCallexi) continue;
+void TPreprocess::AssignFunctions(const THostFunctionList& funcs) {
+  for (std::size_t i = 0; i < lines_->size(); ++i) {
+    const TAsmToken t = kinds_[i];
+    if (t != atkCallEx && t != atkCallExS && t != atkCallExI) continue;
     TAsmToken kind = atkNull;
     const std::u16string ref = SecondWord(i, &kind);
     if (kind != atkString) {
@@ -327,7 +327,7 @@ void TPreprocess::AssignFuncs(const THostFunctionList& funcs) {
       continue;
     }
     bool done = false;
-    for (const auto& uf : userfuncs_) {
+    for (const auto& uf : userFunctions_) {
       if (EqualsNoCase(uf.name, ref)) {
         SetLine(i, u"CALL " + Num(uf.line + 1));
         done = true;
@@ -337,7 +337,7 @@ void TPreprocess::AssignFuncs(const THostFunctionList& funcs) {
     if (done) continue;
     for (std::size_t h = 0; h < funcs.size(); ++h) {
       if (EqualsNoCase(funcs[h].name, ref)) {
-        const char16_t* mnem = t == atkCallex ? u"CALLEX " : t == atkCallexs ? u"CALLEX$ " : u"CALLEX# ";
+        const char16_t* mnem = t == atkCallEx ? u"CALLEX " : t == atkCallExS ? u"CALLEX$ " : u"CALLEX# ";
         SetLine(i, mnem + Num(static_cast<long long>(h)));
         done = true;
         break;
@@ -350,21 +350,21 @@ void TPreprocess::AssignFuncs(const THostFunctionList& funcs) {
   }
 }
 
-void TPreprocess::SkipFuncs() {
-  for (std::size_t i = 0; i < ls_->size(); ++i) {
-    if (toks_[i] != atkFunction) continue;
+void TPreprocess::SkipFunctionBodies() {
+  for (std::size_t i = 0; i < lines_->size(); ++i) {
+    if (kinds_[i] != atkFunction) continue;
     std::size_t j = i + 1;
-    while (j < ls_->size() && toks_[j] != atkEndfunc) ++j;
-    if (j >= ls_->size()) j = Last();
+    while (j < lines_->size() && kinds_[j] != atkEndFunc) ++j;
+    if (j >= lines_->size()) j = Last();
     SetLine(i, u"JUMP " + Num(static_cast<long long>(j)));
   }
 }
 
-void TPreprocess::FindErrline() {
+void TPreprocess::ToSourceErrorLine() {
   int n = 0;
-  for (std::size_t i = 0; i < ls_->size() && static_cast<int>(i) <= errline; ++i)
-    if (toks_[i] == atkComma) ++n;
-  errline = n;
+  for (std::size_t i = 0; i < lines_->size() && static_cast<int>(i) <= errorLine; ++i)
+    if (kinds_[i] == atkComma) ++n;
+  errorLine = n;
 }
 
 }  // namespace calvora::script

@@ -28,8 +28,8 @@ class TPreprocess {
   // Shows a message while linking (the frame-size warning "256").
   std::function<void(const std::u16string&)> showMessage;
 
-  TPreResult preresult = prok;
-  int errline = 0;  // after linking: source line of the failure
+  TPreResult result = prok;
+  int errorLine = 0;  // after linking: source line of the failure
   // Text of the last link error of kind prmemory.
   std::u16string memoryMessage;
 
@@ -40,33 +40,35 @@ class TPreprocess {
   };
 
   void Fail(TPreResult r, int line) {
-    preresult = r;
-    errline = line;
+    result = r;
+    errorLine = line;
   }
-  void SetLine(std::size_t i, std::u16string text) { (*ls_)[i] = std::move(text); }
+  void SetLine(std::size_t i, std::u16string text) { (*lines_)[i] = std::move(text); }
   std::u16string FirstWord(std::size_t i);
   std::u16string SecondWord(std::size_t i, TAsmToken* kind = nullptr, double* value = nullptr);
-  std::size_t Last() const { return ls_->size() - 1; }
+  std::size_t Last() const { return lines_->size() - 1; }
 
   void AssignCommas();
-  void EnumVars();
+  void AssignVariables();
   void AssignLabels();
-  void AssignIfcrlf();
+  void AssignOneLineIfs();
   void AssignIf();
   void AssignBreak();
   void AssignContinue();
   void AssignRepeat();
   void AssignWhile();
-  void AssignFuncs(const THostFunctionList& funcs);
-  void SkipFuncs();
-  void FindErrline();
+  void AssignFunctions(const THostFunctionList& funcs);
+  void SkipFunctionBodies();
+  // Turns errorLine from a line of the assembly text into the source line,
+  // by the line markers up to it.
+  void ToSourceErrorLine();
   std::vector<std::size_t> LoopEnds() const;
   std::vector<std::pair<std::size_t, std::size_t>> MatchBlocks(TAsmToken opener, TAsmToken closer) const;
 
-  TStringList* ls_ = nullptr;
-  std::vector<TAsmToken> toks_;
-  std::vector<UserFunc> userfuncs_;
-  TAsmParser apars_;
+  TStringList* lines_ = nullptr;
+  std::vector<TAsmToken> kinds_;  // kind of each line's first word
+  std::vector<UserFunc> userFunctions_;
+  TAsmParser reader_;
 };
 
 }  // namespace calvora::script

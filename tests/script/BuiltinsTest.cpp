@@ -124,7 +124,7 @@ TEST_F(FileBuiltins, FindFileAndFindDir) {
   basic.SetHost(&host);
   const std::string src = "f$ = findfile$(\"*.bas\", \"" + Dir() + "\")\ng$ = finddir$(\"*\", \"" + Dir() +
                           "/\")\nh$ = findfile$(\"*.bas\", \"\")\nk$ = findfile$(\"?.txt\", \"" + Dir() + "\")";
-  ASSERT_EQ(basic.CompilePchar(U(src), nullptr), 0);
+  ASSERT_EQ(basic.CompileText(U(src), nullptr), 0);
   basic.Execute(nullptr);
   EXPECT_EQ(Sorted(N(basic.Exec().StrVar(0))), (std::vector<std::string>{".hidden.bas", "B.BAS", "a.bas"}));
   EXPECT_EQ(Sorted(N(basic.Exec().StrVar(1))), (std::vector<std::string>{"B.BAS", "a.bas", "c.txt", "sub.bas"}));

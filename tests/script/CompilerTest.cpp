@@ -17,7 +17,7 @@ Compiled CompileText(const std::string& src, const THostFunctionList* funcs = nu
   TDBasic basic;
   basic.SetHost(&host);
   Compiled c;
-  c.result = basic.CompilePchar(U(src), funcs);
+  c.result = basic.CompileText(U(src), funcs);
   c.unlinked = Narrow(basic.DebugSource());
   c.linked = Narrow(basic.AsmSource());
   c.error = N(basic.ErrorText());

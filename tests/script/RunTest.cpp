@@ -348,7 +348,7 @@ class RunMemory : public ::testing::Test {
 
   RunResult Run(const std::string& body) {
     RunResult r;
-    r.compile = basic.CompilePchar(U("PRINT \"before\"\ns$ = \"x\"\nFOR i = 1 TO 16\ns$ = s$ + s$\nNEXT\n" +
+    r.compile = basic.CompileText(U("PRINT \"before\"\ns$ = \"x\"\nFOR i = 1 TO 16\ns$ = s$ + s$\nNEXT\n" +
                                      body + "\nPRINT \"after\""),
                                    nullptr);
     if (r.compile != 0) return r;
@@ -420,7 +420,7 @@ TEST(Run, ManyLargeStringsInManyVariablesEndWithOutOfMemory) {
   RecordingHost host;
   TDBasic basic;
   basic.SetHost(&host);
-  ASSERT_EQ(basic.CompilePchar(U(src), nullptr), 0);
+  ASSERT_EQ(basic.CompileText(U(src), nullptr), 0);
   TStringList out;
   std::string error;
   try {
@@ -432,7 +432,7 @@ TEST(Run, ManyLargeStringsInManyVariablesEndWithOutOfMemory) {
   EXPECT_EQ(Narrow(out), std::vector<std::string>{"before"});
 
   // A normal script in the same engine is unaffected.
-  ASSERT_EQ(basic.CompilePchar(u"a$ = ltab$(\"x\", 1000000)\nb$ = a$ + a$\nPRINT len(b$); count(a$ / a$)", nullptr), 0);
+  ASSERT_EQ(basic.CompileText(u"a$ = ltab$(\"x\", 1000000)\nb$ = a$ + a$\nPRINT len(b$); count(a$ / a$)", nullptr), 0);
   out.clear();
   basic.Execute(&out);
   EXPECT_EQ(Narrow(out), std::vector<std::string>{" 2000000  2 "});
@@ -456,7 +456,7 @@ TEST(Run, LongestStringLimitHoldsWhateverRoomTheBufferHas) {
       TDBasic basic;
       basic.Exec().maxStringLength = 100;
       basic.Exec().fuse = fuse;
-      ASSERT_EQ(basic.CompilePchar(c.source, nullptr), 0);
+      ASSERT_EQ(basic.CompileText(c.source, nullptr), 0);
       std::string error;
       TStringList out;
       try {
@@ -480,20 +480,20 @@ TEST(Run, VariablesAcrossRunsAndPrograms) {
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(host.messages.empty());
 
-  ASSERT_EQ(basic.CompilePchar(u"PRINT z; s$\nz = z + 1\ns$ = s$ + \"x\"", nullptr), 0);
+  ASSERT_EQ(basic.CompileText(u"PRINT z; s$\nz = z + 1\ns$ = s$ + \"x\"", nullptr), 0);
   basic.Execute(&out);
   basic.Execute(&out);
   // Numbers start at 0 in every run; strings keep what the last run left.
   EXPECT_EQ(Narrow(out), (std::vector<std::string>{" 0 ", " 0 x"}));
 
   // A failed compile keeps the previous program loaded.
-  EXPECT_EQ(basic.CompilePchar(u"x = ", nullptr), -1);
+  EXPECT_EQ(basic.CompileText(u"x = ", nullptr), -1);
   out.clear();
   basic.Execute(&out);
   EXPECT_EQ(Narrow(out), (std::vector<std::string>{" 0 xx"}));
 
   // Another program sees the string left in the same data entry.
-  ASSERT_EQ(basic.CompilePchar(u"PRINT t$\nt$ = \"\"", nullptr), 0);
+  ASSERT_EQ(basic.CompileText(u"PRINT t$\nt$ = \"\"", nullptr), 0);
   out.clear();
   basic.Execute(&out);
   EXPECT_EQ(Narrow(out), (std::vector<std::string>{"xxx"}));
@@ -512,8 +512,8 @@ TEST(Run, TagObjectProgressAndStop) {
   RecordingHost host;
   TDBasic basic;
   basic.SetHost(&host);
-  basic.This = 1234;
-  ASSERT_EQ(basic.CompilePchar(u"p# = this#\nPRINT number(p#)\nWHILE 1 = 1\nENDWHILE", nullptr), 0);
+  basic.thisObject = 1234;
+  ASSERT_EQ(basic.CompileText(u"p# = this#\nPRINT number(p#)\nWHILE 1 = 1\nENDWHILE", nullptr), 0);
   int calls = 0;
   basic.OnProgress = [&](TDBasic& b) {
     if (++calls == 100) b.Stop();
@@ -604,7 +604,7 @@ TEST(Machine, UnknownInstructionsAndTypeMismatches) {
   EXPECT_FALSE(exec.StoppedByError());
   EXPECT_EQ(host.messages, (std::vector<std::string>{"Script Unknown asm instruction", "stack wrong type",
                                                      "Script stack wrong type"}));
-  EXPECT_EQ(exec.lastline(), 0);
+  EXPECT_EQ(exec.LastLine(), 0);
 }
 
 TEST(Machine, AProgramOfOnlyEndAndRunningOffTheEnd) {
@@ -615,7 +615,7 @@ TEST(Machine, AProgramOfOnlyEndAndRunningOffTheEnd) {
   exec.LoadSource({u", 7", u"PUSHC 1", u"POPSTORE 0"}, {});
   exec.Execute([](const std::u16string*) {});
   EXPECT_EQ(exec.NumVar(0), 1);
-  EXPECT_EQ(exec.lastline(), 0);
+  EXPECT_EQ(exec.LastLine(), 0);
 }
 
 }  // namespace

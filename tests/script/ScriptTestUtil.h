@@ -68,7 +68,7 @@ inline RunResult RunScript(const std::string& source, RecordingHost* host = null
   basic.SetHost(host);
   basic.Exec().fuse = fuse;
   RunResult r;
-  r.compile = basic.CompilePchar(U(source), funcs);
+  r.compile = basic.CompileText(U(source), funcs);
   if (r.compile == 0) {
     TStringList out;
     try {
@@ -78,7 +78,7 @@ inline RunResult RunScript(const std::string& source, RecordingHost* host = null
     }
     r.output = Narrow(out);
     r.stopped = basic.Exec().StoppedByError();
-    r.lastline = basic.Exec().lastline();
+    r.lastline = basic.Exec().LastLine();
     for (int v = 0; v < 16; ++v) r.numbers.push_back(basic.Exec().NumVar(v));
   }
   r.messages = host->messages;

@@ -11,10 +11,10 @@ namespace {
 std::vector<TBasToken> Kinds(const std::string& src, TBasicParser* out = nullptr) {
   TBasicParser p;
   const std::u16string text = U(src);
-  p.LoadProg(text);
+  p.Tokenize(text);
   std::vector<TBasToken> kinds;
-  for (int i = 1; i < p.count && p.prog[static_cast<std::size_t>(i)].kind != btkNull; ++i)
-    kinds.push_back(p.prog[static_cast<std::size_t>(i)].kind);
+  for (int i = 1; i < p.count && p.entries[static_cast<std::size_t>(i)].kind != btkNull; ++i)
+    kinds.push_back(p.entries[static_cast<std::size_t>(i)].kind);
   if (out) *out = p;
   return kinds;
 }
@@ -49,27 +49,27 @@ TEST(Tokenizer, TokenKinds) {
 TEST(Tokenizer, LayoutValuesAndText) {
   TBasicParser p;
   const std::u16string empty;
-  p.LoadProg(empty);
+  p.Tokenize(empty);
   ASSERT_EQ(p.count, 2);
-  EXPECT_EQ(p.prog[0].kind, btkCRLF);
-  EXPECT_EQ(p.prog[1].kind, btkNull);
-  EXPECT_EQ(p.prog[2].kind, btkNull);
+  EXPECT_EQ(p.entries[0].kind, btkCRLF);
+  EXPECT_EQ(p.entries[1].kind, btkNull);
+  EXPECT_EQ(p.entries[2].kind, btkNull);
 
   const std::u16string text = u"x = .5 + 12 : s$ = \"hi there\" : y = left$ (s$, 2)";
-  p.LoadProg(text);
+  p.Tokenize(text);
   p.GotoToken(3);
   EXPECT_EQ(p.CurrTok(), btkFloat);
-  EXPECT_DOUBLE_EQ(p.Currn(), 0.5);
+  EXPECT_DOUBLE_EQ(p.CurrNumber(), 0.5);
   p.GotoToken(5);
-  EXPECT_DOUBLE_EQ(p.Currn(), 12);
+  EXPECT_DOUBLE_EQ(p.CurrNumber(), 12);
   p.GotoToken(9);
   EXPECT_EQ(p.CurrTok(), btkString);
-  EXPECT_EQ(N(p.Currs()), "hi there");
+  EXPECT_EQ(N(p.CurrText()), "hi there");
   p.GotoToken(13);
   EXPECT_EQ(p.CurrTok(), btkStrFunction);
-  EXPECT_EQ(N(p.Currs()), "left$");
+  EXPECT_EQ(N(p.CurrText()), "left$");
   p.GotoToken(1);
-  EXPECT_DOUBLE_EQ(p.Currn(), 'X');  // keyword hash of other tokens
+  EXPECT_DOUBLE_EQ(p.CurrNumber(), 'X');  // keyword hash of other tokens
   EXPECT_EQ(p.PrevTok(), btkCRLF);
   p.GotoToken(0);
   EXPECT_EQ(p.PrevTok(), btkNone);
@@ -80,9 +80,9 @@ TEST(Tokenizer, StopsAtNulAndAtEndAfterExponentLetter) {
   EXPECT_EQ(Kinds("x = 1E"), (std::vector<TBasToken>{btkIdentifier, btkEqual, btkUnknown}));
   const std::u16string withNul(u"a\0b", 3);
   TBasicParser p;
-  p.LoadProg(withNul);
-  EXPECT_EQ(p.prog[1].kind, btkIdentifier);
-  EXPECT_EQ(p.prog[2].kind, btkNull);
+  p.Tokenize(withNul);
+  EXPECT_EQ(p.entries[1].kind, btkIdentifier);
+  EXPECT_EQ(p.entries[2].kind, btkNull);
 }
 
 }  // namespace

@@ -384,7 +384,7 @@ int main(int argc, char** argv) {
   {
     plain.SetHost(&host);
     startWatchdog();
-    if (plain.CompilePchar(source, nullptr) != 0) return watchdog && watchdog->Finish() ? 3 : 1;
+    if (plain.CompileText(source, nullptr) != 0) return watchdog && watchdog->Finish() ? 3 : 1;
   }
   TDBasic& basic = session ? session->basic() : plain;
 

@@ -83,7 +83,7 @@ bool SameState(Machine& a, Machine& b) {
   TExecutive& x = a.basic.Exec();
   TExecutive& y = b.basic.Exec();
   if (a.out != b.out || a.error != b.error || a.host.messages != b.host.messages) return false;
-  if (x.StoppedByError() != y.StoppedByError() || x.lastline() != y.lastline()) return false;
+  if (x.StoppedByError() != y.StoppedByError() || x.LastLine() != y.LastLine()) return false;
   for (int v = 0; v < TExecutive::kDataEntries; ++v) {
     const double n = x.NumVar(v), m = y.NumVar(v);
     if (!(n == m || (n != n && m != m))) return false;
@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     compare = word != u"LOCAL";
   }
   Machine fused(true), single(false);
-  if (fused.basic.CompilePchar(source, &funcs) != 0) return 0;
-  if (single.basic.CompilePchar(source, &funcs) != 0) std::abort();
+  if (fused.basic.CompileText(source, &funcs) != 0) return 0;
+  if (single.basic.CompileText(source, &funcs) != 0) std::abort();
   for (int run = 0; run < 2; ++run) {
     fused.Run();
     single.Run();
