@@ -3,12 +3,9 @@
 #include <QString>
 #include <QVariant>
 
+#include "PageDatasets.h"
+
 namespace calvora {
-
-class DataModule;
-class Dataset;
-
-enum Page { PageOverdue = 0, PageFindGage = 1, PageEditGage = 2, PageCalibration = 3, PageCheckIn = 4 };
 
 // What the page machinery needs of the main window. The window implements it with its
 // ribbon and pages; tests implement it with a recording fake.

@@ -41,7 +41,7 @@ ListCommands::ListCommands(DataModule &data, PageController &pages, PageHost &ho
       pictureViewer_(std::make_unique<PictureViewer>()), opener_(std::make_unique<DesktopFileOpener>())
 {
     status_ = std::make_unique<GageStatusService>(
-        GageTables{data_.MasterTable(), data_.OverdueTable(), data_.GageLogTable()}, prompter_, *this);
+        GageTables{data_.gageTable(), data_.OverdueTable(), data_.checkedOutTable()}, prompter_, *this);
     // A double click on a memo or picture cell of the Find Gage or Check-In grid opens it.
     for (DataGrid *grid : {grids_.findGage, grids_.checkIn})
         connect(grid, &DataGrid::rowDoubleClicked, this, [this, grid](int, const QString &field) { openCell(grid, field); });
@@ -82,30 +82,34 @@ void ListCommands::fillCheckOutMenu(QMenu *menu, const StatusIconList &statusIco
     });
 }
 
-void ListCommands::addFindGagePopupItems(QMenu *popup)
+ListCommands::FindGagePopupItems ListCommands::addFindGagePopupItems(QMenu *popup)
 {
+    FindGagePopupItems items;
     QAction *first = popup->actions().value(0);
-    QAction *deleteRow = new QAction(QStringLiteral("Delete Row"), popup);
-    deleteRow->setObjectName(QStringLiteral("FindPopupDeleteRow"));
-    popup->insertAction(first, deleteRow);
-    connect(deleteRow, &QAction::triggered, this, [this] { deleteCurrentGageRow(); });
-    connect(addItem(popup, QStringLiteral("Check Out"), QStringLiteral("FindPopupCheckOut")), &QAction::triggered, this,
+    items.deleteRow = new QAction(QStringLiteral("Delete Row"), popup);
+    items.deleteRow->setObjectName(QStringLiteral("FindPopupDeleteRow"));
+    popup->insertAction(first, items.deleteRow);
+    connect(items.deleteRow, &QAction::triggered, this, [this] { deleteCurrentGageRow(); });
+    items.checkOut = addItem(popup, QStringLiteral("Check Out"), QStringLiteral("FindPopupCheckOut"));
+    connect(items.checkOut, &QAction::triggered, this,
             [this] { status_->CheckOutFromGrid(GageStatusService::Grid::FindGage, SelectedGageIds(*grids_.findGage)); });
-    connect(addItem(popup, QStringLiteral("Out for Calibration"), QStringLiteral("FindPopupOutForCalibration")),
-            &QAction::triggered, this, [this] {
-                status_->OutForCalibrationFromGrid(GageStatusService::Grid::FindGage, SelectedGageIds(*grids_.findGage));
-            });
-    QAction *machine = addItem(popup, QStringLiteral("Permanent Machine"), QStringLiteral("FindPopupPermanentMachine"));
-    machine->setVisible(false);
-    connect(machine, &QAction::triggered, this,
+    items.outForCalibration =
+        addItem(popup, QStringLiteral("Out for Calibration"), QStringLiteral("FindPopupOutForCalibration"));
+    connect(items.outForCalibration, &QAction::triggered, this, [this] {
+        status_->OutForCalibrationFromGrid(GageStatusService::Grid::FindGage, SelectedGageIds(*grids_.findGage));
+    });
+    items.permanentMachine = addItem(popup, QStringLiteral("Permanent Machine"), QStringLiteral("FindPopupPermanentMachine"));
+    items.permanentMachine->setVisible(false);
+    connect(items.permanentMachine, &QAction::triggered, this,
             [this] { status_->MarkPermanentMachine(SelectedGageIds(*grids_.findGage)); });
-    connect(addItem(popup, QStringLiteral("Show Picture"), QStringLiteral("FindPopupShowPicture")), &QAction::triggered,
-            this, [this] { showFirstPicture(grids_.findGage); });
-    connect(addItem(popup, QStringLiteral("Check-In"), QStringLiteral("FindPopupCheckIn")), &QAction::triggered, this,
-            [this] { status_->CheckInCurrent(); });
-    connect(addItem(popup, QStringLiteral("Run Hyperlink"), QStringLiteral("FindPopupRunHyperlink")),
-            &QAction::triggered, this, [this] { runHyperlink(grids_.findGage); });
+    items.showPicture = addItem(popup, QStringLiteral("Show Picture"), QStringLiteral("FindPopupShowPicture"));
+    connect(items.showPicture, &QAction::triggered, this, [this] { showFirstPicture(grids_.findGage); });
+    items.checkIn = addItem(popup, QStringLiteral("Check-In"), QStringLiteral("FindPopupCheckIn"));
+    connect(items.checkIn, &QAction::triggered, this, [this] { status_->CheckInCurrent(); });
+    items.runHyperlink = addItem(popup, QStringLiteral("Run Hyperlink"), QStringLiteral("FindPopupRunHyperlink"));
+    connect(items.runHyperlink, &QAction::triggered, this, [this] { runHyperlink(grids_.findGage); });
     popupOn(grids_.findGage, popup);
+    return items;
 }
 
 void ListCommands::addOverduePopupItems(QMenu *popup)
@@ -163,7 +167,7 @@ void ListCommands::deleteSelectedGages()
 
 void ListCommands::deleteCurrentGageRow()
 {
-    Dataset &gages = data_.MasterTable();
+    Dataset &gages = data_.gageTable();
     if (!data_.isConnected() || gages.isEmpty())
         return;
     pages_.clearPostGuard();
@@ -181,7 +185,7 @@ void ListCommands::afterGagesDeleted(const QVariant &neighbour)
     for (int page : {PageFindGage, PageOverdue, PageCheckIn})
         pages_.RefreshGrid(page, false);
     if (neighbour.isValid() && !neighbour.isNull())
-        data_.MasterTable().locate(QStringLiteral("gage_id"), neighbour);
+        data_.gageTable().locate(QStringLiteral("gage_id"), neighbour);
     grids_.findGage->selectRows({});
     grids_.findGage->selectCurrentRow();
     pages_.showCounter();

@@ -47,7 +47,16 @@ public:
     // The Check Out drop-down follows the status list.
     void fillCheckOutMenu(QMenu *menu, const StatusIconList &statusIcons);
     // Pop-up menu items of the Find Gage and Overdue grids.
-    void addFindGagePopupItems(QMenu *popup);
+    struct FindGagePopupItems {
+        QAction *deleteRow = nullptr;
+        QAction *checkOut = nullptr;
+        QAction *outForCalibration = nullptr;
+        QAction *permanentMachine = nullptr;
+        QAction *showPicture = nullptr;
+        QAction *checkIn = nullptr;
+        QAction *runHyperlink = nullptr;
+    };
+    FindGagePopupItems addFindGagePopupItems(QMenu *popup);
     void addOverduePopupItems(QMenu *popup);
     // Ribbon buttons.
     void connectCheckOutButton(QToolButton *button);
