@@ -3,6 +3,7 @@
 #include "db/DatabaseError.h"
 #include "db/Schema.h"
 #include "gages/Overdue.h"
+#include "settings/Settings.h"
 
 namespace calvora {
 
@@ -60,6 +61,16 @@ std::unique_ptr<Dataset> DataModule::make(const QString &table)
     return ds;
 }
 
+ConnectResult DataModule::connect(const Settings &settings, const QString &userDataFolder)
+{
+    ConnectionSettings cs;
+    cs.databaseType = settings.databaseType == DatabaseType::Access ? 0 : 1;
+    cs.databaseFile = settings.dataBase;
+    cs.dsnFile = settings.dsnFile;
+    cs.userDataFolder = userDataFolder;
+    return connection_.ConnectGageDatabase(cs);
+}
+
 void DataModule::setCalibrationHeaderGage(const QVariant &gageId)
 {
     // The gage id is bound, never pasted into the statement.
@@ -92,7 +103,8 @@ QString incompleteSchemaMessage(GageConnection &connection, const SchemaCheck &c
         text += QStringLiteral("\nMissing tables: ") + check.missingTables.join(QStringLiteral(", "));
     if (!check.missingColumns.isEmpty())
         text += QStringLiteral("\nMissing columns: ") + check.missingColumns.join(QStringLiteral(", "));
-    return text + QStringLiteral("\nChoose another database in Settings - Database, or restore the database from a backup.");
+    return text
+        + QStringLiteral("\nChoose another database in Settings - Database, or restore the database from a backup.");
 }
 
 }  // namespace
@@ -111,9 +123,10 @@ void DataModule::openForPages(const QString &overdueCutoff)
 
 void DataModule::closeAll()
 {
-    for (Dataset *ds : {gages_.get(), overdue_.get(), calibrationHeader_.get(), checkedOut_.get(), gageFieldLayout_.get(),
-                        testPoints_.get(), testPointResults_.get(), calibrationSettings_.get(), groups_.get(),
-                        users_.get(), permissions_.get(), groupMembers_.get(), groupAccess_.get(), userAccess_.get()})
+    for (Dataset *ds : {gages_.get(), overdue_.get(), calibrationHeader_.get(), checkedOut_.get(),
+                        gageFieldLayout_.get(), testPoints_.get(), testPointResults_.get(), calibrationSettings_.get(),
+                        groups_.get(), users_.get(), permissions_.get(), groupMembers_.get(), groupAccess_.get(),
+                        userAccess_.get()})
         if (ds)
             ds->close();
     connection_.close();

@@ -8,6 +8,8 @@
 
 namespace calvora {
 
+struct Settings;
+
 // The program's one connection to the gage database and every data set over it, alive
 // from start-up to exit. The names follow the roles the rest of the program gives them.
 class DataModule : public QObject {
@@ -17,6 +19,8 @@ public:
     ~DataModule() override;
 
     GageConnection &connection() { return connection_; }
+    // Connects to the database the settings name (the embedded file or a file DSN).
+    ConnectResult connect(const Settings &settings, const QString &userDataFolder);
     bool isConnected() const { return connection_.isOpen(); }
 
     // Every gage (table gagemaster); its current row is the current gage.

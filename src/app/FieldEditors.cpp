@@ -14,6 +14,7 @@
 #include "layouts/ui/CalibrationEditor.h"
 #include "layouts/ui/GridLayouts.h"
 #include "pages/CalibrationPage.h"
+#include "pages/ContentPages.h"
 #include "pages/EditGagePage.h"
 #include "presentation/StatusIcons.h"
 #include "presentation/ui/IconChooserDialog.h"
@@ -21,9 +22,9 @@
 namespace calvora {
 
 FieldEditors::FieldEditors(DataModule &data, SettingsPages &settingsPages, Prompter &prompter, QString userDataFolder,
-                           Parts parts, QWidget *dialogParent)
+                           const ContentPages &pages, QWidget *dialogParent)
     : data_(data), settingsPages_(settingsPages), prompter_(prompter), userDataFolder_(std::move(userDataFolder)),
-      parts_(parts), dialogParent_(dialogParent), statusIcons_(std::make_unique<StatusIconList>())
+      pages_(pages), dialogParent_(dialogParent), statusIcons_(std::make_unique<StatusIconList>())
 {
 }
 
@@ -45,19 +46,19 @@ void FieldEditors::fillChoices()
 
 void FieldEditors::buildCalibrationEditor()
 {
-    layouts::BuildCalibrationEditor(*parts_.calibrationPage->editor(), data_.CalibrationSettingsTable(),
+    layouts::BuildCalibrationEditor(*pages_.calibration->editor(), data_.CalibrationSettingsTable(),
                                     data_.connection().columnInfos(QStringLiteral("calibrationheader")), prompter_,
-                                    parts_.historyGrid);
+                                    pages_.historyGrid);
 }
 
 void FieldEditors::applyLayouts()
 {
     layouts::FieldLayoutTargets targets;
-    targets.overdueGrid = parts_.overdueGrid;
-    targets.findGageGrid = parts_.findGageGrid;
-    targets.checkInGrid = parts_.checkInGrid;
-    targets.historyGrid = parts_.historyGrid;
-    targets.gageEditor = parts_.editGagePage->editor();
+    targets.overdueGrid = pages_.overdueGrid;
+    targets.findGageGrid = pages_.findGageGrid;
+    targets.checkInGrid = pages_.checkInGrid;
+    targets.historyGrid = pages_.historyGrid;
+    targets.gageEditor = pages_.editGage->editor();
     targets.gageTable = &data_.gageTable();
     targets.gageColumns = &data_.gageFieldLayout();
     targets.calibrationColumns = &data_.CalibrationSettingsTable();
@@ -83,16 +84,16 @@ void FieldEditors::rebuild()
     applyLayouts();
 }
 
-void FieldEditors::connectFieldLists(PageController &pages)
+void FieldEditors::connectFieldLists(PageController &pageController)
 {
     const std::pair<FieldListEditor *, Dataset *> fieldLists[] = {
         {&settingsPages_.database().fieldList(), &data_.gageFieldLayout()},
         {&settingsPages_.calibration().fieldList(), &data_.CalibrationSettingsTable()}};
     for (const auto &[list, layout] : fieldLists) {
         // A pending edit of the list is posted before a row comes or goes.
-        const auto postPending = [&pages, layout = layout] {
-            pages.clearPostGuard();
-            pages.PostIfEditing(layout);
+        const auto postPending = [&pageController, layout = layout] {
+            pageController.clearPostGuard();
+            pageController.PostIfEditing(layout);
         };
         QObject::connect(list, &FieldListEditor::addRequested, dialogParent_, [this, layout = layout, postPending] {
             if (!data_.isConnected())

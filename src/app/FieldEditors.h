@@ -8,15 +8,13 @@ class QWidget;
 
 namespace calvora {
 
-class CalibrationPage;
-class DataGrid;
 class DataModule;
-class EditGagePage;
 class PageController;
 class IconChooserDialog;
 class Prompter;
 class SettingsPages;
 class StatusIconList;
+struct ContentPages;
 struct Settings;
 
 // What follows the field layout tables and the status list: the field names offered on
@@ -24,17 +22,8 @@ struct Settings;
 // the four grids, and the status icons.
 class FieldEditors {
 public:
-    struct Parts {
-        DataGrid *overdueGrid = nullptr;
-        DataGrid *findGageGrid = nullptr;
-        DataGrid *checkInGrid = nullptr;
-        DataGrid *historyGrid = nullptr;
-        EditGagePage *editGagePage = nullptr;
-        CalibrationPage *calibrationPage = nullptr;
-    };
-
     FieldEditors(DataModule &data, SettingsPages &settingsPages, Prompter &prompter, QString userDataFolder,
-                 Parts parts, QWidget *dialogParent);
+                 const ContentPages &pages, QWidget *dialogParent);
     ~FieldEditors();
 
     // The field names of the gage and calibration tables for the S/N display, the
@@ -51,14 +40,14 @@ public:
     void rebuild();
     // The Add and Delete buttons of the field lists on Settings - Database and
     // Settings - Calibration.
-    void connectFieldLists(PageController &pages);
+    void connectFieldLists(PageController &pageController);
 
 private:
     DataModule &data_;
     SettingsPages &settingsPages_;
     Prompter &prompter_;
     QString userDataFolder_;
-    Parts parts_;
+    const ContentPages &pages_;
     QWidget *dialogParent_;
     std::unique_ptr<StatusIconList> statusIcons_;
     std::unique_ptr<IconChooserDialog> iconDialog_;

@@ -5,19 +5,22 @@
 #include <QToolButton>
 
 #include "MainRibbon.h"
+#include "PageDatasets.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora {
 
-GridFilterCommands::GridFilterCommands(std::function<DataGrid *()> listInFront,
-                                       std::function<DataGrid *(int)> gridOfPage, QObject *parent)
-    : QObject(parent), listInFront_(std::move(listInFront)), gridOfPage_(std::move(gridOfPage))
+GridFilterCommands::GridFilterCommands(std::function<int()> pageInFront, std::function<DataGrid *(int)> gridOfPage,
+                                       QObject *parent)
+    : QObject(parent), pageInFront_(std::move(pageInFront)), gridOfPage_(std::move(gridOfPage))
 {
 }
 
 void GridFilterCommands::run(GridCommand command)
 {
-    DataGrid *g = listInFront_();
+    // Only the lists; the Calibration page's history grid has no Filter group.
+    const int page = pageInFront_();
+    DataGrid *g = isGageListPage(page) ? gridOfPage_(page) : nullptr;
     if (!g)
         return;
     switch (command) {

@@ -16,9 +16,9 @@ enum class GridCommand { FilterRow, FilterQuery, ClearFilter, ClearSorting, Show
 class GridFilterCommands : public QObject {
     Q_OBJECT
 public:
-    // `listInFront` gives the grid of the list page in front (nullptr when another page
-    // or the File menu is in front); `gridOfPage` the grid of a page.
-    GridFilterCommands(std::function<DataGrid *()> listInFront, std::function<DataGrid *(int)> gridOfPage,
+    // `pageInFront` gives the content page in front (-1 while the File menu covers it);
+    // `gridOfPage` the grid of a page.
+    GridFilterCommands(std::function<int()> pageInFront, std::function<DataGrid *(int)> gridOfPage,
                        QObject *parent = nullptr);
 
     void run(GridCommand command);
@@ -26,7 +26,7 @@ public:
     void connectControls(int page, const GridFilterControls &controls);
 
 private:
-    std::function<DataGrid *()> listInFront_;
+    std::function<int()> pageInFront_;
     std::function<DataGrid *(int)> gridOfPage_;
 };
 

@@ -60,7 +60,8 @@ GridFilterControls addFilterGroup(Ribbon &ribbon, int page, QWidget *menuParent)
 
 ReportButtons addReportButtons(RibbonGroup *group, const QString &namePrefix)
 {
-    return {addButton(group, namePrefix + QStringLiteral("Print"), QStringLiteral("Print"), QStyle::SP_DialogSaveButton),
+    return {addButton(group, namePrefix + QStringLiteral("Print"), QStringLiteral("Print"),
+                      QStyle::SP_DialogSaveButton),
             addButton(group, namePrefix + QStringLiteral("Preview"), QStringLiteral("Preview"),
                       QStyle::SP_FileDialogDetailedView)};
 }
@@ -98,7 +99,8 @@ FindGageRibbon buildFindGage(Ribbon &ribbon, QWidget *menuParent)
                            r.checkOutMenu);
     RibbonGroup *edit = ribbon.addGroup(PageFindGage, QStringLiteral("Edit"));
     r.deleteRow = addButton(edit, QStringLiteral("DeleteRow"), QStringLiteral("Delete Row"), QStyle::SP_TrashIcon);
-    r.editGrid = addButton(edit, QStringLiteral("EditGrid"), QStringLiteral("Edit Grid"), QStyle::SP_FileDialogListView);
+    r.editGrid = addButton(edit, QStringLiteral("EditGrid"), QStringLiteral("Edit Grid"),
+                           QStyle::SP_FileDialogListView);
     r.editGrid->setCheckable(true);
     r.editGage = addButton(edit, QStringLiteral("FindEditGage"), QStringLiteral("Edit Gage"),
                            QStyle::SP_FileDialogDetailedView);
@@ -123,7 +125,8 @@ EditGageRibbon buildEditGage(Ribbon &ribbon)
     r.saveChanges = addButton(edit, QStringLiteral("SaveChanges"), QStringLiteral("Save Changes"),
                               QStyle::SP_DialogSaveButton);
     RibbonGroup *navigation = ribbon.addGroup(PageEditGage, QStringLiteral("Navigation"));
-    r.forward = addButton(navigation, QStringLiteral("EditForward"), QStringLiteral("Forward"), QStyle::SP_ArrowForward);
+    r.forward = addButton(navigation, QStringLiteral("EditForward"), QStringLiteral("Forward"),
+                          QStyle::SP_ArrowForward);
     r.back = addButton(navigation, QStringLiteral("EditBack"), QStringLiteral("Back"), QStyle::SP_ArrowBack);
     r.navigation = navigation->addLabel(QStringLiteral("Gages"));
     return r;
@@ -147,8 +150,8 @@ CalibrationRibbon buildCalibration(Ribbon &ribbon)
     r.printLabel = addButton(r.labels, QStringLiteral("PrintLabel"), QStringLiteral("Print Label"),
                              QStyle::SP_DialogSaveButton);
     r.save = ribbon.addGroup(PageCalibration, QStringLiteral("Save"));
-    r.saveNewCalibration = addButton(r.save, QStringLiteral("SaveNewCalibration"), QStringLiteral("Save New Calibration"),
-                                     QStyle::SP_DialogSaveButton);
+    r.saveNewCalibration = addButton(r.save, QStringLiteral("SaveNewCalibration"),
+                                     QStringLiteral("Save New Calibration"), QStyle::SP_DialogSaveButton);
     return r;
 }
 

@@ -15,7 +15,8 @@
 #include "PageController.h"
 #include "Settings.h"
 #include "StartupSequence.h"
-#include "controllers/ListCommands.h"
+#include "WindowCommands.h"
+#include "pages/ContentPages.h"
 
 class QLabel;
 class QMenu;
@@ -96,9 +97,9 @@ public:
     DataModule &data() { return data_; }
     SecurityService *security() const;
     ScriptEngine *scriptEngine() const { return scriptEngine_.get(); }
-    ScanCommands *scanCommands() const { return scanCommands_.get(); }
-    CalibrationCommands *calibrationCommands() const { return calibrationCommands_.get(); }
-    ReportCommands *reportCommands() const { return reportCommands_.get(); }
+    ScanCommands *scanCommands() const { return commands_->scan.get(); }
+    CalibrationCommands *calibrationCommands() const { return commands_->calibration.get(); }
+    ReportCommands *reportCommands() const { return commands_->reports.get(); }
     QComboBox *customReportList() const { return buttons_.checkIn.customReports; }
     SecurityPage *securityPage() const;
     PageController &pages() { return *pages_; }
@@ -111,8 +112,8 @@ public:
     QString counterText() const;
     bool isFileMenuOpen() const;
     QString overdueCutoff() const { return overdueCutoff_; }
-    QMenu *findGagePopup() const { return findGagePopup_; }
-    QMenu *overduePopup() const { return overduePopup_; }
+    QMenu *findGagePopup() const;
+    QMenu *overduePopup() const;
     bool formShown() const { return formShown_; }
     QWidget *calibrationSaveGroup() const;
     QWidget *calibrationLabelsGroup() const;
@@ -120,13 +121,11 @@ public:
 
     // Commands.
     void runGridCommand(GridCommand command);
-    void toggleEditGrid();
     void openFileMenu();
     void closeFileMenu();
     bool saveAndClose();
     void openHelp(const QString &helpFile);
     void showAbout();
-    void editHighlightedGage();  // the Overdue and Find Gage "Edit Gage" buttons
     // What a successful login does once the window exists.
     void onLoginSucceeded();
 
@@ -175,16 +174,12 @@ private:
 
     void wireRibbon();
     void buildPages();
-    void buildPopups();
     void buildFileMenu();
     // The commands of the pages, once the ribbon, the pages, the pop-ups and the File
     // menu they use exist.
     void buildCommands();
-    void applySettingsToWindow();
-    void showColourLabel();
     TextControls textControls() const;
     void restoreGridLayouts();
-    int visibleListPage() const;
 
     StartupEnvironment env_;
     Prompter &prompter_;
@@ -194,20 +189,12 @@ private:
     Settings settings_;
     QString overdueCutoff_;
     QString loggedInUser_;
-    QString helpFile_;
     LoginView *loginView_ = nullptr;
     FirstAdministratorView *firstAdministratorView_ = nullptr;
     std::unique_ptr<LoginSession> login_;
 
     std::unique_ptr<ScriptEngine> scriptEngine_;
-    std::unique_ptr<ListCommands> listCommands_;
-    std::unique_ptr<EditGageCommands> editGageCommands_;
-    std::unique_ptr<CalibrationCommands> calibrationCommands_;
-    std::unique_ptr<LabelCommands> labelCommands_;
-    std::unique_ptr<ScanCommands> scanCommands_;
-    std::unique_ptr<SchemaCommands> schemaCommands_;
-    std::unique_ptr<reports::ReportPresenter> ownReportPresenter_;
-    std::unique_ptr<ReportCommands> reportCommands_;
+    std::unique_ptr<WindowCommands> commands_;
     std::unique_ptr<FieldEditors> fieldEditors_;
     std::unique_ptr<ColourLabels> colourLabels_;
     std::unique_ptr<QLockFile> runningMarker_;
@@ -217,26 +204,11 @@ private:
     Ribbon *ribbon_ = nullptr;
     RibbonButtons buttons_;
     QStackedWidget *central_ = nullptr;   // 0 the pages, 1 the File menu
-    QStackedWidget *content_ = nullptr;   // the five content pages
+    ContentPages content_;
     FileMenuView *fileMenu_ = nullptr;
     SettingsPages *settingsPages_ = nullptr;
     QLabel *counter_ = nullptr;
     GridFilterCommands *gridFilters_ = nullptr;
-    DataGrid *overdueGrid_ = nullptr;
-    DataGrid *findGrid_ = nullptr;
-    DataGrid *historyGrid_ = nullptr;
-    DataGrid *checkInGrid_ = nullptr;
-    ListPage *overduePage_ = nullptr;
-    ListPage *findGagePage_ = nullptr;
-    EditGagePage *editGagePage_ = nullptr;
-    CalibrationPage *calibrationPage_ = nullptr;
-    ListPage *checkInPage_ = nullptr;
-    QMenu *findGagePopup_ = nullptr;
-    QAction *findGageEditItem_ = nullptr;
-    QAction *editGridItem_ = nullptr;
-    QMenu *overduePopup_ = nullptr;
-    QAction *overdueEditItem_ = nullptr;
-    ListCommands::FindGagePopupItems findGageItems_;
     bool closing_ = false;
     bool formShown_ = false;
     bool loginArmed_ = false;

@@ -108,6 +108,20 @@ void PageController::PostIfEditing(Dataset *dataset)
     dataset->post();
 }
 
+void PageController::postPendingEdits(std::initializer_list<Dataset *> datasets, bool ignoreErrors)
+{
+    for (Dataset *dataset : datasets) {
+        postGuard_ = false;
+        try {
+            PostIfEditing(dataset);
+        } catch (const std::exception &) {
+            if (!ignoreErrors)
+                throw;
+        }
+    }
+    postGuard_ = false;
+}
+
 void PageController::RefreshGrid(int page, bool locate)
 {
     if (!data_.isConnected())

@@ -4,6 +4,8 @@
 #include <QToolButton>
 
 #include "MainRibbon.h"
+#include "WindowCommands.h"
+#include "pages/ContentPages.h"
 #include "app/settings/LabelsSettingsPage.h"
 #include "app/settings/SettingsPages.h"
 #include "calibration/TestPointGrid.h"
@@ -48,47 +50,59 @@ void enableWith(PermissionPolicy &p, const QString &permission, std::initializer
 void WirePermissions(PermissionPolicy &p, const PermissionTargets &t)
 {
     const RibbonButtons &b = *t.buttons;
+    const ListCommands::FindGagePopupItems &findItems = t.commands->list->findGageItems();
+    CalibrationCommands *calibration = t.commands->calibration.get();
+    EditGagePage *editGagePage = t.pages->editGage;
+    CalibrationPage *calibrationPage = t.pages->calibration;
+    DataGrid *findGageGrid = t.pages->findGageGrid;
+    DataGrid *historyGrid = t.pages->historyGrid;
+
     enableWith(p, kEditGage, {b.findGage.editGrid, b.findGage.editGage, b.overdue.editGage});
-    enableWith(p, kEditGage, {t.findGageEditGridItem, t.findGageEditItem, t.overdueEditItem});
+    enableWith(p, kEditGage, {findItems.editGrid, findItems.editGage, t.commands->list->overdueItems().editGage});
     // In-place editing of the Find Gage grid is on for a user who may edit gages, from
     // the login on, and off for everyone else; "Edit Grid" toggles it in between.
-    p.Register(kEditGage, [t, editGrid = b.findGage.editGrid](bool granted) {
-        t.findGageGrid->setEditable(granted);
+    QToolButton *editGrid = b.findGage.editGrid;
+    QAction *editGridItem = findItems.editGrid;
+    p.Register(kEditGage, [findGageGrid, editGrid, editGridItem](bool granted) {
+        findGageGrid->setEditable(granted);
         editGrid->setChecked(granted);
-        t.findGageEditGridItem->setChecked(granted);
+        editGridItem->setChecked(granted);
     });
     enableWith(p, kCalibrate, {b.calibration.saveNewCalibration});
-    p.RegisterDenialOnly(kEditHistory, [t] {
-        t.historyGrid->setEditable(false);
-        t.calibrationCommands->historyEditGrid()->setChecked(false);
+    p.RegisterDenialOnly(kEditHistory, [historyGrid, calibration] {
+        historyGrid->setEditable(false);
+        calibration->historyEditGrid()->setChecked(false);
     });
-    enableWith(p, kEditHistory, {t.calibrationCommands->historyDeleteRow(), t.calibrationCommands->historyEditGrid()});
+    enableWith(p, kEditHistory, {calibration->historyDeleteRow(), calibration->historyEditGrid()});
     t.settingsPages->registerPermissions(p);
 
     // The gage list commands.
     enableWith(p, kCheckIn, {b.checkIn.checkIn});
-    enableWith(p, kCheckIn, {t.findGageItems.checkIn});
-    enableWith(p, kCheckOut, {t.findGageItems.checkOut, t.findGageItems.outForCalibration});
-    enableWith(p, kEditGage, {t.findGageItems.permanentMachine});
+    enableWith(p, kCheckIn, {findItems.checkIn});
+    enableWith(p, kCheckOut, {findItems.checkOut, findItems.outForCalibration});
+    enableWith(p, kEditGage, {findItems.permanentMachine});
     enableWith(p, kDeleteGage, {b.findGage.deleteRow});
-    enableWith(p, kDeleteGage, {t.findGageItems.deleteRow});
-    p.Register(kEditGage, [t](bool granted) {
-        t.editGagePage->editor()->setReadOnly(!granted);
-        t.editGagePage->testPoints()->setEditable(granted);
-        t.calibrationCommands->setGageMemoEditable(granted);
+    enableWith(p, kDeleteGage, {findItems.deleteRow});
+    p.Register(kEditGage, [editGagePage, calibration](bool granted) {
+        editGagePage->editor()->setReadOnly(!granted);
+        editGagePage->testPoints()->setEditable(granted);
+        calibration->setGageMemoEditable(granted);
     });
-    p.Register(kCalibrate, [t](bool granted) {
-        t.calibrationPage->editor()->setReadOnly(!granted);
-        t.calibrationPage->testPoints()->setEditingAllowed(granted);
+    p.Register(kCalibrate, [calibrationPage](bool granted) {
+        calibrationPage->editor()->setReadOnly(!granted);
+        calibrationPage->testPoints()->setEditingAllowed(granted);
     });
     enableWith(p, kEditGage, {b.editGage.generateSerialNumber});
     enableWith(p, kAddNewGage, {b.editGage.copyToNewGage, b.editGage.addNewGage});
-    enableWith(p, kAddNewGage, {t.editGageCommands->testPointAddRow()});
-    enableWith(p, kDeleteGage, {t.editGageCommands->testPointDeleteRow()});
+    enableWith(p, kAddNewGage, {t.commands->editGage->testPointAddRow()});
+    enableWith(p, kDeleteGage, {t.commands->editGage->testPointDeleteRow()});
 
     // After each "Settings" application the Labels toolbar follows "Use Label Printer".
-    p.Register(QStringLiteral("Settings"), [t, labels = b.calibration.labels](bool) {
-        t.ribbon->setGroupVisible(labels, t.settingsPages->labels().usesLabelPrinter());
+    Ribbon *ribbon = t.ribbon;
+    RibbonGroup *labels = b.calibration.labels;
+    SettingsPages *settingsPages = t.settingsPages;
+    p.Register(QStringLiteral("Settings"), [ribbon, labels, settingsPages](bool) {
+        ribbon->setGroupVisible(labels, settingsPages->labels().usesLabelPrinter());
     });
 }
 

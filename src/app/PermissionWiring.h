@@ -1,38 +1,20 @@
 #pragma once
 
-#include "controllers/ListCommands.h"
-
-class QAction;
-
 namespace calvora {
 
-class CalibrationCommands;
-class CalibrationPage;
-class DataGrid;
-class EditGageCommands;
-class EditGagePage;
 class PermissionPolicy;
 class Ribbon;
 class SettingsPages;
+class WindowCommands;
+struct ContentPages;
 struct RibbonButtons;
 
-// The controls and commands of the window whose state follows the logged-in user's
-// permissions.
+// The parts of the window whose controls follow the logged-in user's permissions.
 struct PermissionTargets {
     Ribbon *ribbon = nullptr;
     const RibbonButtons *buttons = nullptr;
-    // The window's own items of the Find Gage and Overdue pop-ups, and those of the list
-    // commands.
-    QAction *findGageEditItem = nullptr;
-    QAction *findGageEditGridItem = nullptr;
-    QAction *overdueEditItem = nullptr;
-    ListCommands::FindGagePopupItems findGageItems;
-    DataGrid *findGageGrid = nullptr;
-    DataGrid *historyGrid = nullptr;
-    EditGagePage *editGagePage = nullptr;
-    CalibrationPage *calibrationPage = nullptr;
-    EditGageCommands *editGageCommands = nullptr;
-    CalibrationCommands *calibrationCommands = nullptr;
+    const ContentPages *pages = nullptr;
+    const WindowCommands *commands = nullptr;  // their pop-up items and editors
     SettingsPages *settingsPages = nullptr;
 };
 

@@ -10,20 +10,22 @@
 #include "layouts/ui/CalibrationEditor.h"
 #include "layouts/ui/GageEditor.h"
 #include "pages/CalibrationPage.h"
+#include "pages/ContentPages.h"
 #include "pages/EditGagePage.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora {
 
-WindowLayouts::WindowLayouts(QMainWindow &window, QString userDataFolder, Parts parts)
-    : window_(window), userDataFolder_(std::move(userDataFolder)), parts_(parts)
+WindowLayouts::WindowLayouts(QMainWindow &window, QString userDataFolder, const ContentPages &pages,
+                             ColourLabels &colourLabels)
+    : window_(window), userDataFolder_(std::move(userDataFolder)), pages_(pages), colourLabels_(colourLabels)
 {
 }
 
 DataGrid *WindowLayouts::gridOfFile(int n) const
 {
     // Layout files 1 to 4, in the order the files have always been numbered.
-    DataGrid *const grids[] = {parts_.findGageGrid, parts_.overdueGrid, parts_.historyGrid, parts_.checkInGrid};
+    DataGrid *const grids[] = {pages_.findGageGrid, pages_.overdueGrid, pages_.historyGrid, pages_.checkInGrid};
     return grids[n - 1];
 }
 
@@ -37,14 +39,19 @@ void WindowLayouts::restoreGridLayouts(const QString &user)
     for (int n = 1; n <= kLayoutFileCount; ++n)
         if (const auto blob = RestoreGridLayout(userDataFolder_, user, n))
             gridOfFile(n)->restoreLayout(*blob);
-    if (parts_.colourLabels)
-        parts_.colourLabels->placeColumnFirst();
+    colourLabels_.placeColumnFirst();
 }
 
 void WindowLayouts::storeGridLayouts(const QString &user)
 {
     for (int n = 1; n <= kLayoutFileCount; ++n)
         StoreGridLayout(userDataFolder_, user, n, gridOfFile(n)->saveLayout());
+}
+
+void WindowLayouts::loadWindow(const QString &user)
+{
+    loadWindowSize(user);
+    loadSplitters(user);
 }
 
 void WindowLayouts::loadWindowSize(const QString &user)
@@ -79,8 +86,8 @@ void WindowLayouts::applyWantedOuterSize()
 void WindowLayouts::loadSplitters(const QString &user)
 {
     const SplitterPositions p = LoadSplitters(userDataFolder_, user, screenArea());
-    EditGagePage &editGage = *parts_.editGagePage;
-    CalibrationPage &calibration = *parts_.calibrationPage;
+    EditGagePage &editGage = *pages_.editGage;
+    CalibrationPage &calibration = *pages_.calibration;
     editGage.position()->setPosition(p.editGageSplitter);
     calibration.dataPosition()->setPosition(p.calDataSplitter);
     calibration.historyPosition()->setPosition(p.calHistorySplitter);
@@ -90,8 +97,8 @@ void WindowLayouts::loadSplitters(const QString &user)
 
 void WindowLayouts::saveWindowLayout(const QString &user)
 {
-    const EditGagePage &editGage = *parts_.editGagePage;
-    const CalibrationPage &calibration = *parts_.calibrationPage;
+    const EditGagePage &editGage = *pages_.editGage;
+    const CalibrationPage &calibration = *pages_.calibration;
     WindowLayout layout;
     layout.windowMax = window_.isMaximized();
     layout.windowWidth = window_.frameGeometry().width();

@@ -7,10 +7,9 @@ class QMainWindow;
 
 namespace calvora {
 
-class CalibrationPage;
 class ColourLabels;
 class DataGrid;
-class EditGagePage;
+struct ContentPages;
 
 // What the main window keeps per user between runs: its size, the splitter positions
 // and caption widths of the Edit Gage and Calibration pages, and the layouts of the four
@@ -18,22 +17,14 @@ class EditGagePage;
 // of nobody in particular (before a login, or without security).
 class WindowLayouts {
 public:
-    struct Parts {
-        DataGrid *findGageGrid = nullptr;
-        DataGrid *overdueGrid = nullptr;
-        DataGrid *historyGrid = nullptr;
-        DataGrid *checkInGrid = nullptr;
-        EditGagePage *editGagePage = nullptr;
-        CalibrationPage *calibrationPage = nullptr;
-        ColourLabels *colourLabels = nullptr;  // its column stays the Find Gage grid's first
-    };
-
-    WindowLayouts(QMainWindow &window, QString userDataFolder, Parts parts);
+    // The colour labels' column stays the Find Gage grid's first when a layout is
+    // restored.
+    WindowLayouts(QMainWindow &window, QString userDataFolder, const ContentPages &pages, ColourLabels &colourLabels);
 
     void restoreGridLayouts(const QString &user);
     void storeGridLayouts(const QString &user);
-    void loadWindowSize(const QString &user);
-    void loadSplitters(const QString &user);
+    // The window's size and its pages' splitters and caption widths.
+    void loadWindow(const QString &user);
     void saveWindowLayout(const QString &user);
 
     // The window moved or got a new size: the loaded size is set again once the window
@@ -41,6 +32,8 @@ public:
     void applyWantedOuterSize();
 
 private:
+    void loadWindowSize(const QString &user);
+    void loadSplitters(const QString &user);
     DataGrid *gridOfFile(int n) const;
     QSize screenArea() const;
 
@@ -50,7 +43,8 @@ private:
 
     QMainWindow &window_;
     QString userDataFolder_;
-    Parts parts_;
+    const ContentPages &pages_;
+    ColourLabels &colourLabels_;
     QSize wantedOuterSize_;  // the loaded outer size until the frame is known
 };
 

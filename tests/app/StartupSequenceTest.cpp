@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Startup, ::testing::ValuesIn(kCases),
 
 TEST(StartupLoginFailure, NamesTheErrorAndSaysTheProgramEnds)
 {
-    const StartupCase c{.name = "LoginFailure", .login = Login::CannotBeRecorded, .programGoesOn = false, .steps = "", .shown = ""};
+    const StartupCase c{
+        .name = "LoginFailure", .login = Login::CannotBeRecorded, .programGoesOn = false, .steps = "", .shown = ""};
     RecordingHost host(c);
     test::FakePrompter prompter;
     StartupSequence(host, prompter).run();

@@ -82,14 +82,27 @@ void ListCommands::fillCheckOutMenu(QMenu *menu, const StatusIconList &statusIco
     });
 }
 
-ListCommands::FindGagePopupItems ListCommands::addFindGagePopupItems(QMenu *popup)
+void ListCommands::buildPopups(QWidget *menuParent)
 {
-    FindGagePopupItems items;
-    QAction *first = popup->actions().value(0);
-    items.deleteRow = new QAction(QStringLiteral("Delete Row"), popup);
-    items.deleteRow->setObjectName(QStringLiteral("FindPopupDeleteRow"));
-    popup->insertAction(first, items.deleteRow);
+    findGagePopup_ = new QMenu(menuParent);
+    overduePopup_ = new QMenu(menuParent);
+    addFindGagePopupItems();
+    addOverduePopupItems();
+}
+
+void ListCommands::addFindGagePopupItems()
+{
+    QMenu *popup = findGagePopup_;
+    FindGagePopupItems &items = findGageItems_;
+    items.deleteRow = addItem(popup, QStringLiteral("Delete Row"), QStringLiteral("FindPopupDeleteRow"));
     connect(items.deleteRow, &QAction::triggered, this, [this] { deleteCurrentGageRow(); });
+    items.editGage = addItem(popup, QStringLiteral("Edit Gage"), QStringLiteral("FindPopupEditGage"));
+    connect(items.editGage, &QAction::triggered, this, [this] { editHighlightedGage(); });
+    items.editGrid = addItem(popup, QStringLiteral("Edit Grid"), QStringLiteral("FindPopupEditGrid"));
+    items.editGrid->setCheckable(true);
+    connect(items.editGrid, &QAction::triggered, this, [this] { toggleEditGrid(); });
+    items.refreshGrid = popup->addAction(QStringLiteral("Refresh Grid"));
+    connect(items.refreshGrid, &QAction::triggered, this, [this] { pages_.RefreshGrid(PageFindGage, false); });
     items.checkOut = addItem(popup, QStringLiteral("Check Out"), QStringLiteral("FindPopupCheckOut"));
     connect(items.checkOut, &QAction::triggered, this,
             [this] { status_->CheckOutFromGrid(GageStatusService::Grid::FindGage, SelectedGageIds(*grids_.findGage)); });
@@ -98,7 +111,8 @@ ListCommands::FindGagePopupItems ListCommands::addFindGagePopupItems(QMenu *popu
     connect(items.outForCalibration, &QAction::triggered, this, [this] {
         status_->OutForCalibrationFromGrid(GageStatusService::Grid::FindGage, SelectedGageIds(*grids_.findGage));
     });
-    items.permanentMachine = addItem(popup, QStringLiteral("Permanent Machine"), QStringLiteral("FindPopupPermanentMachine"));
+    items.permanentMachine =
+        addItem(popup, QStringLiteral("Permanent Machine"), QStringLiteral("FindPopupPermanentMachine"));
     items.permanentMachine->setVisible(false);
     connect(items.permanentMachine, &QAction::triggered, this,
             [this] { status_->MarkPermanentMachine(SelectedGageIds(*grids_.findGage)); });
@@ -108,23 +122,76 @@ ListCommands::FindGagePopupItems ListCommands::addFindGagePopupItems(QMenu *popu
     connect(items.checkIn, &QAction::triggered, this, [this] { status_->CheckInCurrent(); });
     items.runHyperlink = addItem(popup, QStringLiteral("Run Hyperlink"), QStringLiteral("FindPopupRunHyperlink"));
     connect(items.runHyperlink, &QAction::triggered, this, [this] { runHyperlink(grids_.findGage); });
+    connect(popup, &QMenu::aboutToShow, this,
+            [this] { findGageItems_.editGrid->setChecked(grids_.findGage->isEditable()); });
     popupOn(grids_.findGage, popup);
-    return items;
 }
 
-void ListCommands::addOverduePopupItems(QMenu *popup)
+void ListCommands::addOverduePopupItems()
 {
-    connect(addItem(popup, QStringLiteral("Picture"), QStringLiteral("OverduePopupPicture")), &QAction::triggered, this,
-            [this] { showFirstPicture(grids_.overdue); });
-    connect(addItem(popup, QStringLiteral("Run Hyperlink"), QStringLiteral("OverduePopupRunHyperlink")),
-            &QAction::triggered, this, [this] { runHyperlink(grids_.overdue); });
-    connect(addItem(popup, QStringLiteral("Check Out"), QStringLiteral("OverduePopupCheckOut")), &QAction::triggered,
-            this, [this] { status_->CheckOutFromGrid(GageStatusService::Grid::Overdue, SelectedGageIds(*grids_.overdue)); });
-    connect(addItem(popup, QStringLiteral("Out for Calibration"), QStringLiteral("OverduePopupOutForCalibration")),
-            &QAction::triggered, this, [this] {
-                status_->OutForCalibrationFromGrid(GageStatusService::Grid::Overdue, SelectedGageIds(*grids_.overdue));
-            });
+    QMenu *popup = overduePopup_;
+    OverduePopupItems &items = overdueItems_;
+    items.editGage = addItem(popup, QStringLiteral("Edit Gage"), QStringLiteral("OverduePopupEditGage"));
+    connect(items.editGage, &QAction::triggered, this, [this] { editHighlightedGage(); });
+    items.refreshGrid = popup->addAction(QStringLiteral("Refresh Grid"));
+    connect(items.refreshGrid, &QAction::triggered, this, [this] { pages_.RefreshGrid(PageOverdue, false); });
+    items.calibration = popup->addAction(QStringLiteral("Calibration"));
+    connect(items.calibration, &QAction::triggered, this, [this] { status_->Recalibrate(); });
+    items.picture = addItem(popup, QStringLiteral("Picture"), QStringLiteral("OverduePopupPicture"));
+    connect(items.picture, &QAction::triggered, this, [this] { showFirstPicture(grids_.overdue); });
+    items.runHyperlink = addItem(popup, QStringLiteral("Run Hyperlink"), QStringLiteral("OverduePopupRunHyperlink"));
+    connect(items.runHyperlink, &QAction::triggered, this, [this] { runHyperlink(grids_.overdue); });
+    items.checkOut = addItem(popup, QStringLiteral("Check Out"), QStringLiteral("OverduePopupCheckOut"));
+    connect(items.checkOut, &QAction::triggered, this,
+            [this] { status_->CheckOutFromGrid(GageStatusService::Grid::Overdue, SelectedGageIds(*grids_.overdue)); });
+    items.outForCalibration =
+        addItem(popup, QStringLiteral("Out for Calibration"), QStringLiteral("OverduePopupOutForCalibration"));
+    connect(items.outForCalibration, &QAction::triggered, this, [this] {
+        status_->OutForCalibrationFromGrid(GageStatusService::Grid::Overdue, SelectedGageIds(*grids_.overdue));
+    });
     popupOn(grids_.overdue, popup);
+}
+
+void ListCommands::connectEditGageButton(QToolButton *button)
+{
+    connect(button, &QToolButton::clicked, this, [this] { editHighlightedGage(); });
+}
+
+void ListCommands::connectEditGridButton(QToolButton *button)
+{
+    editGridButton_ = button;
+    connect(button, &QToolButton::clicked, this, [this] { toggleEditGrid(); });
+}
+
+void ListCommands::connectRecalibrateButton(QToolButton *button)
+{
+    connect(button, &QToolButton::clicked, this, [this] { status_->Recalibrate(); });
+}
+
+void ListCommands::toggleEditGrid()
+{
+    DataGrid *grid = grids_.findGage;
+    const bool on = !grid->isEditable();
+    grid->setEditable(on);
+    if (editGridButton_)
+        editGridButton_->setChecked(on);
+    findGageItems_.editGrid->setChecked(on);
+    Dataset &gages = data_.gageTable();
+    if (!on && data_.isConnected() && !gages.isEmpty()) {
+        // Commit what was typed into the grid.
+        gages.edit();
+        gages.post();
+    }
+}
+
+void ListCommands::editHighlightedGage()
+{
+    if (!data_.isConnected())
+        return;
+    Dataset *source = pages_.CurrentPage() == PageOverdue ? &data_.OverdueTable() : nullptr;
+    if (source && !source->isEmpty())
+        data_.gageTable().locate(QStringLiteral("gage_id"), source->value(QStringLiteral("gage_id")));
+    pages_.ShowPage(PageEditGage);
 }
 
 void ListCommands::connectCheckOutButton(QToolButton *button)
