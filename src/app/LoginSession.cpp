@@ -22,6 +22,16 @@ LoginSession::~LoginSession()
     delete page_;
 }
 
+void LoginSession::logOutOnClose()
+{
+    if (!security_->isLoggedIn())
+        return;
+    try {
+        security_->Logout();
+    } catch (const std::exception &) {
+    }
+}
+
 void LoginSession::startWithoutLogin()
 {
     ApplyOnEveryLogin(*security_, *policy_);

@@ -39,6 +39,9 @@ public:
     LoginController *controller() const { return controller_.get(); }
     SecurityPage *page() const { return page_; }
 
+    // Logs the user out as the window closes; an error here must not keep it open.
+    void logOutOnClose();
+
     // Without login dialogs (some tests) nobody logs in: every policy applies as denied.
     void startWithoutLogin();
     // Puts the security page into the File menu and runs the start-up login. False when

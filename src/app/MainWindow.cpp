@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -34,15 +33,12 @@
 #include "controllers/ListCommands.h"
 #include "controllers/ReportCommands.h"
 #include "controllers/ScanCommands.h"
-#include "db/DatasetModel.h"
 #include "db/DateNumber.h"
 #include "gages/Overdue.h"
 #include "pages/CalibrationPage.h"
-#include "pages/EditGagePage.h"
 #include "pages/ContentPages.h"
 #include "pages/ListPage.h"
 #include "security/LoginController.h"
-#include "security/SecurityService.h"
 #include "ui/Clock.h"
 #include "ui/Prompter.h"
 #include "ui/Ribbon.h"
@@ -441,12 +437,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     layouts_->storeGridLayouts(loggedInUser_);
     data_.closeAll();
     layouts_->saveWindowLayout(loggedInUser_);
-    if (login_ && login_->security().isLoggedIn()) {
-        try {
-            login_->security().Logout();
-        } catch (const std::exception &) {
-        }
-    }
+    if (login_)
+        login_->logOutOnClose();
     scriptEngine_.reset();
 }
 

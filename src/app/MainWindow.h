@@ -2,8 +2,6 @@
 
 #include <QLockFile>
 #include <QMainWindow>
-#include <QPointer>
-#include <functional>
 #include <memory>
 
 #include "ApplyTexts.h"
@@ -21,7 +19,6 @@
 class QLabel;
 class QMenu;
 class QStackedWidget;
-class QAction;
 class QComboBox;
 
 namespace calvora {
@@ -35,15 +32,9 @@ class LoginView;
 class SecurityPage;
 class SecurityService;
 class SettingsPages;
-class CalibrationPage;
-class EditGagePage;
-class ListPage;
 class ScriptEngine;
-class EditGageCommands;
 class CalibrationCommands;
-class LabelCommands;
 class ScanCommands;
-class SchemaCommands;
 class ReportCommands;
 class Prompter;
 class Ribbon;
@@ -71,9 +62,9 @@ struct StartupEnvironment {
 };
 
 // The main window: ribbon with five pages, the list grids, the status bar counter and
-// the File menu. It builds its parts and wires them to the commands; its creation runs
-// the start-up sequence, closing it the close sequence. Every button calls a public
-// function that tests call as well.
+// the File menu. It builds its parts (MainRibbon, ContentPages, the File menu,
+// WindowCommands) and wires them together; create() runs the start-up sequence with
+// the window as its host, closing the window runs the close sequence.
 class MainWindow : public QMainWindow, public PageHost, public GageScriptHost, private StartupHost {
     Q_OBJECT
 public:
@@ -175,8 +166,8 @@ private:
     void wireRibbon();
     void buildPages();
     void buildFileMenu();
-    // The commands of the pages, once the ribbon, the pages, the pop-ups and the File
-    // menu they use exist.
+    // The commands of the pages, once the ribbon, the pages and the File menu they use
+    // exist.
     void buildCommands();
     TextControls textControls() const;
     void restoreGridLayouts();
