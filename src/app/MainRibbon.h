@@ -2,8 +2,8 @@
 // The groups and buttons of the main window's five ribbon pages. Building the ribbon
 // hands back every control it made, typed and named by its role, so that the window
 // wires, translates and guards them without searching for object names. The object
-// names stay on the controls: scripts of the tests and the accessibility check find
-// them by those names.
+// names stay on the controls: the window tests and the accessibility check find them
+// by those names.
 
 class QAction;
 class QComboBox;
