@@ -116,7 +116,7 @@ void BM_LoadCalibrationPage(benchmark::State &state)
         qFatal("the main window did not start");
     window.show();
     window.ribbon()->setCurrentPage(PageCalibration);
-    if (!window.data().MasterTable().locate(QStringLiteral("gage_id"), kHistoryGage))
+    if (!window.data().gageTable().locate(QStringLiteral("gage_id"), kHistoryGage))
         qFatal("no gage %d", kHistoryGage);
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -138,7 +138,7 @@ void BM_SaveCalibrationInWindow(benchmark::State &state)
     if (!window.create())
         qFatal("the main window did not start");
     window.show();
-    if (!window.data().MasterTable().locate(QStringLiteral("gage_id"), kSavedGage))
+    if (!window.data().gageTable().locate(QStringLiteral("gage_id"), kSavedGage))
         qFatal("no gage %d", kSavedGage);
     window.ribbon()->setCurrentPage(PageCalibration);
     QCoreApplication::processEvents();

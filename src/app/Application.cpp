@@ -32,6 +32,22 @@ bool Application::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+std::unique_ptr<QLockFile> MarkProgramRunning(const QString &runtimeFolder)
+{
+    if (runtimeFolder.isEmpty())
+        return nullptr;
+    auto marker = std::make_unique<QLockFile>(runtimeFolder + QStringLiteral("/CalvoraMutex.lock"));
+    marker->setStaleLockTime(0);
+    marker->tryLock(0);
+    return marker;
+}
+
+void ReportProgramError(const QString &message)
+{
+    if (auto *app = qobject_cast<Application *>(QCoreApplication::instance()))
+        app->reportError(message);
+}
+
 void Application::reportError(const QString &message)
 {
     if (reporter_) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <QLockFile>
 #include <functional>
+#include <memory>
 
 namespace calvora {
 
@@ -22,5 +24,13 @@ public:
 private:
     std::function<void(const QString &)> reporter_;
 };
+
+// A marker in the runtime folder that the program runs; a second copy still starts
+// normally. Null without a runtime folder.
+std::unique_ptr<QLockFile> MarkProgramRunning(const QString &runtimeFolder);
+
+// Hands an error to the running Application's error reporter; without one (programs
+// and tests on a plain QApplication) the error is dropped.
+void ReportProgramError(const QString &message);
 
 }  // namespace calvora

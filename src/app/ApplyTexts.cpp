@@ -7,9 +7,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 #include "FileMenuView.h"
+#include "MainRibbon.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/FieldListEditor.h"
@@ -24,41 +26,14 @@ namespace calvora {
 
 namespace {
 
-// Controls found by object name under the main window. A name that is missing (a page
-// this build does not have yet) is passed over.
+// Controls of the settings pages, found by object name under the main window. A name
+// that is missing is passed over.
 struct NamedControls {
     const char *key;
     std::initializer_list<const char *> names;
 };
 
 const NamedControls kNamedControls[] = {
-    // Main window pages.
-    {"T_EDIT_GAGE", {"OverdueEditGage", "FindEditGage"}},
-    {"T_CHECK_IN", {"CheckIn"}},
-    {"T_PREVIEW", {"OverdueReportPreview", "GageReportPreview", "CalibrationReportPreview", "CheckOutReportPreview",
-                   "CustomReportPreview"}},
-    {"T_PRINT", {"OverdueReportPrint", "GageReportPrint", "CalibrationReportPrint", "CheckOutReportPrint",
-                 "CustomReportPrint"}},
-    {"T_CLEAR_FILTER", {"ClearFilter0", "ClearFilter1", "ClearFilter4", "FilterMenuClearFilter"}},
-    {"T_CLEAR_GROUPS", {"ClearGroups0", "ClearGroups1", "ClearGroups4"}},
-    {"T_RECALIBRATE_GAGE", {"RecalibrateGage"}},
-    {"T_REFRESH_GRID", {"RefreshGrid0", "RefreshGrid1", "RefreshGrid4"}},
-    {"T_EDIT_GRID", {"EditGrid"}},
-    {"T_DELETE_ROW", {"DeleteRow"}},
-    {"T_SHOW_PICTURE", {"ShowPicture"}},
-    {"T_GENERATE_SERIAL_NUMBER", {"GenerateSN"}},
-    {"T_COPY_TO_NEW_GAGE", {"CopyToNewGage"}},
-    {"T_ADD_NEW_GAGE", {"AddNewGage"}},
-    {"T_CANCEL_CHANGES", {"CancelChanges"}},
-    {"T_SAVE_CHANGES", {"SaveChanges"}},
-    {"T_FORWARD", {"EditForward", "CalibrationForward"}},
-    {"T_BACK", {"EditBack", "CalibrationBack"}},
-    {"T_SINGLE", {"PrintSingle"}},
-    {"T_HISTORY", {"PrintHistory"}},
-    {"T_SAVE_NEW_CALIBRATION", {"SaveNewCalibration"}},
-    {"T_GAGES_CHECKED_OUT", {"ListPage4"}},
-    {"T_OVERDUE_FOR_CALIBRATION", {"ListPage0"}},
-    {"T_PRINT_LABEL", {"PrintLabel"}},
     // Settings - Database and Calibration.
     {"T_ADD_ITEM", {"AddItemButton"}},
     {"T_DELETE_ITEM", {"DeleteItemButton"}},
@@ -157,6 +132,49 @@ void setCaption(QObject *control, const QString &text)
         widget->setAccessibleName(text);
 }
 
+// The ribbon's controls and the list frames, by key.
+void applyToWindow(const TextControls &c, const UiTexts &texts)
+{
+    const auto caption = [&texts](const char *key, std::initializer_list<QObject *> controls) {
+        for (QObject *control : controls)
+            setCaption(control, texts.text(key));
+    };
+    const RibbonButtons &b = *c.buttons;
+    const OverdueRibbon &overdue = b.overdue;
+    const FindGageRibbon &find = b.findGage;
+    const EditGageRibbon &edit = b.editGage;
+    const CalibrationRibbon &calibration = b.calibration;
+    const CheckInRibbon &checkIn = b.checkIn;
+    caption("T_EDIT_GAGE", {overdue.editGage, find.editGage});
+    caption("T_CHECK_IN", {checkIn.checkIn});
+    caption("T_PREVIEW", {overdue.report.preview, find.report.preview, calibration.report.preview,
+                          checkIn.report.preview, checkIn.customReport.preview});
+    caption("T_PRINT", {overdue.report.print, find.report.print, calibration.report.print, checkIn.report.print,
+                        checkIn.customReport.print});
+    caption("T_CLEAR_FILTER", {overdue.filter.clearFilter, find.filter.clearFilter, checkIn.filter.clearFilter,
+                               overdue.filter.clearFilterItem, find.filter.clearFilterItem,
+                               checkIn.filter.clearFilterItem});
+    caption("T_CLEAR_GROUPS", {overdue.filter.clearGroups, find.filter.clearGroups, checkIn.filter.clearGroups});
+    caption("T_RECALIBRATE_GAGE", {overdue.recalibrateGage});
+    caption("T_REFRESH_GRID", {overdue.refreshGrid, find.refreshGrid, checkIn.refreshGrid});
+    caption("T_EDIT_GRID", {find.editGrid});
+    caption("T_DELETE_ROW", {find.deleteRow});
+    caption("T_SHOW_PICTURE", {find.showPicture});
+    caption("T_GENERATE_SERIAL_NUMBER", {edit.generateSerialNumber});
+    caption("T_COPY_TO_NEW_GAGE", {edit.copyToNewGage});
+    caption("T_ADD_NEW_GAGE", {edit.addNewGage});
+    caption("T_CANCEL_CHANGES", {edit.cancelChanges});
+    caption("T_SAVE_CHANGES", {edit.saveChanges});
+    caption("T_FORWARD", {edit.forward, calibration.forward});
+    caption("T_BACK", {edit.back, calibration.back});
+    caption("T_SINGLE", {calibration.printSingle});
+    caption("T_HISTORY", {calibration.printHistory});
+    caption("T_SAVE_NEW_CALIBRATION", {calibration.saveNewCalibration});
+    caption("T_GAGES_CHECKED_OUT", {c.checkInFrame});
+    caption("T_OVERDUE_FOR_CALIBRATION", {c.overdueFrame});
+    caption("T_PRINT_LABEL", {calibration.printLabel});
+}
+
 void applyToFileMenu(FileMenuView &menu, const UiTexts &texts)
 {
     QListWidget *list = menu.itemList();
@@ -215,6 +233,8 @@ void ApplyTexts(const TextControls &controls, const UiTexts &texts)
         for (int page = 0; page < int(std::size(tabs)); ++page)
             controls.ribbon->setPageCaption(page, texts.text(tabs[page]));
     }
+    if (controls.buttons)
+        applyToWindow(controls, texts);
     if (controls.window)
         for (const NamedControls &named : kNamedControls)
             for (const char *name : named.names)

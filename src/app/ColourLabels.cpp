@@ -1,5 +1,7 @@
 #include "ColourLabels.h"
 
+#include "db/Dataset.h"
+
 #include <QBrush>
 #include <QLabel>
 
@@ -78,6 +80,15 @@ void ColourLabels::showOnPatch(QLabel &patch, const QVariant &dueDate, const QVa
     const std::optional<ColourLabel> label = PatchColourLabel(*scheme_, dueDate, frequency, clock_.today());
     if (label)
         PaintColourPatch(patch, label->colour, label->monthText);
+}
+
+void ColourLabels::showGageOnPatch(QLabel &patch, const Dataset &gages) const
+{
+    const auto valueOf = [&gages](const char *field) {
+        const QString name = QString::fromLatin1(field);
+        return gages.isEmpty() || !gages.hasField(name) ? QVariant() : gages.value(name);
+    };
+    showOnPatch(patch, valueOf("duedate"), valueOf("frequency"));
 }
 
 void PaintColourPatch(QLabel &patch, const QColor &colour, const QString &month)

@@ -15,6 +15,7 @@ namespace calvora {
 
 class Clock;
 class DataGrid;
+class Dataset;
 struct Settings;
 
 inline constexpr auto kLabelColumnName = "FindGageLabelColor";
@@ -45,6 +46,8 @@ public:
     // `dueDate` with interval `frequency`; a gage due in a year before the cycle starts
     // leaves the patch as it is.
     void showOnPatch(QLabel &patch, const QVariant &dueDate, const QVariant &frequency) const;
+    // The same for the current gage of `gages`; no gage counts as not due.
+    void showGageOnPatch(QLabel &patch, const Dataset &gages) const;
 
 private:
     const Clock &clock_;

@@ -1,19 +1,22 @@
 #include "DataModule.h"
 
+#include "db/DatabaseError.h"
+#include "db/Schema.h"
 #include "gages/Overdue.h"
+#include "settings/Settings.h"
 
 namespace calvora {
 
 DataModule::DataModule(QObject *parent) : QObject(parent)
 {
-    master_ = make(QStringLiteral("gagemaster"));
+    gages_ = make(QStringLiteral("gagemaster"));
     overdue_ = make(QStringLiteral("gagemaster"));
-    gageLog_ = make(QStringLiteral("gagemaster"));
-    gageLog_->setFilter(QLatin1String(kCheckedOutFilter));
-    gageSettings_ = make(QStringLiteral("gagecolumns"));
-    gageSettings_->setOrder(QStringLiteral("Order"));
+    checkedOut_ = make(QStringLiteral("gagemaster"));
+    checkedOut_->setFilter(QLatin1String(kCheckedOutFilter));
+    gageFieldLayout_ = make(QStringLiteral("gagecolumns"));
+    gageFieldLayout_->setOrder(QStringLiteral("Order"));
     testPoints_ = make(QStringLiteral("testpoints"));
-    testPoints_->setMaster(master_.get(), QStringLiteral("gage_id"), QStringLiteral("gage_id"));
+    testPoints_->setMaster(gages_.get(), QStringLiteral("gage_id"), QStringLiteral("gage_id"));
     // In the order they were added: results are entered and listed in that order.
     testPoints_->setOrder(QStringLiteral("gage_id;testpoint_id"));
     calibrationSettings_ = make(QStringLiteral("calibrationcolumns"));
@@ -58,6 +61,16 @@ std::unique_ptr<Dataset> DataModule::make(const QString &table)
     return ds;
 }
 
+ConnectResult DataModule::connect(const Settings &settings, const QString &userDataFolder)
+{
+    ConnectionSettings cs;
+    cs.databaseType = settings.databaseType == DatabaseType::Access ? 0 : 1;
+    cs.databaseFile = settings.dataBase;
+    cs.dsnFile = settings.dsnFile;
+    cs.userDataFolder = userDataFolder;
+    return connection_.ConnectGageDatabase(cs);
+}
+
 void DataModule::setCalibrationHeaderGage(const QVariant &gageId)
 {
     // The gage id is bound, never pasted into the statement.
@@ -71,20 +84,49 @@ void DataModule::openAll()
 {
     // The three gage lists share one read of the gage table; each list reads anew only
     // when it is reopened itself.
-    master_->open();
-    overdue_->openSharing(*master_);
-    gageLog_->openSharing(*master_);
-    for (Dataset *ds : {gageSettings_.get(), testPoints_.get(),
+    gages_->open();
+    overdue_->openSharing(*gages_);
+    checkedOut_->openSharing(*gages_);
+    for (Dataset *ds : {gageFieldLayout_.get(), testPoints_.get(),
                         calibrationSettings_.get(), testPointResults_.get(), calibrationHeader_.get(), groups_.get(),
                         users_.get(), permissions_.get(), groupMembers_.get(), groupAccess_.get(), userAccess_.get()})
         ds->open();
 }
 
+namespace {
+
+QString incompleteSchemaMessage(GageConnection &connection, const SchemaCheck &check)
+{
+    const QString where = connection.databaseType() == 0 ? connection.databaseFile() : connection.connectionString();
+    QString text = QStringLiteral("The database %1 is not a complete Calvora database.").arg(where);
+    if (!check.missingTables.isEmpty())
+        text += QStringLiteral("\nMissing tables: ") + check.missingTables.join(QStringLiteral(", "));
+    if (!check.missingColumns.isEmpty())
+        text += QStringLiteral("\nMissing columns: ") + check.missingColumns.join(QStringLiteral(", "));
+    return text
+        + QStringLiteral("\nChoose another database in Settings - Database, or restore the database from a backup.");
+}
+
+}  // namespace
+
+void DataModule::openForPages(const QString &overdueCutoff)
+{
+    const SchemaCheck check = CheckGageSchema(connection_);
+    if (!check.ok())
+        throw DatabaseError(incompleteSchemaMessage(connection_, check));
+    ApplyOverdueFilter(*overdue_, overdueCutoff, connection_.databaseType() != 0);
+    openAll();
+    calibrationHeader_->first();
+    gages_->first();
+    overdue_->first();
+}
+
 void DataModule::closeAll()
 {
-    for (Dataset *ds : {master_.get(), overdue_.get(), calibrationHeader_.get(), gageLog_.get(), gageSettings_.get(),
-                        testPoints_.get(), testPointResults_.get(), calibrationSettings_.get(), groups_.get(),
-                        users_.get(), permissions_.get(), groupMembers_.get(), groupAccess_.get(), userAccess_.get()})
+    for (Dataset *ds : {gages_.get(), overdue_.get(), calibrationHeader_.get(), checkedOut_.get(),
+                        gageFieldLayout_.get(), testPoints_.get(), testPointResults_.get(), calibrationSettings_.get(),
+                        groups_.get(), users_.get(), permissions_.get(), groupMembers_.get(), groupAccess_.get(),
+                        userAccess_.get()})
         if (ds)
             ds->close();
     connection_.close();

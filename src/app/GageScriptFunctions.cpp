@@ -248,7 +248,7 @@ GageConnection &GageScriptFunctions::connection() const
 Dataset &GageScriptFunctions::gageTable() const
 {
     connection();
-    return context_.data->MasterTable();
+    return context_.data->gageTable();
 }
 
 Dataset &GageScriptFunctions::listTable(int page) const
@@ -256,8 +256,8 @@ Dataset &GageScriptFunctions::listTable(int page) const
     connection();
     switch (page) {
     case PageOverdue: return context_.data->OverdueTable();
-    case PageCheckIn: return context_.data->GageLogTable();
-    default: return context_.data->MasterTable();
+    case PageCheckIn: return context_.data->checkedOutTable();
+    default: return context_.data->gageTable();
     }
 }
 

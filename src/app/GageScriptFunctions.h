@@ -36,7 +36,7 @@ struct GageScriptContext {
 // outlives a run: ten numeric and ten string slots, the script query of select@$ and
 // the print list that collects PRINT output until clearprint@.
 //
-// The current gage row is the current row of the gage table (DataModule::MasterTable).
+// The current gage row is the current row of the gage table (DataModule::gageTable).
 // Field names given by a script are looked up among the data set's fields; they never
 // become part of an SQL text. The SQL of dosql@$ and select@$ runs as the script wrote it.
 class GageScriptFunctions {

@@ -2,23 +2,23 @@
 
 #include <QLockFile>
 #include <QMainWindow>
-#include <QPointer>
-#include <functional>
 #include <memory>
 
+#include "ApplyTexts.h"
 #include "DataFolders.h"
-#include "LayoutFiles.h"
 #include "DataModule.h"
 #include "GageScriptHost.h"
+#include "GridFilterCommands.h"
+#include "MainRibbon.h"
 #include "PageController.h"
 #include "Settings.h"
+#include "StartupSequence.h"
+#include "WindowCommands.h"
+#include "pages/ContentPages.h"
 
 class QLabel;
 class QMenu;
-class QRadioButton;
 class QStackedWidget;
-class QToolButton;
-class QAction;
 class QComboBox;
 
 namespace calvora {
@@ -28,28 +28,20 @@ class ColourLabels;
 class DataGrid;
 class FileMenuView;
 class FirstAdministratorView;
-class LoginController;
 class LoginView;
-class PermissionPolicy;
 class SecurityPage;
 class SecurityService;
 class SettingsPages;
-class CalibrationPage;
-class EditGagePage;
-class ListPage;
 class ScriptEngine;
-class ListCommands;
-class EditGageCommands;
 class CalibrationCommands;
-class LabelCommands;
 class ScanCommands;
-class SchemaCommands;
 class ReportCommands;
-class StatusIconList;
-class IconChooserDialog;
 class Prompter;
 class Ribbon;
-class RibbonGroup;
+class FieldEditors;
+class LoginSession;
+class SettingsSession;
+class WindowLayouts;
 
 namespace reports {
 class ReportPresenter;
@@ -69,20 +61,18 @@ struct StartupEnvironment {
     QString runtimeFolder;      // where the running-program marker goes
 };
 
-// The grid commands of the ribbon's "Filter" groups and drop-downs.
-enum class GridCommand { FilterRow, FilterQuery, ClearFilter, ClearSorting, ShowGroupHeader, ClearGrouping };
-
 // The main window: ribbon with five pages, the list grids, the status bar counter and
-// the File menu. Its creation runs the start-up sequence; closing it runs the close
-// sequence. Every button calls a public function that tests call as well.
-class MainWindow : public QMainWindow, public PageHost, public GageScriptHost {
+// the File menu. It builds its parts (MainRibbon, ContentPages, the File menu,
+// WindowCommands) and wires them together; create() runs the start-up sequence with
+// the window as its host, closing the window runs the close sequence.
+class MainWindow : public QMainWindow, public PageHost, public GageScriptHost, private StartupHost {
     Q_OBJECT
 public:
     explicit MainWindow(const StartupEnvironment &env, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The main-window creation sequence. Returns false when the program must end
-    // (login cancelled or refused).
+    // Runs the start-up sequence. Returns false when the program must end (login
+    // cancelled or refused).
     bool create();
 
     // The login dialogs. Without them (some tests) nobody logs in and the layouts of
@@ -96,45 +86,37 @@ public:
     QString loggedInUser() const { return loggedInUser_; }
 
     DataModule &data() { return data_; }
-    SecurityService *security() const { return security_.get(); }
+    SecurityService *security() const;
     ScriptEngine *scriptEngine() const { return scriptEngine_.get(); }
-    ScanCommands *scanCommands() const { return scanCommands_.get(); }
-    CalibrationCommands *calibrationCommands() const { return calibrationCommands_.get(); }
-    ReportCommands *reportCommands() const { return reportCommands_.get(); }
-    QComboBox *customReportList() const { return customReports_; }
-    SecurityPage *securityPage() const { return securityPage_; }
+    ScanCommands *scanCommands() const { return commands_->scan.get(); }
+    CalibrationCommands *calibrationCommands() const { return commands_->calibration.get(); }
+    ReportCommands *reportCommands() const { return commands_->reports.get(); }
+    QComboBox *customReportList() const { return buttons_.checkIn.customReports; }
+    SecurityPage *securityPage() const;
     PageController &pages() { return *pages_; }
     Settings &settings() { return settings_; }
     Ribbon *ribbon() const { return ribbon_; }
+    const RibbonButtons &ribbonButtons() const { return buttons_; }
     FileMenuView *fileMenu() const { return fileMenu_; }
     SettingsPages *settingsPages() const { return settingsPages_; }
     DataGrid *grid(int page) const;
     QString counterText() const;
     bool isFileMenuOpen() const;
     QString overdueCutoff() const { return overdueCutoff_; }
-    // The column of the cell last right-clicked in a grid.
-    QString currentField() const { return currentField_; }
-    QMenu *findGagePopup() const { return findGagePopup_; }
-    QMenu *overduePopup() const { return overduePopup_; }
+    QMenu *findGagePopup() const;
+    QMenu *overduePopup() const;
     bool formShown() const { return formShown_; }
+    QWidget *calibrationSaveGroup() const;
+    QWidget *calibrationLabelsGroup() const;
+    QLabel *calibrationNavigationLabel() const { return buttons_.calibration.navigation; }
 
     // Commands.
     void runGridCommand(GridCommand command);
-    void toggleEditGrid();
-    bool isEditGridOn() const;
     void openFileMenu();
     void closeFileMenu();
     bool saveAndClose();
-    void OpenHelp(const QString &helpFile);
+    void openHelp(const QString &helpFile);
     void showAbout();
-    void editHighlightedGage();  // the Overdue and Find Gage "Edit Gage" buttons
-
-    // Layouts of the logged-in user.
-    void RestoreGridLayouts();
-    void StoreGridLayouts();
-    void LoadWindowSize();
-    void LoadSplitters();
-    void SaveWindowLayout();
     // What a successful login does once the window exists.
     void onLoginSucceeded();
 
@@ -160,12 +142,6 @@ public:
     void setWaitCursor(bool on) override;
     void selectFocusedRow(int page) override;
 
-    // Widgets that later commands and the permission mechanism reach.
-    QToolButton *button(const QString &objectName) const;
-    QWidget *calibrationSaveGroup() const;
-    QWidget *calibrationLabelsGroup() const;
-    QLabel *calibrationNavigationLabel() const { return calibrationNavLabel_; }
-
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -173,45 +149,28 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildRibbon();
+    // StartupHost: the steps of create().
+    void markRunning() override;
+    void readSettings() override;
+    ConnectResult connectDatabase() override;
+    void openDatabaseViews() override;
+    void showColourLabels() override;
+    bool logIn() override;
+    void startScriptEngine() override;
+    void applyChosenLanguage() override;
+    void fillCustomReportList() override;
+    void showFirstPage() override;
+    bool usesDatabaseServer() override;
+    void closeDatabase() override;
+
+    void wireRibbon();
     void buildPages();
     void buildFileMenu();
-    // The commands of the pages, once the ribbon, the pages, the pop-ups and the File
-    // menu they use exist.
+    // The commands of the pages, once the ribbon, the pages and the File menu they use
+    // exist.
     void buildCommands();
-    void buildPopups();
-    QMenu *filterMenu(int page);
-    QMenu *groupMenu(int page);
-    QToolButton *addButton(RibbonGroup *group, const QString &name, const QString &text, int icon, QMenu *menu = nullptr);
-    void applySettingsToWindow();
-    // The yearly colour labels: the scheme, the Calibration page's patch (ShowColourLabel).
-    void setUpColourLabels();
-    void showColourLabel();
-    // LoadLanguage and ApplyTexts; a language file that cannot be used is reported and
-    // leaves the English texts.
-    void applyLanguage(const QString &name);
-    bool setUpSecurityAndLogin();
-    void fillFileMenuChoices();
-    void applyFieldLayouts();
-    // The editors and field-name choices again, after a column was added or dropped.
-    void rebuildFieldEditors();
-    void loadStatusIcons();
-    void addLayoutRow(Dataset &layout);
-    void deleteLayoutRow(Dataset &layout);
-    void registerPermissionControls();
-    void failStartup(bool pagesUsable);
-    // Steps 6 to 17 of the start-up: checks the schema, opens the data sets, fills the
-    // settings pages' choices. Throws on a database error.
-    void openDatabaseViews();
-    // Reports an error that ended start-up after the connection and disconnects.
-    void abandonStartup(const QString &message);
-    void bindGrids();
-    int visibleListPage() const;
-    void applyLayoutValues(const SplitterPositions &positions);
-    void applyWantedOuterSize();
-    // How long after loading the window size a frame reported by the window manager
-    // still corrects it.
-    static constexpr int kFrameSettleMs = 3000;
+    TextControls textControls() const;
+    void restoreGridLayouts();
 
     StartupEnvironment env_;
     Prompter &prompter_;
@@ -221,58 +180,26 @@ private:
     Settings settings_;
     QString overdueCutoff_;
     QString loggedInUser_;
-    QString currentField_;
-    QString helpFile_;
-    TextEncoding scriptEncoding_ = TextEncoding::Utf8;  // of the default script file
     LoginView *loginView_ = nullptr;
     FirstAdministratorView *firstAdministratorView_ = nullptr;
-    std::unique_ptr<SecurityService> security_;
-    std::unique_ptr<PermissionPolicy> policy_;
-    std::unique_ptr<LoginController> loginController_;
-    SecurityPage *securityPage_ = nullptr;
+    std::unique_ptr<LoginSession> login_;
 
     std::unique_ptr<ScriptEngine> scriptEngine_;
-    std::unique_ptr<ListCommands> listCommands_;
-    std::unique_ptr<EditGageCommands> editGageCommands_;
-    std::unique_ptr<CalibrationCommands> calibrationCommands_;
-    std::unique_ptr<LabelCommands> labelCommands_;
-    std::unique_ptr<ScanCommands> scanCommands_;
-    std::unique_ptr<SchemaCommands> schemaCommands_;
-    std::unique_ptr<reports::ReportPresenter> ownReportPresenter_;
-    std::unique_ptr<ReportCommands> reportCommands_;
-    QComboBox *customReports_ = nullptr;
-    std::unique_ptr<StatusIconList> statusIcons_;
-    std::unique_ptr<IconChooserDialog> iconDialog_;
+    std::unique_ptr<WindowCommands> commands_;
+    std::unique_ptr<FieldEditors> fieldEditors_;
     std::unique_ptr<ColourLabels> colourLabels_;
-    QMenu *checkOutMenu_ = nullptr;
     std::unique_ptr<QLockFile> runningMarker_;
+    std::unique_ptr<WindowLayouts> layouts_;
+    std::unique_ptr<SettingsSession> settingsSession_;
 
     Ribbon *ribbon_ = nullptr;
+    RibbonButtons buttons_;
     QStackedWidget *central_ = nullptr;   // 0 the pages, 1 the File menu
-    QStackedWidget *content_ = nullptr;   // the five content pages
+    ContentPages content_;
     FileMenuView *fileMenu_ = nullptr;
     SettingsPages *settingsPages_ = nullptr;
-    QString languageInForce_;
     QLabel *counter_ = nullptr;
-    QLabel *calibrationNavLabel_ = nullptr;
-    QLabel *editGageNavLabel_ = nullptr;
-    QRadioButton *printSingle_ = nullptr;
-    QRadioButton *printHistory_ = nullptr;
-    DataGrid *overdueGrid_ = nullptr;
-    DataGrid *findGrid_ = nullptr;
-    DataGrid *historyGrid_ = nullptr;
-    DataGrid *checkInGrid_ = nullptr;
-    ListPage *overduePage_ = nullptr;
-    ListPage *findGagePage_ = nullptr;
-    EditGagePage *editGagePage_ = nullptr;
-    CalibrationPage *calibrationPage_ = nullptr;
-    ListPage *checkInPage_ = nullptr;
-    RibbonGroup *calibrationSave_ = nullptr;
-    RibbonGroup *calibrationLabels_ = nullptr;
-    QAction *editGridItem_ = nullptr;
-    QMenu *findGagePopup_ = nullptr;
-    QMenu *overduePopup_ = nullptr;
-    QSize wantedOuterSize_;  // the loaded outer size until the frame is known
+    GridFilterCommands *gridFilters_ = nullptr;
     bool closing_ = false;
     bool formShown_ = false;
     bool loginArmed_ = false;

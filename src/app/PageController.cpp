@@ -9,13 +9,7 @@ PageController::PageController(DataModule &data, PageHost &host) : data_(data), 
 
 Dataset *PageController::gridDataset(int page) const
 {
-    switch (page) {
-    case PageOverdue: return &data_.OverdueTable();
-    case PageFindGage: return &data_.MasterTable();
-    case PageCalibration: return &data_.CalibrationHeaderQuery();
-    case PageCheckIn: return &data_.GageLogTable();
-    default: return nullptr;
-    }
+    return pageDataset(data_, page);
 }
 
 void PageController::showCounter()
@@ -39,7 +33,7 @@ void PageController::locateInGageTable(Dataset &from)
 {
     if (from.isEmpty())
         return;
-    data_.MasterTable().locate(QStringLiteral("gage_id"), from.value(QStringLiteral("gage_id")));
+    data_.gageTable().locate(QStringLiteral("gage_id"), from.value(QStringLiteral("gage_id")));
 }
 
 void PageController::ShowPage(int page)
@@ -66,11 +60,11 @@ void PageController::ShowPage(int page)
             break;
         case PageFindGage:
         case PageEditGage:
-            PostIfEditing(&data_.MasterTable());
+            PostIfEditing(&data_.gageTable());
             break;
         case PageCheckIn:
-            PostIfEditing(&data_.GageLogTable());
-            locateInGageTable(data_.GageLogTable());
+            PostIfEditing(&data_.checkedOutTable());
+            locateInGageTable(data_.checkedOutTable());
             break;
         default:
             break;
@@ -93,7 +87,7 @@ void PageController::pageChanged()
         PostIfEditing(&data_.TestPointsTable());
     }
     if (currentPage_ == PageFindGage)
-        PostIfEditing(&data_.MasterTable());
+        PostIfEditing(&data_.gageTable());
     if (currentPage_ == PageCalibration)
         PostIfEditing(&data_.CalibrationHeaderQuery());
     const int next = host_.activeTab();
@@ -112,6 +106,20 @@ void PageController::PostIfEditing(Dataset *dataset)
     // general error handler.
     postGuard_ = true;
     dataset->post();
+}
+
+void PageController::postPendingEdits(std::initializer_list<Dataset *> datasets, bool ignoreErrors)
+{
+    for (Dataset *dataset : datasets) {
+        postGuard_ = false;
+        try {
+            PostIfEditing(dataset);
+        } catch (const std::exception &) {
+            if (!ignoreErrors)
+                throw;
+        }
+    }
+    postGuard_ = false;
 }
 
 void PageController::RefreshGrid(int page, bool locate)
@@ -144,7 +152,7 @@ void PageController::RefreshGrid(int page, bool locate)
 
 void PageController::refreshActiveList(int activeTab)
 {
-    if (activeTab == PageOverdue || activeTab == PageFindGage || activeTab == PageCheckIn)
+    if (isGageListPage(activeTab))
         RefreshGrid(activeTab, false);
 }
 

@@ -2,13 +2,11 @@
 
 #include <QString>
 #include <QVariant>
+#include <initializer_list>
+
+#include "PageDatasets.h"
 
 namespace calvora {
-
-class DataModule;
-class Dataset;
-
-enum Page { PageOverdue = 0, PageFindGage = 1, PageEditGage = 2, PageCalibration = 3, PageCheckIn = 4 };
 
 // What the page machinery needs of the main window. The window implements it with its
 // ribbon and pages; tests implement it with a recording fake.
@@ -67,6 +65,10 @@ public:
     void pageChanged();
     // Posts a pending edit or insert of the data set, once per cleared guard.
     void PostIfEditing(Dataset *dataset);
+    // Posts the pending edits of each data set in turn, the guard cleared before each
+    // and after the last. With ignoreErrors a post that fails does not stop the others
+    // (closing the window must not fail on them).
+    void postPendingEdits(std::initializer_list<Dataset *> datasets, bool ignoreErrors = false);
     // Reopens the list of a page; with locate, moves to the gage last stored by
     // Copy to New Gage, else keeps the current row.
     void RefreshGrid(int page, bool locate);

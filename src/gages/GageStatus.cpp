@@ -58,11 +58,6 @@ void closeAndReopen(Dataset &ds)
 
 }  // namespace
 
-QString OverdueCounterText(int rows)
-{
-    return QString::number(rows) + QStringLiteral(" Overdue Gages");
-}
-
 QString GagesCounterText(int rows)
 {
     return QString::number(rows) + QStringLiteral(" Gages");

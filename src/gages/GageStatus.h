@@ -26,7 +26,6 @@ enum GageStatus : int {
 inline constexpr auto kNoRecordSelected = "No Record Selected";
 
 // Status bar counters.
-QString OverdueCounterText(int rows);     // "<n> Overdue Gages"
 QString GagesCounterText(int rows);       // "<n> Gages"
 QString CheckedOutCounterText(int rows);  // "<n> Gages Checked Out"
 

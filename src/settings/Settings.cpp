@@ -330,7 +330,7 @@ void writeSettings(IniFile &f, const Settings &s)
 
 } // namespace
 
-SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &context)
+SaveOutcome SaveSettingsFile(Settings &settings, const SaveContext &context)
 {
     SaveOutcome out;
     out.scriptModified = context.defaultScriptModified;

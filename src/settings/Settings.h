@@ -1,6 +1,6 @@
 #pragma once
 // The installation's settings ("Calvora.ini" in the user data folder): the model that
-// the settings pages edit, reading it at start-up and Save_Database_Settings.
+// the settings pages edit, reading it at start-up and SaveSettingsFile.
 
 #include "IniFile.h"
 #include "TextFile.h"
@@ -140,7 +140,7 @@ std::array<QString, kLabelLineCount> ReadLabelFields(const QString &userDataFold
 // are case-sensitive); '/' and '\' count as the same separator.
 QString ShortenReportPath(const QString &path, const QString &userDataFolder);
 
-// What the caller of Save_Database_Settings supplies besides the model.
+// What the caller of SaveSettingsFile supplies besides the model.
 struct SaveContext {
     QString userDataFolder;
     QString languageInForce;          // language file currently applied
@@ -152,7 +152,7 @@ struct SaveContext {
     TextEncoding defaultScriptEncoding = TextEncoding::Utf8;  // the one the script file was read in
 };
 
-// What the caller has to do after Save_Database_Settings.
+// What the caller has to do after SaveSettingsFile.
 struct SaveOutcome {
     bool result = true;               // false: settings file not written or script failed
     QString error;                    // the settings file (or script file) could not be written
@@ -178,6 +178,6 @@ struct SaveOutcome {
 // hand-editing sets (SubstitutePaths and its pairs, UsePictures) are never written;
 // TapeWidthMM and TapeYOffset are written only when `tapeChanged` is set, so a file
 // whose tape was set by hand keeps it as it is.
-SaveOutcome Save_Database_Settings(Settings &settings, const SaveContext &context);
+SaveOutcome SaveSettingsFile(Settings &settings, const SaveContext &context);
 
 } // namespace calvora

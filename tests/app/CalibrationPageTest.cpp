@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, CalibrationPageSavesANewCalibrationAndMovesTheDueDate)
     w->data().TestPointsTable().reopen();
 
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
     w->ribbon()->setCurrentPage(PageCalibration);
     auto *page = w->findChild<CalibrationPage *>();
     ASSERT_NE(page, nullptr);
@@ -59,14 +59,14 @@ TEST_F(MainWindowTest, CalibrationPageSavesANewCalibrationAndMovesTheDueDate)
     EXPECT_EQ(editor->date(dateItem), QDate(2026, 12, 14));  // today, from the fixed clock
 
     // The first item empty: refused.
-    w->button(QStringLiteral("SaveNewCalibration"))->click();
+    button(*w, QStringLiteral("SaveNewCalibration"))->click();
     ASSERT_FALSE(prompter.dialogs.empty());
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("No data entered"));
 
     for (int k = 0; k < editor->itemCount(); ++k)
         editor->setText(k, k == dateItem ? FormatShortDate(QDate(2026, 12, 14)) : QStringLiteral("Pat"));
     page->testPoints()->setResult(1, QStringLiteral("150.002"));
-    w->button(QStringLiteral("SaveNewCalibration"))->click();
+    button(*w, QStringLiteral("SaveNewCalibration"))->click();
     EXPECT_EQ(stored(*w, QStringLiteral("SELECT count(*) FROM calibrationheader")).toInt(), 1);
     EXPECT_EQ(stored(*w, QStringLiteral("SELECT duedate FROM gagemaster WHERE gagesn = 'G-1'")).toString(),
               QStringLiteral("2027-12-14"));
@@ -104,14 +104,14 @@ TEST_F(MainWindowTest, HistoryPrintSelectionAndThePopupCommands)
             "INSERT INTO testpointresults (calibration_id, result) SELECT max(calibration_id), 'ok' FROM calibrationheader"));
     }
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
     w->ribbon()->setCurrentPage(PageCalibration);
     DataGrid *history = w->grid(PageCalibration);
     ASSERT_EQ(history->dataset()->recordCount(), 2);
 
     // "Single" with no history row selected: the message, nothing printed.
     history->selectRows({});
-    w->button(QStringLiteral("CalibrationReportPrint"))->click();
+    button(*w, QStringLiteral("CalibrationReportPrint"))->click();
     ASSERT_FALSE(prompter.dialogs.empty());
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("No calibration history row selected"));
 
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, MemoButtonEditsTheGageMemo)
     ASSERT_TRUE(w->create());
     addGages(*w);
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
     w->ribbon()->setCurrentPage(PageCalibration);
     CalibrationCommands *commands = w->calibrationCommands();
     ASSERT_NE(commands, nullptr);

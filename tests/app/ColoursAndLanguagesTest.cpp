@@ -64,13 +64,13 @@ void expectCaptions(MainWindow &w, const QString &file, const QString &findGage,
     EXPECT_EQ(w.ribbon()->fileButton()->accessibleName(), file);
     EXPECT_EQ(w.ribbon()->pageCaption(PageFindGage), findGage);
     for (const char *name : {"OverdueReportPrint", "GageReportPrint", "CalibrationReportPrint", "CheckOutReportPrint"}) {
-        QToolButton *b = w.button(QString::fromLatin1(name));
+        QToolButton *b = button(w, QString::fromLatin1(name));
         EXPECT_EQ(b->text(), print) << name;
         EXPECT_EQ(b->accessibleName(), print) << name;
     }
     for (QAction *item : w.findChildren<QAction *>(QStringLiteral("FilterMenuClearFilter")))
         EXPECT_EQ(item->text(), clearFilter);
-    EXPECT_EQ(w.button(QStringLiteral("ClearFilter1"))->text(), clearFilter);
+    EXPECT_EQ(button(w, QStringLiteral("ClearFilter1"))->text(), clearFilter);
     EXPECT_EQ(w.fileMenu()->listItem(FileMenuView::SettingsLabels)->text(), labels);
     EXPECT_EQ(w.securityPage()->administrationButton()->text(), administration);
     const int box = int(PermissionNames().indexOf(QStringLiteral("Administration")));
@@ -97,7 +97,7 @@ TEST_F(ColoursAndLanguages, ChoosingALanguageChangesTheCaptionsAndDefaultEnglish
     // caption before.
     EXPECT_EQ(w->ribbon()->pageCaption(PageOverdue), QStringLiteral("Overdue"));
     EXPECT_EQ(w->ribbon()->pageCaption(PageCheckIn), QStringLiteral("Check In"));
-    EXPECT_EQ(w->button(QStringLiteral("CheckIn"))->text(), QStringLiteral("Check In"));
+    EXPECT_EQ(button(*w, QStringLiteral("CheckIn"))->text(), QStringLiteral("Check In"));
     EXPECT_EQ(w->securityPage()->findChild<QLabel *>(QStringLiteral("SecurityPageTitle"))->text(),
               QStringLiteral("Sequrity Page"));
     QFile ini(udf + QStringLiteral("Calvora.ini"));
@@ -217,12 +217,12 @@ TEST_F(ColoursAndLanguages, FindGageGridShowsTheLabelColumnFirstAndTheCalibratio
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->colourPatch()->isHidden());
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-6")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-6")));
     w->ribbon()->setCurrentPage(PageCalibration);
     EXPECT_EQ(page->colourPatch()->text(), QStringLiteral("9"));
     EXPECT_EQ(page->colourPatch()->property("labelColour").value<QColor>(), QColor(0, 0, 255));
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
     w->ribbon()->setCurrentPage(PageCalibration);
     EXPECT_EQ(page->colourPatch()->text(), QStringLiteral("--"));
 

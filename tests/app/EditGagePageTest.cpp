@@ -43,8 +43,8 @@ TEST_F(MainWindowTest, EditGagePageEditsSavesAsksAndAddsGages)
 
     // From the Find Gage list, the editor shows its current gage.
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-2")));
-    w->button(QStringLiteral("FindEditGage"))->click();
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-2")));
+    button(*w, QStringLiteral("FindEditGage"))->click();
     ASSERT_EQ(w->pages().CurrentPage(), PageEditGage);
     const int description = rowOf(*editor, QStringLiteral("gagedescription"));
     ASSERT_GE(description, 0);
@@ -52,32 +52,32 @@ TEST_F(MainWindowTest, EditGagePageEditsSavesAsksAndAddsGages)
 
     // Save Changes writes the edit.
     ASSERT_TRUE(editor->setRowValue(description, QStringLiteral("Outside micrometer")));
-    w->button(QStringLiteral("SaveChanges"))->click();
+    button(*w, QStringLiteral("SaveChanges"))->click();
     EXPECT_EQ(stored(*w, QStringLiteral("SELECT gagedescription FROM gagemaster WHERE gagesn = 'G-2'")),
               QStringLiteral("Outside micrometer"));
 
     // An edit and Forward: the question; "No" drops the edit.
     ASSERT_TRUE(editor->setRowValue(description, QStringLiteral("dropped")));
-    w->button(QStringLiteral("EditForward"))->click();
+    button(*w, QStringLiteral("EditForward"))->click();
     ASSERT_FALSE(prompter.dialogs.empty());
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("Edit Gage changes have not been saved"));
     EXPECT_EQ(stored(*w, QStringLiteral("SELECT count(*) FROM gagemaster WHERE gagedescription = 'dropped'")),
               QStringLiteral("0"));
 
     // Add New Gage, a serial number from Generate S/N, Save: an active new gage.
-    const int before = w->data().MasterTable().recordCount();
-    w->button(QStringLiteral("AddNewGage"))->click();
-    w->button(QStringLiteral("GenerateSN"))->click();
-    w->button(QStringLiteral("SaveChanges"))->click();
-    EXPECT_EQ(w->data().MasterTable().recordCount(), before + 1);
+    const int before = w->data().gageTable().recordCount();
+    button(*w, QStringLiteral("AddNewGage"))->click();
+    button(*w, QStringLiteral("GenerateSN"))->click();
+    button(*w, QStringLiteral("SaveChanges"))->click();
+    EXPECT_EQ(w->data().gageTable().recordCount(), before + 1);
     EXPECT_EQ(stored(*w, QStringLiteral("SELECT count(*) FROM gagemaster WHERE gagesn = 'P-001' AND active = 1")),
               QStringLiteral("1"));
 
     // Copy to New Gage: the copy and the message.
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
-    w->button(QStringLiteral("CopyToNewGage"))->click();
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    button(*w, QStringLiteral("CopyToNewGage"))->click();
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("Gage data has been copied to this new gage"));
-    EXPECT_EQ(w->data().MasterTable().recordCount(), before + 2);
+    EXPECT_EQ(w->data().gageTable().recordCount(), before + 2);
     EXPECT_EQ(stored(*w, QStringLiteral("SELECT count(*) FROM gagemaster WHERE gagedescription = 'Caliper'")),
               QStringLiteral("2"));
 }

@@ -54,7 +54,7 @@ TEST_F(MainWindowTest, CheckOutAndCheckInFromTheButtonsFollowTheRules)
     w->pages().ShowPage(PageFindGage);
 
     selectSerials(w->grid(PageFindGage), {QStringLiteral("G-1"), QStringLiteral("G-3"), QStringLiteral("G-4")});
-    w->button(QStringLiteral("CheckOut"))->click();
+    button(*w, QStringLiteral("CheckOut"))->click();
     EXPECT_EQ(storedStatusOf(*w, QStringLiteral("G-1")), 1);
     EXPECT_EQ(storedStatusOf(*w, QStringLiteral("G-3")), 1);
     EXPECT_EQ(storedStatusOf(*w, QStringLiteral("G-4")), 28);  // a permanent machine stays on its machine
@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, CheckOutAndCheckInFromTheButtonsFollowTheRules)
     DataGrid *checkIn = w->grid(PageCheckIn);
     checkIn->dataset()->reopen();
     selectSerials(checkIn, {QStringLiteral("G-1"), QStringLiteral("G-2")});
-    w->button(QStringLiteral("CheckIn"))->click();
+    button(*w, QStringLiteral("CheckIn"))->click();
     for (const char *serial : {"G-1", "G-2"}) {
         EXPECT_EQ(storedStatusOf(*w, QString::fromLatin1(serial)), 0) << serial;
         QSqlQuery q = w->data().connection().select(
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, CheckOutAndCheckInFromTheButtonsFollowTheRules)
 
     // Nothing selected: "No Record Selected".
     checkIn->selectRows({});
-    w->button(QStringLiteral("CheckIn"))->click();
+    button(*w, QStringLiteral("CheckIn"))->click();
     ASSERT_FALSE(prompter.dialogs.empty());
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("No Record Selected"));
 }
@@ -87,7 +87,7 @@ TEST_F(MainWindowTest, CheckOutDropDownOffersTheDefinedStatusEntries)
     auto w = makeWindow();
     ASSERT_TRUE(w->create());
     addGages(*w);
-    QMenu *menu = w->button(QStringLiteral("CheckOut"))->menu();
+    QMenu *menu = button(*w, QStringLiteral("CheckOut"))->menu();
     ASSERT_NE(menu, nullptr);
     QStringList captions;
     for (QAction *a : menu->actions())

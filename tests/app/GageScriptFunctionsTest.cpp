@@ -118,8 +118,8 @@ protected:
         QSqlQuery q = data.connection().select(QStringLiteral("SELECT %1 FROM gagemaster WHERE gagesn = ?").arg(column), {gagesn});
         return q.next() ? q.value(0) : QVariant();
     }
-    QString currentGage() { return data.MasterTable().text(QStringLiteral("gagesn")); }
-    void goToGage(const QString &gagesn) { ASSERT_TRUE(data.MasterTable().locate(QStringLiteral("gagesn"), gagesn)); }
+    QString currentGage() { return data.gageTable().text(QStringLiteral("gagesn")); }
+    void goToGage(const QString &gagesn) { ASSERT_TRUE(data.gageTable().locate(QStringLiteral("gagesn"), gagesn)); }
 
     QTemporaryDir dir;
     QString udf;
@@ -269,7 +269,7 @@ TEST_F(GageScriptTest, FieldsOfTheCurrentGageAreWrittenThroughAndReadBack)
     EXPECT_EQ(stored(QStringLiteral("checkedout"), QStringLiteral("B")).toInt(), -2);
     EXPECT_DOUBLE_EQ(stored(QStringLiteral("frequency"), QStringLiteral("B")).toDouble(), 2.9);
     EXPECT_EQ(stored(QStringLiteral("duedate"), QStringLiteral("B")).toString().left(10), QStringLiteral("2026-04-14"));
-    EXPECT_EQ(data.MasterTable().state(), Dataset::State::Browse);
+    EXPECT_EQ(data.gageTable().state(), Dataset::State::Browse);
     // The other gages are untouched.
     EXPECT_EQ(stored(QStringLiteral("gagedescription"), QStringLiteral("A")).toString(), QStringLiteral("Caliper 150"));
 }
@@ -305,7 +305,7 @@ TEST_P(GageScriptMissingField, BehavesAsDocumented)
         EXPECT_EQ(o.error, QString());
         EXPECT_EQ(script.printLines(), (QStringList{QStringLiteral("before"), QLatin1String(c.printedOrError), QStringLiteral("after")}));
     }
-    EXPECT_EQ(data.MasterTable().state(), Dataset::State::Browse);
+    EXPECT_EQ(data.gageTable().state(), Dataset::State::Browse);
     EXPECT_EQ(currentGage(), QStringLiteral("A"));
 }
 
@@ -339,13 +339,13 @@ TEST_P(GageScriptRefusedValue, EndsTheRunAndChangesNothing)
     goToGage(QStringLiteral("B"));
     const QString field = QLatin1String(c.field);
     const QVariant before = stored(field, QStringLiteral("B"));
-    const QVariant shown = data.MasterTable().value(field);
+    const QVariant shown = data.gageTable().value(field);
     const Outcome o = run(QLatin1String(c.statement));
     ASSERT_EQ(o.compile, 0);
     EXPECT_FALSE(o.error.isEmpty());
     EXPECT_EQ(stored(field, QStringLiteral("B")), before);
-    EXPECT_EQ(data.MasterTable().state(), Dataset::State::Browse);
-    EXPECT_EQ(data.MasterTable().value(field), shown);
+    EXPECT_EQ(data.gageTable().state(), Dataset::State::Browse);
+    EXPECT_EQ(data.gageTable().value(field), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -493,7 +493,7 @@ class GageScriptLocate : public GageScriptTest, public ::testing::WithParamInter
 TEST_P(GageScriptLocate, MovesToTheWholeValueOrStays)
 {
     const LocateCase &c = GetParam();
-    Dataset &table = c.page == PageOverdue ? data.OverdueTable() : (c.page == PageCheckIn ? data.GageLogTable() : data.MasterTable());
+    Dataset &table = c.page == PageOverdue ? data.OverdueTable() : (c.page == PageCheckIn ? data.checkedOutTable() : data.gageTable());
     // Start away from the row looked for, so that finding it shows as a move.
     table.first();
     if (table.text(QStringLiteral("gagesn")) == QLatin1String(c.current))

@@ -38,7 +38,7 @@ TEST_F(JourneyTest, NewInstallationFromTheFirstGageToItsCalibration)
 
     // The first gage, typed in the editor.
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Edit Gage")));
-    ASSERT_TRUE(click(w->button(QStringLiteral("AddNewGage"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("AddNewGage"))));
     ASSERT_TRUE(typeIntoRow(gageEditor, QStringLiteral("Serial Number"), QStringLiteral("NEW-001")));
     ASSERT_TRUE(typeIntoRow(gageEditor, QStringLiteral("Description"), QStringLiteral("Caliper 150 mm")));
     ASSERT_TRUE(typeIntoRow(gageEditor, QStringLiteral("Frequency (Months)"), QStringLiteral("12")));
@@ -52,7 +52,7 @@ TEST_F(JourneyTest, NewInstallationFromTheFirstGageToItsCalibration)
         ASSERT_TRUE(typeIntoEditor(points, name));
     }
     EXPECT_EQ(rowTexts(points, 0), (QStringList{"0 mm", "100 mm", "50 mm"}));
-    ASSERT_TRUE(click(w->button(QStringLiteral("SaveChanges"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("SaveChanges"))));
     EXPECT_EQ(stored(*w, "SELECT gagedescription FROM gagemaster WHERE gagesn = 'NEW-001'"), "Caliper 150 mm");
     EXPECT_EQ(stored(*w, "SELECT duedate FROM gagemaster WHERE gagesn = 'NEW-001'").left(10), "2026-12-01");
     // Stored in the order entered, never an empty row.
@@ -67,9 +67,9 @@ TEST_F(JourneyTest, NewInstallationFromTheFirstGageToItsCalibration)
     EXPECT_EQ(shownSerial(*w), "NEW-001");
 
     // A copy becomes the current gage; it gets its own serial number.
-    ASSERT_TRUE(click(w->button(QStringLiteral("CopyToNewGage"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("CopyToNewGage"))));
     ASSERT_TRUE(typeIntoRow(gageEditor, QStringLiteral("Serial Number"), QStringLiteral("NEW-002")));
-    ASSERT_TRUE(click(w->button(QStringLiteral("SaveChanges"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("SaveChanges"))));
     EXPECT_EQ(shownSerial(*w), "NEW-002");
     EXPECT_EQ(rowTexts(points, 0), (QStringList{"0 mm", "100 mm", "50 mm"}));
 
@@ -109,7 +109,7 @@ TEST_F(JourneyTest, NewInstallationFromTheFirstGageToItsCalibration)
             QTest::keyClick(results, Qt::Key_F2);
         ASSERT_TRUE(typeIntoEditor(results, values[p]));
     }
-    ASSERT_TRUE(click(w->button(QStringLiteral("SaveNewCalibration"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("SaveNewCalibration"))));
 
     // Stored as one calibration with its results in test point order.
     const QString calibration = stored(*w, "SELECT c.calibration_id FROM calibrationheader c JOIN gagemaster g "
@@ -133,7 +133,7 @@ TEST_F(JourneyTest, NewInstallationFromTheFirstGageToItsCalibration)
     EXPECT_EQ(rowTexts(results, 1, 1), values);
 
     // The certificate at once: the new calibration is the one selected in the history.
-    ASSERT_TRUE(click(w->button(QStringLiteral("CalibrationReportPreview"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("CalibrationReportPreview"))));
     ASSERT_EQ(presenter.previews, 1);
     EXPECT_TRUE(presenter.shown.back().contains(QStringLiteral("NEW-002")));
     EXPECT_EQ(calibrationPage->serialNumberLabel()->text(), "NEW-002");
@@ -150,14 +150,14 @@ TEST_F(JourneyTest, NewInstallationFromTheFirstGageToItsCalibration)
     DataGrid *find = w->grid(PageFindGage);
     EXPECT_EQ(w->counterText(), "2 Gages");
     ASSERT_TRUE(clickCell(find->view(), gridRow(find, QStringLiteral("Serial Number"), QStringLiteral("NEW-002"))));
-    ASSERT_TRUE(click(w->button(QStringLiteral("CheckOut"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("CheckOut"))));
     EXPECT_EQ(storedStatusOf(*w, QStringLiteral("NEW-002")), 1);
     EXPECT_EQ(w->counterText(), "2 Gages");
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Check-In")));
     DataGrid *checkIn = w->grid(PageCheckIn);
     EXPECT_EQ(w->counterText(), "1 Gages Checked Out");
     ASSERT_TRUE(clickCell(checkIn->view(), gridRow(checkIn, QStringLiteral("Serial Number"), QStringLiteral("NEW-002"))));
-    ASSERT_TRUE(click(w->button(QStringLiteral("CheckIn"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("CheckIn"))));
     EXPECT_EQ(storedStatusOf(*w, QStringLiteral("NEW-002")), 0);
     EXPECT_EQ(w->counterText(), "0 Gages Checked Out");
 
@@ -188,7 +188,7 @@ TEST_F(JourneyTest, DemoDatabaseKeepsTheChosenGageThroughEveryCommand)
                                                   "frequency, gagedescription) VALUES ")
                                    + values.join(QStringLiteral(", ")));
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
-    ASSERT_TRUE(click(w->button(QStringLiteral("RefreshGrid1"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("RefreshGrid1"))));
     DataGrid *find = w->grid(PageFindGage);
     EXPECT_EQ(w->counterText(), "30 Gages");
 
@@ -212,11 +212,11 @@ TEST_F(JourneyTest, DemoDatabaseKeepsTheChosenGageThroughEveryCommand)
 
     // PIN-0017 is in the middle of that list.
     ASSERT_TRUE(clickCell(find->view(), gridRow(find, QStringLiteral("Serial Number"), QStringLiteral("PIN-0017"))));
-    ASSERT_TRUE(click(w->button(QStringLiteral("FindEditGage"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("FindEditGage"))));
     EXPECT_EQ(shownSerial(*w), "PIN-0017");
     auto *editor = w->findChild<EditGagePage *>()->editor();
     ASSERT_TRUE(typeIntoRow(editor->view(), QStringLiteral("Description"), QStringLiteral("Pin gage 17, set B")));
-    ASSERT_TRUE(click(w->button(QStringLiteral("SaveChanges"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("SaveChanges"))));
     EXPECT_EQ(shownSerial(*w), "PIN-0017");
     EXPECT_EQ(stored(*w, "SELECT gagedescription FROM gagemaster WHERE gagesn = 'PIN-0017'"), "Pin gage 17, set B");
 
@@ -232,7 +232,7 @@ TEST_F(JourneyTest, DemoDatabaseKeepsTheChosenGageThroughEveryCommand)
 
     // The Find Gage report walks the whole list; the chosen gage stays current.
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
-    ASSERT_TRUE(click(w->button(QStringLiteral("GageReportPreview"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("GageReportPreview"))));
     ASSERT_EQ(presenter.previews, 1);
     EXPECT_TRUE(presenter.shown.back().contains(QStringLiteral("PIN-0029")));
     EXPECT_EQ(find->view()->currentIndex().siblingAtColumn(columnOf(find->view(), QStringLiteral("Serial Number")))
@@ -262,7 +262,7 @@ TEST_F(JourneyTest, DemoDatabaseKeepsTheChosenGageThroughEveryCommand)
     ASSERT_TRUE(clickCell(find->view(), first));
     ASSERT_TRUE(clickCell(find->view(), second, Qt::ControlModifier));
     prompter.buttons.push_back(DialogButton::Yes);
-    ASSERT_TRUE(click(w->button(QStringLiteral("DeleteRow"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("DeleteRow"))));
     EXPECT_EQ(stored(*w, "SELECT count(*) FROM gagemaster WHERE gagesn IN ('PIN-0017', 'PIN-0014')"), "0");
     EXPECT_EQ(find->visibleRowCount(), 8);
     EXPECT_EQ(w->counterText(), "8 Gages");

@@ -39,12 +39,12 @@ TEST_F(MainWindowTest, CalibrationPageShowsTheConfiguredSerialNumberText)
     ASSERT_NE(page, nullptr);
 
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
     w->ribbon()->setCurrentPage(PageCalibration);
     EXPECT_EQ(page->serialNumberLabel()->text(), QStringLiteral("Caliper"));  // no suffix: no dash
 
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-2")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-2")));
     w->ribbon()->setCurrentPage(PageCalibration);
     EXPECT_EQ(page->serialNumberLabel()->text(), QStringLiteral("Micrometer-03"));
 }
@@ -55,7 +55,7 @@ TEST_F(MainWindowTest, LabelsPagePreviewsTheCurrentGagesLabel)
     auto w = makeWindow();
     ASSERT_TRUE(w->create());
     addGages(*w);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
     auto *labels = w->findChild<LabelCommands *>();
     ASSERT_NE(labels, nullptr);
     labels->printer().setSelectedPrinter(QString());  // no printer: the preview assumes 180 dpi
@@ -77,13 +77,13 @@ TEST_F(MainWindowTest, PrintLabelToAPrinterThatHasGoneSaysSo)
     ASSERT_TRUE(w->create());
     addGages(*w);
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("G-1")));
     w->ribbon()->setCurrentPage(PageCalibration);
     auto *labels = w->findChild<LabelCommands *>();
     ASSERT_NE(labels, nullptr);
     labels->printer().setSelectedPrinter(QStringLiteral("Calvora_Gone_Queue"));
 
-    QToolButton *print = w->button(QStringLiteral("PrintLabel"));
+    QToolButton *print = button(*w, QStringLiteral("PrintLabel"));
     ASSERT_NE(print, nullptr);
     ASSERT_TRUE(print->isEnabled());
     prompter.dialogs.clear();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -84,6 +85,13 @@ protected:
     reports::ReportPresenter *reportPresenter = nullptr;  // none: the window's own
 };
 
+
+// A ribbon button by its object name ("SaveChanges", "ClearFilter1"), found the way the
+// AT-SPI check finds it: the names are part of what the window offers.
+inline QToolButton *button(MainWindow &w, const QString &objectName)
+{
+    return w.findChild<QToolButton *>(objectName);
+}
 
 // The whereabouts code stored for a serial number; -1 when no gage has it.
 inline int storedStatusOf(MainWindow &w, const QString &serial)

@@ -46,14 +46,14 @@ TEST_F(MainWindowTest, FreshInstallationAsksForItsAdministratorAndShowsTheOverdu
     EXPECT_TRUE(prompter.dialogs.empty());
 
     // Every permission is held: the governed controls are enabled...
-    EXPECT_TRUE(w->button(QStringLiteral("EditGrid"))->isEnabled());
-    EXPECT_TRUE(w->button(QStringLiteral("SaveNewCalibration"))->isEnabled());
+    EXPECT_TRUE(button(*w, QStringLiteral("EditGrid"))->isEnabled());
+    EXPECT_TRUE(button(*w, QStringLiteral("SaveNewCalibration"))->isEnabled());
     FileMenuView *menu = w->fileMenu();
     EXPECT_FALSE(menu->listItem(FileMenuView::SettingsDatabase)->isHidden());
     // ...and a logout clears them.
     w->securityPage()->logout();
-    EXPECT_FALSE(w->button(QStringLiteral("EditGrid"))->isEnabled());
-    EXPECT_FALSE(w->button(QStringLiteral("SaveNewCalibration"))->isEnabled());
+    EXPECT_FALSE(button(*w, QStringLiteral("EditGrid"))->isEnabled());
+    EXPECT_FALSE(button(*w, QStringLiteral("SaveNewCalibration"))->isEnabled());
     EXPECT_TRUE(menu->listItem(FileMenuView::SettingsDatabase)->isHidden());
     EXPECT_FALSE(w->settingsPages()->database().fieldList().addButton()->isEnabled());
     EXPECT_FALSE(w->grid(PageFindGage)->isEditable());
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, UserWithOnlyCheckInStillGetsTheGageListButtons)
     ASSERT_TRUE(w->create());
     EXPECT_TRUE(w->settingsPages()->database().fieldList().addButton()->isEnabled());
     EXPECT_FALSE(w->settingsPages()->calibration().fieldList().addButton()->isEnabled());
-    EXPECT_FALSE(w->button(QStringLiteral("EditGrid"))->isEnabled());
+    EXPECT_FALSE(button(*w, QStringLiteral("EditGrid"))->isEnabled());
 }
 
 TEST_F(MainWindowTest, CancelledLoginEndsTheProgram)
@@ -155,7 +155,7 @@ TEST_F(MainWindowTest, PagesCountersGridCommandsAndPosting)
 
     // An edit typed into the Find Gage grid is posted when the page changes.
     w->pages().ShowPage(PageFindGage);
-    Dataset &master = w->data().MasterTable();
+    Dataset &master = w->data().gageTable();
     master.first();
     master.edit();
     master.setValue(QStringLiteral("gagelocation"), QStringLiteral("Shelf 9"));
@@ -197,8 +197,8 @@ TEST_F(MainWindowTest, AutoSaveHidesTheButtonsThatAsk)
     writeSettings("AutoSave=1\n");
     auto w = makeWindow();
     ASSERT_TRUE(w->create());
-    EXPECT_TRUE(w->button(QStringLiteral("CancelChanges"))->isHidden());
-    EXPECT_TRUE(w->button(QStringLiteral("SaveChanges"))->isHidden());
+    EXPECT_TRUE(button(*w, QStringLiteral("CancelChanges"))->isHidden());
+    EXPECT_TRUE(button(*w, QStringLiteral("SaveChanges"))->isHidden());
     EXPECT_TRUE(w->calibrationSaveGroup()->isHidden());
 }
 
@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, SettingsPageCommandsReachTheWindow)
 
     // "Delete Item" deletes the current layout row without a question and reads the
     // table again.
-    Dataset &layout = w->data().GageSettingsTable();
+    Dataset &layout = w->data().gageFieldLayout();
     const int rows = layout.recordCount();
     ASSERT_GT(rows, 1);
     layout.first();

@@ -85,7 +85,7 @@ TEST_F(PageFixture, CalibrationPageLocatesTheOverdueGage)
     pages.ShowPage(PageOverdue);
     data.OverdueTable().last();  // "A", due 2026-12-01 (sorted by due date)
     pages.ShowPage(PageCalibration);
-    EXPECT_EQ(data.MasterTable().value(QStringLiteral("gagesn")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(data.gageTable().value(QStringLiteral("gagesn")).toString(), QStringLiteral("A"));
     EXPECT_TRUE(host.log.contains(QStringLiteral("nav Overdue")));
     EXPECT_EQ(host.counter, QStringLiteral("0 Calibrations"));
 }
@@ -103,7 +103,7 @@ TEST_F(PageFixture, NothingHappensBeforeStartUpCompletes)
 
 TEST_F(PageFixture, PostIfEditingPostsOncePerGuard)
 {
-    Dataset &m = data.MasterTable();
+    Dataset &m = data.gageTable();
     m.edit();
     m.setValue(QStringLiteral("gagesn"), QStringLiteral("A1"));
     pages.PostIfEditing(&m);
@@ -126,21 +126,21 @@ TEST_F(PageFixture, PostIfEditingPostsOncePerGuard)
 TEST_F(PageFixture, RefreshGridSeesNewRowsAndKeepsOrLocatesTheRow)
 {
     pages.ShowPage(PageFindGage);
-    data.MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("B"));
+    data.gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("B"));
     data.connection().execute(QStringLiteral("INSERT INTO gagemaster (gagesn, checkedout) VALUES ('D', 1)"));
     pages.RefreshGrid(PageFindGage, false);
     EXPECT_EQ(host.counter, QStringLiteral("4 Gages"));
-    EXPECT_EQ(data.MasterTable().value(QStringLiteral("gagesn")).toString(), QStringLiteral("B"));
+    EXPECT_EQ(data.gageTable().value(QStringLiteral("gagesn")).toString(), QStringLiteral("B"));
     EXPECT_TRUE(host.log.contains(QStringLiteral("select 1")));
 
     pages.setStoredGageId(4);
     pages.RefreshGrid(PageFindGage, true);
-    EXPECT_EQ(data.MasterTable().value(QStringLiteral("gagesn")).toString(), QStringLiteral("D"));
+    EXPECT_EQ(data.gageTable().value(QStringLiteral("gagesn")).toString(), QStringLiteral("D"));
 
     // A list refreshed behind the page in front leaves that page's counter alone...
     pages.RefreshGrid(PageCheckIn, false);
     EXPECT_EQ(host.counter, QStringLiteral("4 Gages"));
-    EXPECT_EQ(data.GageLogTable().recordCount(), 3);
+    EXPECT_EQ(data.checkedOutTable().recordCount(), 3);
     // ...and in front, the counter is the list as it was just read.
     pages.ShowPage(PageCheckIn);
     data.connection().execute(QStringLiteral("INSERT INTO gagemaster (gagesn, checkedout) VALUES ('E', 2)"));

@@ -95,7 +95,7 @@ TEST_F(ReportCommandsTest, AGageReportListsTheGridsRowsInTheGridsOrder)
     grid->sortByColumn(QStringLiteral("gagesn"));
     ASSERT_EQ(grid->visibleRowCount(), 3);
 
-    w->button(QStringLiteral("GageReportPreview"))->click();
+    button(*w, QStringLiteral("GageReportPreview"))->click();
     ASSERT_EQ(presenter.previews, 1) << (prompter.dialogs.empty() ? std::string() : prompter.dialogs.back().instruction.toStdString());
     const auto at = positions(presenter.shown.back(), serials);
     EXPECT_EQ(at[1], -1);
@@ -107,11 +107,11 @@ TEST_F(ReportCommandsTest, AGageReportListsTheGridsRowsInTheGridsOrder)
     EXPECT_TRUE(presenter.shown.back().contains(QStringLiteral("Gages: 3")));
 
     // Print walks the same rows; a grid that shows nothing gives a report without rows.
-    w->button(QStringLiteral("GageReportPrint"))->click();
+    button(*w, QStringLiteral("GageReportPrint"))->click();
     EXPECT_EQ(presenter.prints, 1);
     EXPECT_EQ(presenter.shown[1], presenter.shown[0]);
     grid->setColumnFilter(QStringLiteral("gagesn"), QStringLiteral("nothing like it"));
-    w->button(QStringLiteral("GageReportPreview"))->click();
+    button(*w, QStringLiteral("GageReportPreview"))->click();
     EXPECT_EQ(positions(presenter.shown.back(), serials), std::vector<qsizetype>(6, -1));
     EXPECT_TRUE(presenter.shown.back().contains(QStringLiteral("Gages: 0")));
 }
@@ -121,12 +121,12 @@ TEST_F(ReportCommandsTest, MissingTemplatesAndAnEmptyCustomChoiceAreReported)
     auto w = makeWindow();
     ASSERT_TRUE(w->create());
     // No Overdue report is set: the user data folder itself is not a template.
-    w->button(QStringLiteral("OverdueReportPreview"))->click();
+    button(*w, QStringLiteral("OverdueReportPreview"))->click();
     ASSERT_FALSE(prompter.dialogs.empty());
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("File not found"));
     EXPECT_EQ(prompter.dialogs.back().content, udf);
     QFile::remove(udf + QStringLiteral("GageReport.fr3"));
-    w->button(QStringLiteral("GageReportPrint"))->click();
+    button(*w, QStringLiteral("GageReportPrint"))->click();
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("Report File not found"));
     EXPECT_EQ(prompter.dialogs.back().content, udf + QStringLiteral("GageReport.fr3"));
 
@@ -138,7 +138,7 @@ TEST_F(ReportCommandsTest, MissingTemplatesAndAnEmptyCustomChoiceAreReported)
     EXPECT_EQ(names, (QStringList{QStringLiteral("CalibrationHistoryReport.fr3"), QStringLiteral("CalibrationReport.fr3"),
                                   QStringLiteral("GageReport.fr3")}));
     list->setCurrentIndex(-1);
-    w->button(QStringLiteral("CustomReportPreview"))->click();
+    button(*w, QStringLiteral("CustomReportPreview"))->click();
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("Need Report Filename"));
     EXPECT_EQ(presenter.previews + presenter.prints, 0);
 
@@ -148,7 +148,7 @@ TEST_F(ReportCommandsTest, MissingTemplatesAndAnEmptyCustomChoiceAreReported)
     damaged.write("<TfrxReport><TfrxReportPage");
     damaged.close();
     list->setCurrentIndex(1);
-    w->button(QStringLiteral("CustomReportPrint"))->click();
+    button(*w, QStringLiteral("CustomReportPrint"))->click();
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("The report template could not be read"));
     EXPECT_EQ(presenter.previews + presenter.prints, 0);
 }
@@ -170,7 +170,7 @@ TEST_F(ReportCommandsTest, CalibrationReportsCompileTheResultsOfTheirCalibration
                              "WHERE NOT (h.calibratedby = 'Old' AND t.test_point = 'Span')"));
     w->data().TestPointsTable().reopen();
     w->ribbon()->setCurrentPage(PageFindGage);
-    ASSERT_TRUE(w->data().MasterTable().locate(QStringLiteral("gagesn"), QStringLiteral("C-1")));
+    ASSERT_TRUE(w->data().gageTable().locate(QStringLiteral("gagesn"), QStringLiteral("C-1")));
     w->ribbon()->setCurrentPage(PageCalibration);
     DataGrid *history = w->grid(PageCalibration);
     ASSERT_EQ(history->visibleRowCount(), 2);
@@ -232,8 +232,8 @@ TEST_F(ReportCommandsTest, PreviewPagesFindExportAndPrint)
     const auto loaded = reports::LoadReportTemplate(udf + QStringLiteral("GageReport.fr3"));
     ASSERT_TRUE(loaded.ok());
     reports::ReportData data;
-    data.addGrid(QLatin1String(reports::kMasterTable), w->data().MasterTable(), [&] {
-        std::vector<int> rows(size_t(w->data().MasterTable().recordCount()));
+    data.addGrid(QLatin1String(reports::kMasterTable), w->data().gageTable(), [&] {
+        std::vector<int> rows(size_t(w->data().gageTable().recordCount()));
         std::iota(rows.begin(), rows.end(), 0);
         return rows;
     }());
@@ -306,7 +306,7 @@ TEST_F(ReportCommandsTest, DeeplyNestedExpressionsAreTemplateErrorsNotCrashes)
     ASSERT_TRUE(reports::SaveReportTemplate(deep, udf + QStringLiteral("GageReport.fr3"), &error)) << error.toStdString();
 
     w->ribbon()->setCurrentPage(PageFindGage);
-    w->button(QStringLiteral("GageReportPreview"))->click();
+    button(*w, QStringLiteral("GageReportPreview"))->click();
     EXPECT_EQ(presenter.previews, 0);
     ASSERT_FALSE(prompter.dialogs.empty());
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("The report template could not be read"));
@@ -317,7 +317,7 @@ TEST_F(ReportCommandsTest, DeeplyNestedExpressionsAreTemplateErrorsNotCrashes)
     memo->text = QStringLiteral("[") + QString(20000, QLatin1Char('(')) + QStringLiteral("1") + QString(20000, QLatin1Char(')'))
                  + QStringLiteral("]");
     ASSERT_TRUE(reports::SaveReportTemplate(deep, udf + QStringLiteral("GageReport.fr3"), &error)) << error.toStdString();
-    w->button(QStringLiteral("GageReportPreview"))->click();
+    button(*w, QStringLiteral("GageReportPreview"))->click();
     EXPECT_EQ(presenter.previews, 0);
     EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("The report template could not be read"));
     EXPECT_TRUE(prompter.dialogs.back().content.contains(QStringLiteral("DeepMemo: an expression is nested more than")))

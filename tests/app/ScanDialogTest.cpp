@@ -73,7 +73,7 @@ TEST_F(MainWindowTest, ScanScriptsSeeTheBarcodeThroughScanText)
         f.write("PRINT \"[\"; scan$(); \"]\"\n");
     }
     w->pages().ShowPage(PageCheckIn);
-    w->button(QStringLiteral("Scan"))->click();
+    button(*w, QStringLiteral("Scan"))->click();
     ScanDialog *dialog = w->scanCommands()->dialog();
     ASSERT_TRUE(dialog->isVisible());
     dialog->setBarcode(QStringLiteral("G-1"));

@@ -122,7 +122,7 @@ protected:
             "('DUP', 1, 0, '2027-09-01', 12), ('DUP', 1, 0, '2027-10-01', 12)"));
         ApplyOverdueFilter(data.OverdueTable(), QStringLiteral("2026-12-15"), false);
         data.openAll();
-        host.gageTable = &data.MasterTable();
+        host.gageTable = &data.gageTable();
     }
 
     int storedStatus(const QString &sn)
@@ -144,8 +144,8 @@ protected:
     FakeScanHost host;
     test::FakePrompter prompter;
     FakeRunner runner;
-    GageStatusService status{GageTables{data.MasterTable(), data.OverdueTable(), data.GageLogTable()}, prompter, host};
-    ScanWorkflow workflow{ScanTables{data.MasterTable(), data.OverdueTable(), data.GageLogTable(), data.connection()},
+    GageStatusService status{GageTables{data.gageTable(), data.OverdueTable(), data.checkedOutTable()}, prompter, host};
+    ScanWorkflow workflow{ScanTables{data.gageTable(), data.OverdueTable(), data.checkedOutTable(), data.connection()},
                           status, runner, host, udf};
 };
 
@@ -158,7 +158,7 @@ TEST_P(ScanWorkflowTest, Action)
         runner.compileResult = script == QLatin1String("!") ? -1 : 0;
     }
     host.page = c.page;
-    data.MasterTable().last();  // the gage table stands on another gage before the scan
+    data.gageTable().last();  // the gage table stands on another gage before the scan
 
     const QString barcode = QString::fromUtf8(c.barcode);
     EXPECT_EQ(workflow.doScan(c.action, barcode), c.result);
@@ -176,8 +176,8 @@ TEST_P(ScanWorkflowTest, Action)
         EXPECT_EQ(host.result, c.result == 0 ? QString() : QStringLiteral("\r\n") + barcode + QStringLiteral(" Not Found"));
     }
     if (c.current != Table::None) {
-        Dataset &ds = c.current == Table::Gage ? data.MasterTable()
-                      : c.current == Table::Overdue ? data.OverdueTable() : data.GageLogTable();
+        Dataset &ds = c.current == Table::Gage ? data.gageTable()
+                      : c.current == Table::Overdue ? data.OverdueTable() : data.checkedOutTable();
         EXPECT_EQ(ds.text(QStringLiteral("gagesn")), QString::fromUtf8(c.currentSn));
     }
     if (c.dbSn)
@@ -192,7 +192,7 @@ using ScanWorkflowEdges = ScanWorkflowTest;
 TEST_F(ScanWorkflowEdges, OneSerialOnTwoGagesChangesOnlyTheFirst)
 {
     host.page = PageFindGage;
-    data.MasterTable().setOrder(QStringLiteral("duedate"));
+    data.gageTable().setOrder(QStringLiteral("duedate"));
     EXPECT_EQ(workflow.doScan(ScanAction::CheckOut, QStringLiteral("dup")), 0);
     QSqlQuery q = data.connection().select(
         QStringLiteral("SELECT checkedout FROM gagemaster WHERE gagesn = 'DUP' ORDER BY duedate"));

@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, FieldAddedFromTheSettingsPageReachesTheGageEditorAndGoesA
     const QString field = QStringLiteral("torque_limit");
 
     // A layout row that names the column before it exists is not shown.
-    Dataset &layout = w->data().GageSettingsTable();
+    Dataset &layout = w->data().gageFieldLayout();
     layout.append();
     layout.setValue(QStringLiteral("Order"), 99);
     layout.setValue(QStringLiteral("Heading"), QStringLiteral("Torque limit"));
@@ -55,23 +55,23 @@ TEST_F(MainWindowTest, FieldAddedFromTheSettingsPageReachesTheGageEditorAndGoesA
     ASSERT_EQ(prompter.dialogs.size(), 1u);
     EXPECT_EQ(prompter.dialogs[0].instruction, QStringLiteral("New Field Created"));
     EXPECT_EQ(prompter.dialogs[0].content, QStringLiteral("\"torque_limit\", type = DECIMAL(18,6)"));
-    EXPECT_TRUE(w->data().MasterTable().fieldNames().contains(field));
+    EXPECT_TRUE(w->data().gageTable().fieldNames().contains(field));
     EXPECT_TRUE(editorShows(*w, field));
     // The gages keep their rows; the new column can take a value.
-    EXPECT_EQ(w->data().MasterTable().recordCount(), 4);
-    w->data().MasterTable().first();
-    w->data().MasterTable().edit();
-    w->data().MasterTable().setValue(field, 12.5);
-    w->data().MasterTable().post();
+    EXPECT_EQ(w->data().gageTable().recordCount(), 4);
+    w->data().gageTable().first();
+    w->data().gageTable().edit();
+    w->data().gageTable().setValue(field, 12.5);
+    w->data().gageTable().post();
 
     menu->deleteFieldButton()->click();
     ASSERT_EQ(prompter.dialogs.size(), 2u);
     EXPECT_EQ(prompter.dialogs[1].instruction, QStringLiteral("Deleted Field"));
     EXPECT_EQ(prompter.dialogs[1].content, QStringLiteral("\"torque_limit\" in gagemaster"));
-    EXPECT_FALSE(w->data().MasterTable().fieldNames().contains(field));
+    EXPECT_FALSE(w->data().gageTable().fieldNames().contains(field));
     EXPECT_FALSE(editorShows(*w, field));
     // Both gage lists read the table again: a row posted from either names no dropped column.
-    for (Dataset *ds : {&w->data().MasterTable(), &w->data().OverdueTable()}) {
+    for (Dataset *ds : {&w->data().gageTable(), &w->data().OverdueTable()}) {
         if (ds->isEmpty())
             continue;
         ds->first();

@@ -39,11 +39,11 @@ TEST_F(JourneyTest, TestPointsAreNamedRenamedAndDeletedInTheWindow)
             QStringLiteral("INSERT INTO testpointresults (testpoint_id, calibration_id, result) VALUES (?, ?, 'ok')"),
             {point, calibration});
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
-    ASSERT_TRUE(click(w->button(QStringLiteral("RefreshGrid1"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("RefreshGrid1"))));
     // In-cell editing is on for a user who may edit gages.
-    EXPECT_TRUE(w->button(QStringLiteral("EditGrid"))->isChecked());
+    EXPECT_TRUE(button(*w, QStringLiteral("EditGrid"))->isChecked());
     EXPECT_TRUE(w->grid(PageFindGage)->isEditable());
-    ASSERT_TRUE(click(w->button(QStringLiteral("FindEditGage"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("FindEditGage"))));
     QTableView *points = w->findChild<EditGagePage *>()->testPointView();
     EXPECT_EQ(rowTexts(points, 0), (QStringList{"low", "high"}));
 
@@ -58,7 +58,7 @@ TEST_F(JourneyTest, TestPointsAreNamedRenamedAndDeletedInTheWindow)
     EXPECT_EQ(rowTexts(points, 0), (QStringList{"low", "high limit"}));
 
     // Cancel Changes drops the new name.
-    ASSERT_TRUE(click(w->button(QStringLiteral("CancelChanges"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("CancelChanges"))));
     EXPECT_EQ(rowTexts(points, 0), (QStringList{"low", "high"}));
 
     // Delete Row asks, then the point goes with its results.
@@ -92,18 +92,18 @@ TEST_F(JourneyTest, FirstGageOfAnEmptyDatabase)
     rightClick(points->viewport(), QPoint(20, 10));
     ASSERT_TRUE(chooseMenuItem(QStringLiteral("Add Row")));
     EXPECT_EQ(prompter.dialogs.back().instruction, "There is no gage to add a test point to");
-    ASSERT_TRUE(click(w->button(QStringLiteral("GenerateSN"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("GenerateSN"))));
     EXPECT_EQ(prompter.dialogs.back().instruction, "There is no gage to number");
 
     // The first gage, still unsaved, gets its number (and is stored with it).
-    ASSERT_TRUE(click(w->button(QStringLiteral("AddNewGage"))));
-    ASSERT_TRUE(click(w->button(QStringLiteral("GenerateSN"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("AddNewGage"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("GenerateSN"))));
     EXPECT_EQ(shownSerial(*w), "P-001");
     EXPECT_EQ(stored(*w, "SELECT count(*) FROM gagemaster WHERE gagesn = 'P-001' AND active = 1"), "1");
     rightClick(points->viewport(), QPoint(20, 10));
     ASSERT_TRUE(chooseMenuItem(QStringLiteral("Add Row")));
     ASSERT_TRUE(typeIntoEditor(points, QStringLiteral("10 mm")));
-    ASSERT_TRUE(click(w->button(QStringLiteral("SaveChanges"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("SaveChanges"))));
     EXPECT_EQ(storedList(*w, "SELECT t.test_point FROM testpoints t JOIN gagemaster g ON g.gage_id = t.gage_id "
                              "WHERE g.gagesn = 'P-001'"),
               (QStringList{"10 mm"}));
@@ -115,7 +115,7 @@ TEST_F(JourneyTest, GageEditorPopUpPicksThePictureFile)
     ASSERT_TRUE(w);
     insertRow(*w, "gagemaster", "INSERT INTO gagemaster (gagesn, active, checkedout) VALUES ('G-1', 1, 0)");
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
-    ASSERT_TRUE(click(w->button(QStringLiteral("RefreshGrid1"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("RefreshGrid1"))));
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Edit Gage")));
     QTreeView *editor = w->findChild<EditGagePage *>()->editor()->view();
     const QModelIndex picture = findCell(editor, 0, QStringLiteral("Picture"));
@@ -139,7 +139,7 @@ TEST_F(JourneyTest, DoubleClickOnTheHistoryOpensTheNotes)
               "VALUES (?, '2026-01-05', 'Cleaned and oiled')",
               {gage});
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
-    ASSERT_TRUE(click(w->button(QStringLiteral("RefreshGrid1"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("RefreshGrid1"))));
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Calibration")));
     DataGrid *history = w->findChild<CalibrationPage *>()->historyGrid();
     const QModelIndex notes = gridRow(history, QStringLiteral("Notes"), QStringLiteral("Cleaned and oiled"));

@@ -158,7 +158,7 @@ TEST_F(IconFolder, RemovedDefaultComesBackAfterSaveAndRestart)
 
     settings.icons = list.iconKeys();
     settings.iconListChanged = list.iconsChanged();
-    ASSERT_TRUE(Save_Database_Settings(settings, {udf, "", 0, "", false, {}}).iconsWritten);
+    ASSERT_TRUE(SaveSettingsFile(settings, {udf, "", 0, "", false, {}}).iconsWritten);
     const IniFile file(SettingsFile(udf));
     EXPECT_EQ(file.readString(QStringLiteral("Icons"), QStringLiteral("ICON_0")), QStringLiteral("0, In"));
     EXPECT_EQ(file.readString(QStringLiteral("Icons"), QStringLiteral("ICON_1")), QString());

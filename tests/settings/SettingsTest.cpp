@@ -300,7 +300,7 @@ TEST_F(SettingsFolder, SaveWritesKeysInOrderAndNeverTheHandEditedOnes)
     s.substitution.substituteFrom[0] = "/a";
     s.usePictures = false;
     s.tapeWidthMM = 12;
-    const SaveOutcome out = Save_Database_Settings(s, {udf, "", 0, "", false, {}});
+    const SaveOutcome out = SaveSettingsFile(s, {udf, "", 0, "", false, {}});
     ASSERT_TRUE(out.result) << out.error.toStdString();
     EXPECT_EQ(keysInOrder(written(), "Calvora"), kWriteOrder);
     EXPECT_FALSE(written().contains("[Icons]"));
@@ -330,7 +330,7 @@ TEST_F(SettingsFolder, SaveThenReadGivesTheSameValues)
     s.startYearColor = "2020";
     s.autoSave = true;
     s.languageFile = "Deutsch.lang";
-    ASSERT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
+    ASSERT_TRUE(SaveSettingsFile(s, {udf, "", 0, "", false, {}}).result);
 
     const Settings r = ReadSettings(udf, {"zebra"});
     EXPECT_EQ(r.prefixString, "GX-");
@@ -361,7 +361,7 @@ TEST_F(SettingsFolder, SaveKeepsHandEditedContent)
     writeFile(SettingsFile(udf), readFile(fixture("Calvora-handedited.ini")));
     Settings s = ReadSettings(udf);
     s.prefixString = "NEW-";
-    ASSERT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
+    ASSERT_TRUE(SaveSettingsFile(s, {udf, "", 0, "", false, {}}).result);
     const QByteArray bytes = written();
     const IniFile f(SettingsFile(udf));
     EXPECT_TRUE(bytes.startsWith("; Calvora settings - edited by hand on the file server\n"));
@@ -387,13 +387,13 @@ TEST_F(SettingsFolder, TapeIsWrittenOnlyWhenMarkedAsChanged)
     Settings s = readWith("TapeWidthMM=$18\n");
     ASSERT_EQ(s.tapeWidthMM, 24);
     s.tapeWidthMM = 12;
-    ASSERT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
+    ASSERT_TRUE(SaveSettingsFile(s, {udf, "", 0, "", false, {}}).result);
     EXPECT_EQ(IniFile(SettingsFile(udf)).readString("Calvora", "TapeWidthMM"), "$18") << "not marked";
     EXPECT_FALSE(written().contains("TapeYOffset"));
 
     s.tapeYOffset = -4;
     s.tapeChanged = true;
-    ASSERT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
+    ASSERT_TRUE(SaveSettingsFile(s, {udf, "", 0, "", false, {}}).result);
     EXPECT_FALSE(s.tapeChanged) << "a save clears the mark";
     const Settings reread = ReadSettings(udf);
     EXPECT_EQ(reread.tapeWidthMM, 12);
@@ -407,7 +407,7 @@ TEST_F(SettingsFolder, OverDueTimeWrittenForEachOption)
     for (const auto &[option, text] : cases) {
         Settings s = readWith("OverDueTime=0\n");
         s.overdueOption = option;
-        ASSERT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
+        ASSERT_TRUE(SaveSettingsFile(s, {udf, "", 0, "", false, {}}).result);
         EXPECT_EQ(IniFile(SettingsFile(udf)).readString("Calvora", "OverDueTime"), text);
     }
 }
@@ -416,14 +416,14 @@ TEST_F(SettingsFolder, RestartNoticeOnlyWhenTypeDiffersFromStartup)
 {
     Settings s = ReadSettings(udf); // Access at start-up
     s.databaseType = DatabaseType::Odbc;
-    SaveOutcome out = Save_Database_Settings(s, {udf, "", 0, "", false, {}});
+    SaveOutcome out = SaveSettingsFile(s, {udf, "", 0, "", false, {}});
     EXPECT_TRUE(out.showRestartNotice);
     EXPECT_EQ(out.noticeInstruction, "Database Change");
     EXPECT_EQ(out.noticeContent, " Need to Restart Program");
     EXPECT_EQ(IniFile(SettingsFile(udf)).readString("Calvora", "DatabaseType"), "1");
 
     s.databaseType = DatabaseType::Access; // switched back before a restart
-    out = Save_Database_Settings(s, {udf, "", 0, "", false, {}});
+    out = SaveSettingsFile(s, {udf, "", 0, "", false, {}});
     EXPECT_FALSE(out.showRestartNotice);
     EXPECT_EQ(IniFile(SettingsFile(udf)).readString("Calvora", "DatabaseType"), "0");
 }
@@ -433,12 +433,12 @@ TEST_F(SettingsFolder, IconsWrittenOnlyWhenChanged)
     Settings s = ReadSettings(udf);
     s.icons[5] = ParseStatusIconKey("5, Lost, lost.png");
     s.icons[6] = ParseStatusIconKey("no comma");
-    SaveOutcome out = Save_Database_Settings(s, {udf, "", 0, "", false, {}});
+    SaveOutcome out = SaveSettingsFile(s, {udf, "", 0, "", false, {}});
     EXPECT_FALSE(out.iconsWritten);
     EXPECT_FALSE(IniFile(SettingsFile(udf)).hasSection("Icons"));
 
     s.iconListChanged = true;
-    out = Save_Database_Settings(s, {udf, "", 0, "", false, {}});
+    out = SaveSettingsFile(s, {udf, "", 0, "", false, {}});
     EXPECT_TRUE(out.iconsWritten);
     EXPECT_FALSE(s.iconListChanged);
     const IniFile f(SettingsFile(udf));
@@ -454,18 +454,18 @@ TEST_F(SettingsFolder, ThemeAndLanguageActions)
     Settings s = ReadSettings(udf);
     s.style = 1;
     s.languageFile = "Deutsch.lang";
-    SaveOutcome out = Save_Database_Settings(s, {udf, "Deutsch.lang", 0, "", false, {}});
+    SaveOutcome out = SaveSettingsFile(s, {udf, "Deutsch.lang", 0, "", false, {}});
     EXPECT_TRUE(out.applyTheme);
     EXPECT_EQ(out.themeIndex, 1);
     EXPECT_FALSE(out.languageChanged);
 
-    out = Save_Database_Settings(s, {udf, "", 1, "", false, {}});
+    out = SaveSettingsFile(s, {udf, "", 1, "", false, {}});
     EXPECT_FALSE(out.applyTheme);
     EXPECT_TRUE(out.languageChanged);
     EXPECT_EQ(out.language, "Deutsch.lang");
 
     s.style = -1; // no entry selected: nothing to apply
-    EXPECT_FALSE(Save_Database_Settings(s, {udf, "", 1, "", false, {}}).applyTheme);
+    EXPECT_FALSE(SaveSettingsFile(s, {udf, "", 1, "", false, {}}).applyTheme);
 }
 
 TEST_F(SettingsFolder, DefaultScriptWrittenOnlyWhenItCompiles)
@@ -480,12 +480,12 @@ TEST_F(SettingsFolder, DefaultScriptWrittenOnlyWhenItCompiles)
     };
 
     // Not modified: no file, no compile.
-    SaveOutcome out = Save_Database_Settings(s, {udf, "", 0, "x = 1", false, compiler(0)});
+    SaveOutcome out = SaveSettingsFile(s, {udf, "", 0, "x = 1", false, compiler(0)});
     EXPECT_TRUE(out.result);
     EXPECT_FALSE(QFile::exists(udf + "calscript.bas"));
     EXPECT_TRUE(compiled.isEmpty());
 
-    out = Save_Database_Settings(s, {udf, "", 0, "x = 2\n", true, compiler(0)});
+    out = SaveSettingsFile(s, {udf, "", 0, "x = 2\n", true, compiler(0)});
     EXPECT_TRUE(out.result);
     EXPECT_TRUE(out.scriptSaved);
     EXPECT_FALSE(out.scriptModified);
@@ -494,7 +494,7 @@ TEST_F(SettingsFolder, DefaultScriptWrittenOnlyWhenItCompiles)
     // Compile error on line 3: the file keeps the last good script, the save fails and
     // the editor stays modified; the other settings are written all the same.
     s.prefixString = "NEW-";
-    out = Save_Database_Settings(s, {udf, "", 0, "x = 1\ny =\n", true, compiler(-3)});
+    out = SaveSettingsFile(s, {udf, "", 0, "x = 1\ny =\n", true, compiler(-3)});
     EXPECT_FALSE(out.result);
     EXPECT_TRUE(out.error.isEmpty());
     EXPECT_EQ(out.compileResult, -3);
@@ -513,7 +513,7 @@ TEST_F(SettingsFolder, UnwritableSettingsFileReportsErrorAndDoesNothingElse)
     s.databaseType = DatabaseType::Odbc;
     s.iconListChanged = true;
     bool compiled = false;
-    const SaveOutcome out = Save_Database_Settings(
+    const SaveOutcome out = SaveSettingsFile(
         s, {badFolder, "other.lang", 2, "x", true, [&](const QString &) { compiled = true; return 0; }});
     EXPECT_FALSE(out.result);
     EXPECT_FALSE(out.error.isEmpty());
@@ -531,7 +531,7 @@ TEST_F(SettingsFolder, UnreadableSettingsFileIsNotOverwritten)
     // file holding only the program's keys.
     ASSERT_TRUE(QDir().mkpath(SettingsFile(udf)));
     Settings s = ReadSettings(udf);
-    const SaveOutcome out = Save_Database_Settings(s, {udf, "", 0, "", false, {}});
+    const SaveOutcome out = SaveSettingsFile(s, {udf, "", 0, "", false, {}});
     EXPECT_FALSE(out.result);
     EXPECT_FALSE(out.error.isEmpty());
     EXPECT_TRUE(QFileInfo(SettingsFile(udf)).isDir());

@@ -70,7 +70,7 @@ TEST(TextFile, TheDefaultScriptIsSavedInTheEncodingItWasReadIn)
     context.defaultScript = read->text + QStringLiteral("print \"\xE9t\xE9\"\r\n");
     context.defaultScriptModified = true;
     context.defaultScriptEncoding = read->encoding;
-    const SaveOutcome outcome = Save_Database_Settings(settings, context);
+    const SaveOutcome outcome = SaveSettingsFile(settings, context);
     ASSERT_TRUE(outcome.error.isEmpty()) << outcome.error.toStdString();
     QFile f(udf + QStringLiteral("calscript.bas"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

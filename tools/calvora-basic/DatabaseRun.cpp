@@ -10,7 +10,7 @@
 #include "app/DataFolders.h"
 #include "app/DataModule.h"
 #include "app/GageScriptHost.h"
-#include "app/PageController.h"
+#include "app/PageDatasets.h"
 #include "db/DateNumber.h"
 #include "gages/Overdue.h"
 #include "settings/Settings.h"
@@ -61,10 +61,9 @@ public:
 private:
     void reopen(int page)
     {
-        Dataset *ds = page == PageOverdue    ? &data_.OverdueTable()
-                      : page == PageCheckIn  ? &data_.GageLogTable()
-                      : page == PageFindGage ? &data_.MasterTable()
-                                             : nullptr;
+        // Only the gage lists: the calibration history belongs to the Calibration page,
+        // which a console run does not have.
+        Dataset *ds = isGageListPage(page) ? pageDataset(data_, page) : nullptr;
         if (ds && ds->isOpen())
             ds->reopen();  // keeps the current row by its key when it still exists
     }
@@ -136,7 +135,7 @@ bool DatabaseSession::open(const DatabaseRunOptions &options)
         const QString cutoff = FormatShortDate(ComputeOverdueCutoff(QDateTime::currentDateTime(), settings.overDueTime));
         ApplyOverdueFilter(impl_->data.OverdueTable(), cutoff, connection.databaseType() != 0);
         impl_->data.openAll();
-        impl_->data.MasterTable().first();
+        impl_->data.gageTable().first();
         impl_->data.OverdueTable().first();
     } catch (const std::exception &e) {
         err(QStringLiteral("calvora-basic: ") + QString::fromStdString(e.what()));

@@ -93,7 +93,7 @@ CalibrationCommands::~CalibrationCommands() = default;
 
 bool CalibrationCommands::showGageMemo(const layouts::DialogRunner &runner)
 {
-    Dataset &gages = data_.MasterTable();
+    Dataset &gages = data_.gageTable();
     if (!data_.isConnected() || gages.isEmpty() || !gages.hasField(QStringLiteral("gagememo")))
         return false;
     pages_.clearPostGuard();
@@ -209,7 +209,7 @@ void CalibrationCommands::prepareHistory()
     const int dateItem = editor->dateItemIndex();
     if (dateItem >= 0)
         editor->setDate(dateItem, clock_.today());
-    Dataset &gages = data_.MasterTable();
+    Dataset &gages = data_.gageTable();
     data_.setCalibrationHeaderGage(gages.isEmpty() ? QVariant() : gages.value(QStringLiteral("gage_id")));
     data_.CalibrationHeaderQuery().close();
     data_.CalibrationHeaderQuery().open();
@@ -217,7 +217,7 @@ void CalibrationCommands::prepareHistory()
 
 void CalibrationCommands::showSummary()
 {
-    const Dataset &gages = data_.MasterTable();
+    const Dataset &gages = data_.gageTable();
     page_.serialNumberLabel()->setText(serialNumberText_ ? serialNumberText_() : textOf(gages, QStringLiteral("gagesn")));
     page_.descriptionLabel()->setText(textOf(gages, QStringLiteral("gagedescription")));
     page_.locationLabel()->setText(textOf(gages, QStringLiteral("gagelocation")));
@@ -271,7 +271,7 @@ std::vector<CalibrationItem> CalibrationCommands::editorItems() const
 
 bool CalibrationCommands::saveNewCalibration()
 {
-    if (!data_.isConnected() || data_.MasterTable().isEmpty())
+    if (!data_.isConnected() || data_.gageTable().isEmpty())
         return false;
     page_.editor()->commitEdit();
     std::vector<CalibrationItem> items = editorItems();
@@ -283,7 +283,7 @@ bool CalibrationCommands::saveNewCalibration()
     } cursor;
     QVariant calibrationId;
     const CalibrationSaveResult result =
-        SaveCalibration(data_.MasterTable(), data_.connection(), items, page_.testPoints()->entries(), clock_.today(),
+        SaveCalibration(data_.gageTable(), data_.connection(), items, page_.testPoints()->entries(), clock_.today(),
                         scripts_ ? *scripts_ : static_cast<CalibrationScriptRunner &>(none), defaultScript_, prompter_,
                         &calibrationId);
     if (result != CalibrationSaveResult::Saved)
@@ -299,9 +299,9 @@ void CalibrationCommands::showSavedCalibration(const QVariant &calibrationId)
     // The lists show the new due date (the gage may leave the Overdue list), each
     // keeping its current gage. The gage table holds the posted row already; the other
     // lists read just that gage again, not the whole table.
-    const QVariant gage = data_.MasterTable().value(QStringLiteral("gage_id"));
+    const QVariant gage = data_.gageTable().value(QStringLiteral("gage_id"));
     for (const auto &[list, grid] : {std::pair{&data_.OverdueTable(), lists_.overdue},
-                                     std::pair{&data_.GageLogTable(), lists_.checkIn}}) {
+                                     std::pair{&data_.checkedOutTable(), lists_.checkIn}}) {
         list->refreshRow(gage);
         grid->selectCurrentRow();
     }
@@ -335,7 +335,7 @@ void CalibrationCommands::step(int delta)
         showSummary();
         return;
     }
-    Dataset &gages = data_.MasterTable();
+    Dataset &gages = data_.gageTable();
     auto locateFrom = [&gages](DataGrid *grid) {
         Dataset *list = grid->dataset();
         if (list && !list->isEmpty())

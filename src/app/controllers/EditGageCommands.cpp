@@ -31,7 +31,7 @@ EditGageCommands::EditGageCommands(DataModule &data, PageController &pages, Prom
                                    QObject *parent)
     : QObject(parent), data_(data), pages_(pages), prompter_(prompter), page_(page), findGageGrid_(findGageGrid),
       overdueGrid_(overdueGrid), checkInGrid_(checkInGrid), settings_(settings), serialNumberRules_(serialNumberRules), buttons_(buttons),
-      editing_(std::make_unique<GageEditing>(data.MasterTable(), *this, prompter))
+      editing_(std::make_unique<GageEditing>(data.gageTable(), *this, prompter))
 {
     editing_->setAutoSave(settings_.autoSave);
     auto previous = [this] { return pages_.PreviousPage(); };
@@ -74,10 +74,10 @@ EditGageCommands::EditGageCommands(DataModule &data, PageController &pages, Prom
     connect(&data_.TestPointsTable(), &Dataset::rowsReset, this, [this] { followStoredTestPoints(); });
 
     testPointPopup_ = new QMenu(page_.testPointView());
-    QAction *add = testPointPopup_->addAction(QStringLiteral("Add Row"), this, [this] { addTestPoint(); });
-    add->setObjectName(QStringLiteral("TestPointAddRow"));
-    QAction *remove = testPointPopup_->addAction(QStringLiteral("Delete Row"), this, [this] { deleteTestPoint(); });
-    remove->setObjectName(QStringLiteral("TestPointDeleteRow"));
+    testPointAddRow_ = testPointPopup_->addAction(QStringLiteral("Add Row"), this, [this] { addTestPoint(); });
+    testPointAddRow_->setObjectName(QStringLiteral("TestPointAddRow"));
+    testPointDeleteRow_ = testPointPopup_->addAction(QStringLiteral("Delete Row"), this, [this] { deleteTestPoint(); });
+    testPointDeleteRow_->setObjectName(QStringLiteral("TestPointDeleteRow"));
     page_.testPointView()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(page_.testPointView(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QTableView *view = page_.testPointView();
@@ -106,7 +106,7 @@ void EditGageCommands::showPage()
 
 bool EditGageCommands::hasGage(const QString &instruction)
 {
-    const Dataset &gages = data_.MasterTable();
+    const Dataset &gages = data_.gageTable();
     if (!gages.isEmpty() || gages.state() == Dataset::State::Insert)
         return true;
     prompter_.ShowMessageDialog(instruction, QStringLiteral("Click \"Add New Gage\" first."), 0);
@@ -120,7 +120,7 @@ void EditGageCommands::generateSerialNumber()
     bool hasRow = false;
     for (const auto &row : page_.editor()->rows())
         hasRow = hasRow || row.field.compare(QLatin1String("GAGESN"), Qt::CaseInsensitive) == 0;
-    GenerateSerialNumber(data_.MasterTable(), data_.connection(), settings_.prefixString,
+    GenerateSerialNumber(data_.gageTable(), data_.connection(), settings_.prefixString,
                          serialNumberRules_.serialNumberDigits(), hasRow, prompter_);
 }
 
@@ -132,7 +132,7 @@ void EditGageCommands::copyToNewGage()
     if (page_.testPoints()->hasPendingChanges())
         editing_->resolveUnsaved(QStringLiteral("Edit Gage changes have not been saved"),
                                  QStringLiteral("Save Changes?"), pages_.PreviousPage());
-    CopyToNewGage(data_.MasterTable(), data_.TestPointsTable(), data_.connection(),
+    CopyToNewGage(data_.gageTable(), data_.TestPointsTable(), data_.connection(),
                   {serialNumberRules_.incrementSuffix(), serialNumberRules_.suffixDigits()}, prompter_, [this](const QVariant &id) {
                       for (int page : {PageFindGage, PageOverdue, PageCheckIn}) {
                           pages_.RefreshGrid(page, false);
@@ -181,7 +181,7 @@ void EditGageCommands::followStoredTestPoints()
     if (editing_->isSaving())
         return;
     TestPointList *points = page_.testPoints();
-    const Dataset &gages = data_.MasterTable();
+    const Dataset &gages = data_.gageTable();
     const QVariant gage = gages.isEmpty() || gages.state() == Dataset::State::Insert
                               ? QVariant()
                               : gages.value(QStringLiteral("gage_id"));
@@ -199,18 +199,18 @@ void EditGageCommands::buildEditorPopup()
         if (page_.editor()->isReadOnly())
             return;
         const layouts::GetFilenameOutcome outcome =
-            layouts::GetFilename(data_.MasterTable(), editorField_, prompter_);
+            layouts::GetFilename(data_.gageTable(), editorField_, prompter_);
         if (outcome == layouts::GetFilenameOutcome::PictureLinkSaved)
             showEditGagePicture();
     })->setObjectName(QStringLiteral("EditGagePopupGetFilename"));
     editorPopup_->addAction(QStringLiteral("Run Hyperlink"), this, [this] {
         layouts::DesktopFileOpener opener;
-        layouts::RunHyperlink(data_.MasterTable(), editorField_, prompter_, opener);
+        layouts::RunHyperlink(data_.gageTable(), editorField_, prompter_, opener);
     })->setObjectName(QStringLiteral("EditGagePopupRunHyperlink"));
     editorPopup_->addAction(QStringLiteral("Show Picture"), this, [this] {
         if (!pictureViewer_)
             pictureViewer_ = std::make_unique<layouts::PictureViewer>();
-        layouts::ShowPicture(*pictureViewer_, data_.MasterTable(), editorField_, settings_.substitution, prompter_);
+        layouts::ShowPicture(*pictureViewer_, data_.gageTable(), editorField_, settings_.substitution, prompter_);
     })->setObjectName(QStringLiteral("EditGagePopupShowPicture"));
     connect(page_.editor(), &layouts::GageEditor::fieldPopupRequested, this,
             [this](const QString &field, const QPoint &globalPos) {
@@ -287,12 +287,12 @@ void EditGageCommands::locateInGageTable(int page)
 {
     Dataset *list = gridOf(page)->dataset();
     if (list && !list->isEmpty())
-        data_.MasterTable().locate(QStringLiteral("gage_id"), list->value(QStringLiteral("gage_id")));
+        data_.gageTable().locate(QStringLiteral("gage_id"), list->value(QStringLiteral("gage_id")));
 }
 
 void EditGageCommands::insertGageRow()
 {
-    data_.MasterTable().append();
+    data_.gageTable().append();
     page_.testPoints()->clear();
 }
 
@@ -302,7 +302,7 @@ void EditGageCommands::showEditGagePicture()
     picture.usePictures = settings_.usePictures;
     picture.substitution = settings_.substitution;
     // Every command that shows the picture runs with the Edit Gage page in front.
-    layouts::ShowEditGagePicture(*page_.picture(), data_.MasterTable(), picture, true);
+    layouts::ShowEditGagePicture(*page_.picture(), data_.gageTable(), picture, true);
 }
 
 }  // namespace calvora

@@ -5,6 +5,7 @@
 
 #include "gages/GageEditing.h"
 
+class QAction;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -46,6 +47,8 @@ public:
 
     GageEditing &editing() { return *editing_; }
     QMenu *testPointPopup() const { return testPointPopup_; }
+    QAction *testPointAddRow() const { return testPointAddRow_; }
+    QAction *testPointDeleteRow() const { return testPointDeleteRow_; }
     // The gage editor's pop-up on picture and hyperlink rows.
     QMenu *editorPopup() const { return editorPopup_; }
 
@@ -91,6 +94,8 @@ private:
     Buttons buttons_;
     std::unique_ptr<GageEditing> editing_;
     QMenu *testPointPopup_;
+    QAction *testPointAddRow_ = nullptr;
+    QAction *testPointDeleteRow_ = nullptr;
     QMenu *editorPopup_ = nullptr;
     QString editorField_;
     std::unique_ptr<layouts::PictureViewer> pictureViewer_;

@@ -34,7 +34,7 @@ labels::LabelLines LabelCommands::composeLines(const LabelSetup &label) const
     content.texts = label.texts;
     content.fields = label.fields;
     return labels::ComposeLabelLines(content,
-                                     labels::DatasetFieldValue(&data_.MasterTable(), &data_.CalibrationHeaderQuery()));
+                                     labels::DatasetFieldValue(&data_.gageTable(), &data_.CalibrationHeaderQuery()));
 }
 
 void LabelCommands::printLabel()
@@ -48,7 +48,7 @@ void LabelCommands::printLabel()
 
 QString LabelCommands::serialNumberText(const QString &item1Field, const QString &item2Field) const
 {
-    const Dataset &gage = data_.MasterTable();
+    const Dataset &gage = data_.gageTable();
     const auto value = [&gage](const QString &column) {
         if (!gage.isOpen() || gage.isEmpty() || !gage.hasField(column))
             return QString();  // a column dropped since the choice was made shows nothing

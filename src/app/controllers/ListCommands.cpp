@@ -41,7 +41,7 @@ ListCommands::ListCommands(DataModule &data, PageController &pages, PageHost &ho
       pictureViewer_(std::make_unique<PictureViewer>()), opener_(std::make_unique<DesktopFileOpener>())
 {
     status_ = std::make_unique<GageStatusService>(
-        GageTables{data_.MasterTable(), data_.OverdueTable(), data_.GageLogTable()}, prompter_, *this);
+        GageTables{data_.gageTable(), data_.OverdueTable(), data_.checkedOutTable()}, prompter_, *this);
     // A double click on a memo or picture cell of the Find Gage or Check-In grid opens it.
     for (DataGrid *grid : {grids_.findGage, grids_.checkIn})
         connect(grid, &DataGrid::rowDoubleClicked, this, [this, grid](int, const QString &field) { openCell(grid, field); });
@@ -82,45 +82,116 @@ void ListCommands::fillCheckOutMenu(QMenu *menu, const StatusIconList &statusIco
     });
 }
 
-void ListCommands::addFindGagePopupItems(QMenu *popup)
+void ListCommands::buildPopups(QWidget *menuParent)
 {
-    QAction *first = popup->actions().value(0);
-    QAction *deleteRow = new QAction(QStringLiteral("Delete Row"), popup);
-    deleteRow->setObjectName(QStringLiteral("FindPopupDeleteRow"));
-    popup->insertAction(first, deleteRow);
-    connect(deleteRow, &QAction::triggered, this, [this] { deleteCurrentGageRow(); });
-    connect(addItem(popup, QStringLiteral("Check Out"), QStringLiteral("FindPopupCheckOut")), &QAction::triggered, this,
+    findGagePopup_ = new QMenu(menuParent);
+    overduePopup_ = new QMenu(menuParent);
+    addFindGagePopupItems();
+    addOverduePopupItems();
+}
+
+void ListCommands::addFindGagePopupItems()
+{
+    QMenu *popup = findGagePopup_;
+    FindGagePopupItems &items = findGageItems_;
+    items.deleteRow = addItem(popup, QStringLiteral("Delete Row"), QStringLiteral("FindPopupDeleteRow"));
+    connect(items.deleteRow, &QAction::triggered, this, [this] { deleteCurrentGageRow(); });
+    items.editGage = addItem(popup, QStringLiteral("Edit Gage"), QStringLiteral("FindPopupEditGage"));
+    connect(items.editGage, &QAction::triggered, this, [this] { editHighlightedGage(); });
+    items.editGrid = addItem(popup, QStringLiteral("Edit Grid"), QStringLiteral("FindPopupEditGrid"));
+    items.editGrid->setCheckable(true);
+    connect(items.editGrid, &QAction::triggered, this, [this] { toggleEditGrid(); });
+    items.refreshGrid = popup->addAction(QStringLiteral("Refresh Grid"));
+    connect(items.refreshGrid, &QAction::triggered, this, [this] { pages_.RefreshGrid(PageFindGage, false); });
+    items.checkOut = addItem(popup, QStringLiteral("Check Out"), QStringLiteral("FindPopupCheckOut"));
+    connect(items.checkOut, &QAction::triggered, this,
             [this] { status_->CheckOutFromGrid(GageStatusService::Grid::FindGage, SelectedGageIds(*grids_.findGage)); });
-    connect(addItem(popup, QStringLiteral("Out for Calibration"), QStringLiteral("FindPopupOutForCalibration")),
-            &QAction::triggered, this, [this] {
-                status_->OutForCalibrationFromGrid(GageStatusService::Grid::FindGage, SelectedGageIds(*grids_.findGage));
-            });
-    QAction *machine = addItem(popup, QStringLiteral("Permanent Machine"), QStringLiteral("FindPopupPermanentMachine"));
-    machine->setVisible(false);
-    connect(machine, &QAction::triggered, this,
+    items.outForCalibration =
+        addItem(popup, QStringLiteral("Out for Calibration"), QStringLiteral("FindPopupOutForCalibration"));
+    connect(items.outForCalibration, &QAction::triggered, this, [this] {
+        status_->OutForCalibrationFromGrid(GageStatusService::Grid::FindGage, SelectedGageIds(*grids_.findGage));
+    });
+    items.permanentMachine =
+        addItem(popup, QStringLiteral("Permanent Machine"), QStringLiteral("FindPopupPermanentMachine"));
+    items.permanentMachine->setVisible(false);
+    connect(items.permanentMachine, &QAction::triggered, this,
             [this] { status_->MarkPermanentMachine(SelectedGageIds(*grids_.findGage)); });
-    connect(addItem(popup, QStringLiteral("Show Picture"), QStringLiteral("FindPopupShowPicture")), &QAction::triggered,
-            this, [this] { showFirstPicture(grids_.findGage); });
-    connect(addItem(popup, QStringLiteral("Check-In"), QStringLiteral("FindPopupCheckIn")), &QAction::triggered, this,
-            [this] { status_->CheckInCurrent(); });
-    connect(addItem(popup, QStringLiteral("Run Hyperlink"), QStringLiteral("FindPopupRunHyperlink")),
-            &QAction::triggered, this, [this] { runHyperlink(grids_.findGage); });
+    items.showPicture = addItem(popup, QStringLiteral("Show Picture"), QStringLiteral("FindPopupShowPicture"));
+    connect(items.showPicture, &QAction::triggered, this, [this] { showFirstPicture(grids_.findGage); });
+    items.checkIn = addItem(popup, QStringLiteral("Check-In"), QStringLiteral("FindPopupCheckIn"));
+    connect(items.checkIn, &QAction::triggered, this, [this] { status_->CheckInCurrent(); });
+    items.runHyperlink = addItem(popup, QStringLiteral("Run Hyperlink"), QStringLiteral("FindPopupRunHyperlink"));
+    connect(items.runHyperlink, &QAction::triggered, this, [this] { runHyperlink(grids_.findGage); });
+    connect(popup, &QMenu::aboutToShow, this,
+            [this] { findGageItems_.editGrid->setChecked(grids_.findGage->isEditable()); });
     popupOn(grids_.findGage, popup);
 }
 
-void ListCommands::addOverduePopupItems(QMenu *popup)
+void ListCommands::addOverduePopupItems()
 {
-    connect(addItem(popup, QStringLiteral("Picture"), QStringLiteral("OverduePopupPicture")), &QAction::triggered, this,
-            [this] { showFirstPicture(grids_.overdue); });
-    connect(addItem(popup, QStringLiteral("Run Hyperlink"), QStringLiteral("OverduePopupRunHyperlink")),
-            &QAction::triggered, this, [this] { runHyperlink(grids_.overdue); });
-    connect(addItem(popup, QStringLiteral("Check Out"), QStringLiteral("OverduePopupCheckOut")), &QAction::triggered,
-            this, [this] { status_->CheckOutFromGrid(GageStatusService::Grid::Overdue, SelectedGageIds(*grids_.overdue)); });
-    connect(addItem(popup, QStringLiteral("Out for Calibration"), QStringLiteral("OverduePopupOutForCalibration")),
-            &QAction::triggered, this, [this] {
-                status_->OutForCalibrationFromGrid(GageStatusService::Grid::Overdue, SelectedGageIds(*grids_.overdue));
-            });
+    QMenu *popup = overduePopup_;
+    OverduePopupItems &items = overdueItems_;
+    items.editGage = addItem(popup, QStringLiteral("Edit Gage"), QStringLiteral("OverduePopupEditGage"));
+    connect(items.editGage, &QAction::triggered, this, [this] { editHighlightedGage(); });
+    items.refreshGrid = popup->addAction(QStringLiteral("Refresh Grid"));
+    connect(items.refreshGrid, &QAction::triggered, this, [this] { pages_.RefreshGrid(PageOverdue, false); });
+    items.calibration = popup->addAction(QStringLiteral("Calibration"));
+    connect(items.calibration, &QAction::triggered, this, [this] { status_->Recalibrate(); });
+    items.picture = addItem(popup, QStringLiteral("Picture"), QStringLiteral("OverduePopupPicture"));
+    connect(items.picture, &QAction::triggered, this, [this] { showFirstPicture(grids_.overdue); });
+    items.runHyperlink = addItem(popup, QStringLiteral("Run Hyperlink"), QStringLiteral("OverduePopupRunHyperlink"));
+    connect(items.runHyperlink, &QAction::triggered, this, [this] { runHyperlink(grids_.overdue); });
+    items.checkOut = addItem(popup, QStringLiteral("Check Out"), QStringLiteral("OverduePopupCheckOut"));
+    connect(items.checkOut, &QAction::triggered, this,
+            [this] { status_->CheckOutFromGrid(GageStatusService::Grid::Overdue, SelectedGageIds(*grids_.overdue)); });
+    items.outForCalibration =
+        addItem(popup, QStringLiteral("Out for Calibration"), QStringLiteral("OverduePopupOutForCalibration"));
+    connect(items.outForCalibration, &QAction::triggered, this, [this] {
+        status_->OutForCalibrationFromGrid(GageStatusService::Grid::Overdue, SelectedGageIds(*grids_.overdue));
+    });
     popupOn(grids_.overdue, popup);
+}
+
+void ListCommands::connectEditGageButton(QToolButton *button)
+{
+    connect(button, &QToolButton::clicked, this, [this] { editHighlightedGage(); });
+}
+
+void ListCommands::connectEditGridButton(QToolButton *button)
+{
+    editGridButton_ = button;
+    connect(button, &QToolButton::clicked, this, [this] { toggleEditGrid(); });
+}
+
+void ListCommands::connectRecalibrateButton(QToolButton *button)
+{
+    connect(button, &QToolButton::clicked, this, [this] { status_->Recalibrate(); });
+}
+
+void ListCommands::toggleEditGrid()
+{
+    DataGrid *grid = grids_.findGage;
+    const bool on = !grid->isEditable();
+    grid->setEditable(on);
+    if (editGridButton_)
+        editGridButton_->setChecked(on);
+    findGageItems_.editGrid->setChecked(on);
+    Dataset &gages = data_.gageTable();
+    if (!on && data_.isConnected() && !gages.isEmpty()) {
+        // Commit what was typed into the grid.
+        gages.edit();
+        gages.post();
+    }
+}
+
+void ListCommands::editHighlightedGage()
+{
+    if (!data_.isConnected())
+        return;
+    Dataset *source = pages_.CurrentPage() == PageOverdue ? &data_.OverdueTable() : nullptr;
+    if (source && !source->isEmpty())
+        data_.gageTable().locate(QStringLiteral("gage_id"), source->value(QStringLiteral("gage_id")));
+    pages_.ShowPage(PageEditGage);
 }
 
 void ListCommands::connectCheckOutButton(QToolButton *button)
@@ -163,7 +234,7 @@ void ListCommands::deleteSelectedGages()
 
 void ListCommands::deleteCurrentGageRow()
 {
-    Dataset &gages = data_.MasterTable();
+    Dataset &gages = data_.gageTable();
     if (!data_.isConnected() || gages.isEmpty())
         return;
     pages_.clearPostGuard();
@@ -181,7 +252,7 @@ void ListCommands::afterGagesDeleted(const QVariant &neighbour)
     for (int page : {PageFindGage, PageOverdue, PageCheckIn})
         pages_.RefreshGrid(page, false);
     if (neighbour.isValid() && !neighbour.isNull())
-        data_.MasterTable().locate(QStringLiteral("gage_id"), neighbour);
+        data_.gageTable().locate(QStringLiteral("gage_id"), neighbour);
     grids_.findGage->selectRows({});
     grids_.findGage->selectCurrentRow();
     pages_.showCounter();

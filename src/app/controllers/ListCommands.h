@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QToolButton;
+class QWidget;
 
 namespace calvora {
 
@@ -46,16 +47,50 @@ public:
 
     // The Check Out drop-down follows the status list.
     void fillCheckOutMenu(QMenu *menu, const StatusIconList &statusIcons);
-    // Pop-up menu items of the Find Gage and Overdue grids.
-    void addFindGagePopupItems(QMenu *popup);
-    void addOverduePopupItems(QMenu *popup);
+    // The pop-up menus of the Find Gage and Overdue grids and their items.
+    struct FindGagePopupItems {
+        QAction *deleteRow = nullptr;
+        QAction *editGage = nullptr;
+        QAction *editGrid = nullptr;  // checkable: in-place editing of the grid
+        QAction *refreshGrid = nullptr;
+        QAction *checkOut = nullptr;
+        QAction *outForCalibration = nullptr;
+        QAction *permanentMachine = nullptr;
+        QAction *showPicture = nullptr;
+        QAction *checkIn = nullptr;
+        QAction *runHyperlink = nullptr;
+    };
+    struct OverduePopupItems {
+        QAction *editGage = nullptr;
+        QAction *refreshGrid = nullptr;
+        QAction *calibration = nullptr;
+        QAction *picture = nullptr;
+        QAction *runHyperlink = nullptr;
+        QAction *checkOut = nullptr;
+        QAction *outForCalibration = nullptr;
+    };
+    // Builds both pop-ups, owned by `menuParent` (the window).
+    void buildPopups(QWidget *menuParent);
+    QMenu *findGagePopup() const { return findGagePopup_; }
+    QMenu *overduePopup() const { return overduePopup_; }
+    const FindGagePopupItems &findGageItems() const { return findGageItems_; }
+    const OverduePopupItems &overdueItems() const { return overdueItems_; }
+
     // Ribbon buttons.
+    void connectEditGageButton(QToolButton *button);
+    void connectEditGridButton(QToolButton *button);
+    void connectRecalibrateButton(QToolButton *button);
     void connectCheckOutButton(QToolButton *button);
     void connectCheckInButton(QToolButton *button);
     void connectDeleteRowButton(QToolButton *button);
     void connectShowPictureButton(QToolButton *button);
 
     // Commands, as the buttons run them.
+    // In-place editing of the Find Gage grid on or off; switching it off commits what
+    // was typed.
+    void toggleEditGrid();
+    // The Overdue and Find Gage "Edit Gage": the highlighted gage on the Edit Gage page.
+    void editHighlightedGage();
     void deleteSelectedGages();
     void deleteCurrentGageRow();
     void showFirstPicture(DataGrid *grid);
@@ -72,6 +107,8 @@ private:
     void openCell(DataGrid *grid, const QString &field);
     void afterGagesDeleted(const QVariant &neighbour);
     void popupOn(DataGrid *grid, QMenu *menu);
+    void addFindGagePopupItems();
+    void addOverduePopupItems();
 
     DataModule &data_;
     PageController &pages_;
@@ -84,6 +121,11 @@ private:
     std::unique_ptr<layouts::PictureViewer> pictureViewer_;
     std::unique_ptr<layouts::FileOpener> opener_;
     QString currentField_;
+    QMenu *findGagePopup_ = nullptr;
+    QMenu *overduePopup_ = nullptr;
+    FindGagePopupItems findGageItems_;
+    OverduePopupItems overdueItems_;
+    QToolButton *editGridButton_ = nullptr;
 };
 
 }  // namespace calvora

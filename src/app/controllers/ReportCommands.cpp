@@ -50,9 +50,9 @@ class PlacesKept {
 public:
     PlacesKept(DataModule &data, const ReportCommands::Grids &grids)
     {
-        const std::pair<Dataset *, DataGrid *> lists[] = {{&data.MasterTable(), grids.findGage},
+        const std::pair<Dataset *, DataGrid *> lists[] = {{&data.gageTable(), grids.findGage},
                                                           {&data.OverdueTable(), grids.overdue},
-                                                          {&data.GageLogTable(), grids.checkIn},
+                                                          {&data.checkedOutTable(), grids.checkIn},
                                                           {&data.CalibrationHeaderQuery(), grids.history}};
         for (const auto &[dataset, grid] : lists) {
             if (!dataset || !dataset->isOpen())
@@ -196,9 +196,9 @@ void ReportCommands::moveCurrentPageToFirstRow()
 
 void ReportCommands::buildData(ReportData &data, Mode mode)
 {
-    data.addGrid(QLatin1String(kMasterTable), data_.MasterTable(), shownRows(grids_.findGage));
+    data.addGrid(QLatin1String(kMasterTable), data_.gageTable(), shownRows(grids_.findGage));
     data.addGrid(QLatin1String(kOverdue), data_.OverdueTable(), shownRows(grids_.overdue));
-    data.addGrid(QLatin1String(kGageLog), data_.GageLogTable(), shownRows(grids_.checkIn));
+    data.addGrid(QLatin1String(kGageLog), data_.checkedOutTable(), shownRows(grids_.checkIn));
     data.addGrid(QLatin1String(kCalibrationHeader), data_.CalibrationHeaderQuery(), shownRows(grids_.history));
     data.addTable(QLatin1String(kTestPointsResults), data_.CompiledTestPoints());
     data.setTestPointSources(data_.connection(), data_.TestPointResultsTable(), data_.CompiledTestPoints());
@@ -283,9 +283,9 @@ void ReportCommands::editReportFile(const QString &name, int reportNumber)
     context.parent = designerParent_;
     if (data_.isConnected()) {
         const std::pair<const char *, Dataset *> sets[] = {
-            {kMasterTable, &data_.MasterTable()},
+            {kMasterTable, &data_.gageTable()},
             {kOverdue, &data_.OverdueTable()},
-            {kGageLog, &data_.GageLogTable()},
+            {kGageLog, &data_.checkedOutTable()},
             {kCalibrationHeader, &data_.CalibrationHeaderQuery()},
             {kTestPointsResults, &data_.CompiledTestPoints()},
             {kStatusTable, &data_.IconDataset()}};

@@ -28,7 +28,7 @@ void ScanCommands::setScripts(CalibrationScriptRunner *runner, const QString &us
     if (!runner)
         return;
     workflow_ = std::make_unique<ScanWorkflow>(
-        ScanTables{data_.MasterTable(), data_.OverdueTable(), data_.GageLogTable(), data_.connection()},
+        ScanTables{data_.gageTable(), data_.OverdueTable(), data_.checkedOutTable(), data_.connection()},
         lists_.status(), *runner, *this, userDataFolder);
 }
 

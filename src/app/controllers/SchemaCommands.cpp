@@ -40,7 +40,7 @@ void SchemaCommands::refresh(SchemaTable table, bool reopenGageTable)
     if (table == SchemaTable::Gage) {
         if (reopenGageTable) {
             // Read with the new columns; the current gage stays current.
-            Dataset &gages = data_.MasterTable();
+            Dataset &gages = data_.gageTable();
             const QVariant current = gages.isEmpty() ? QVariant() : gages.value(QStringLiteral("gage_id"));
             gages.close();
             gages.open();

@@ -1,6 +1,5 @@
 #include "MemoDialogs.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +10,7 @@
 
 #include "layouts/FieldActions.h"
 #include "db/Dataset.h"
+#include "ui/OkCancelButtons.h"
 
 namespace calvora::layouts {
 
@@ -21,19 +21,12 @@ QPushButton *buildMemoLayout(QDialog *dialog, QPlainTextEdit *text, bool withCan
 {
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(text, 1);
-    auto *buttons = new QDialogButtonBox(dialog);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setAccessibleName(QStringLiteral("OK"));
-    ok->setDefault(false);
-    ok->setAutoDefault(false);
-    if (withCancel) {
-        QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-        cancel->setAccessibleName(QStringLiteral("Cancel"));
-    }
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    return ok;
+    const OkCancelButtons buttons = MakeOkCancelButtons(*dialog, {.withCancel = withCancel});
+    // Enter belongs to the text box, not to OK.
+    buttons.ok->setDefault(false);
+    buttons.ok->setAutoDefault(false);
+    layout->addWidget(buttons.box);
+    return buttons.ok;
 }
 
 // What both memo dialogs are: captioned "Memo", a text box with an OK button under it.

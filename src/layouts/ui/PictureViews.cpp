@@ -1,6 +1,5 @@
 #include "PictureViews.h"
 
-#include <QDialogButtonBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -9,6 +8,7 @@
 
 #include "db/Dataset.h"
 #include "ui/Prompter.h"
+#include "ui/OkCancelButtons.h"
 
 namespace calvora::layouts {
 
@@ -64,11 +64,9 @@ PictureViewer::PictureViewer(QWidget *parent) : QDialog(parent)
     image_ = new ScaledImage(this);
     image_->setAccessibleName(QStringLiteral("Image"));
     layout->addWidget(image_, 1);
-    auto *buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok_->setAccessibleName(QStringLiteral("OK"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    const OkCancelButtons buttons = MakeOkCancelButtons(*this, {.withCancel = false});
+    ok_ = buttons.ok;
+    layout->addWidget(buttons.box);
     resize(640, 480);
 }
 

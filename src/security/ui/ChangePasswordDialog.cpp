@@ -2,7 +2,6 @@
 
 #include "ui/TitleRoom.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +11,7 @@
 #include "security/SecurityService.h"
 #include "db/DatabaseError.h"
 #include "ui/Prompter.h"
+#include "ui/OkCancelButtons.h"
 
 namespace calvora {
 
@@ -39,16 +39,13 @@ ChangePasswordDialog::ChangePasswordDialog(SecurityService &security, Prompter &
     row(QStringLiteral("&New password:"), new_);
     row(QStringLiteral("C&onfirm password"), confirmation_);
 
-    auto *buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    const OkCancelButtons buttons = MakeOkCancelButtons(*this, {.onOk = [this] { submit(); }});
+    ok_ = buttons.ok;
     ok_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { submit(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 }
 
 bool ChangePasswordDialog::submit()

@@ -1,8 +1,8 @@
 #include "LoginDialog.h"
 
 #include "ui/TitleRoom.h"
+#include "ui/OkCancelButtons.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,16 +24,14 @@ LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent)
     form->addRow(QStringLiteral("Username:"), user_);
     form->addRow(QStringLiteral("Password:"), password_);
 
-    auto *buttons = new QDialogButtonBox(this);
-    login_ = buttons->addButton(QStringLiteral("Login"), QDialogButtonBox::AcceptRole);
-    cancel_ = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    const OkCancelButtons buttons = MakeOkCancelButtons(*this, {.okText = QStringLiteral("Login")});
+    login_ = buttons.ok;
+    cancel_ = buttons.cancel;
     login_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 }
 
 std::optional<LoginEntry> LoginDialog::ask(const QString &user)

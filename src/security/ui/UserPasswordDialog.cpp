@@ -1,8 +1,8 @@
 #include "UserPasswordDialog.h"
 
 #include "ui/TitleRoom.h"
+#include "ui/OkCancelButtons.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,13 +40,10 @@ UserPasswordDialog::UserPasswordDialog(const QString &title, const QString &intr
     form->addRow(QStringLiteral("Confirm password:"), confirmation_);
     layout->addLayout(form);
 
-    auto *buttons = new QDialogButtonBox(this);
-    ok_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    const OkCancelButtons buttons = MakeOkCancelButtons(*this);
+    ok_ = buttons.ok;
     ok_->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 }
 
 std::optional<FirstAdministratorEntry> UserPasswordDialog::run()

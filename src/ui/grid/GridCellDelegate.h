@@ -22,9 +22,6 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    // Texts laid out so far (for tests).
-    int cachedTexts() const { return int(cache_.size()); }
-
 private:
     static bool isPlain(const QStyleOptionViewItem &opt);
 

@@ -239,7 +239,7 @@ TEST_F(FileMenu, FieldDropDownsMatchWithoutCaseAndCanBeCleared)
 
     auto saveAndReread = [&] {
         pages.store(s);
-        EXPECT_TRUE(Save_Database_Settings(s, {udf, "", 0, "", false, {}}).result);
+        EXPECT_TRUE(SaveSettingsFile(s, {udf, "", 0, "", false, {}}).result);
         return std::make_pair(ReadSettings(udf), ReadLabelFields(udf));
     };
     {
