@@ -181,7 +181,11 @@ private:
     // A new row in the store holding a copy of values.
     Row newRow(const std::vector<QVariant> &values);
     void resetStore();
-    void writeUpdate(const std::vector<QVariant> &old, const std::vector<QVariant> &values);
+    // Writes the changed columns of a row, refusing (RowChangedError) when another program
+    // changed one of them since the row was read; `values` then holds what was stored.
+    void writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant> &values);
+    void refuseIfChangedElsewhere(const std::vector<QVariant> &old, const std::vector<int> &changed);
+    void readBackStored(std::vector<QVariant> &values, const std::vector<int> &changed);
     int keyIndex() const;
 
     GageConnection *connection_ = nullptr;
