@@ -867,14 +867,14 @@ void Dataset::writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant
     const QString where = keyWhere(d, fields_, keyIndex(), old.data(), params);
     // The check and the write are one transaction, so no other program writes between them.
     Transaction transaction(*connection_);
-    if (keyIndex() >= 0)
-        refuseIfChangedElsewhere(old, changed);
+    if (refuseStaleEdits_ && keyIndex() >= 0)
+        refuseIfChangedElsewhere(old, values, changed);
     QSqlQuery q = connection_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                            .arg(d.quoteIdentifier(table_), sets.join(QStringLiteral(", ")), where),
                                        params);
     if (q.numRowsAffected() == 0)
         throw DatabaseError(QStringLiteral("The row could not be found for updating: another user may have changed or deleted it."));
-    if (keyIndex() >= 0)
+    if (refuseStaleEdits_ && keyIndex() >= 0)
         readBackStored(values, changed);
     transaction.commit();
 }
@@ -901,12 +901,15 @@ void Dataset::readBackStored(std::vector<QVariant> &values, const std::vector<in
     }
 }
 
-void Dataset::refuseIfChangedElsewhere(const std::vector<QVariant> &old, const std::vector<int> &changed)
+void Dataset::refuseIfChangedElsewhere(const std::vector<QVariant> &old, const std::vector<QVariant> &values,
+                                       const std::vector<int> &changed)
 {
     // Another program may have written the row since it was read. Only the columns this
     // edit changes are compared, read back through the same conversion as the snapshot:
     // an edit of other columns meanwhile is kept, a second edit of the same column is
-    // refused instead of overwriting the first.
+    // refused instead of overwriting the first, unless it stored the value this edit
+    // writes too (as the program's own lists do when a command sets a gage through two
+    // of them).
     const SqlDialect &d = connection_->dialect();
     QStringList columns;
     for (int c : changed)
@@ -922,7 +925,7 @@ void Dataset::refuseIfChangedElsewhere(const std::vector<QVariant> &old, const s
     for (int i = 0; i < int(changed.size()); ++i) {
         const int c = changed[size_t(i)];
         const QVariant stored = d.fromDatabase(q.value(i), fields_[size_t(c)].type);
-        if (!sameValue(stored, old[size_t(c)]))
+        if (!sameValue(stored, old[size_t(c)]) && !sameValue(stored, values[size_t(c)]))
             throw RowChangedError();
     }
 }

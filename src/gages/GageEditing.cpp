@@ -83,6 +83,13 @@ void GageEditing::offerReload(int previousPage)
 
 void GageEditing::store(int previousPage)
 {
+    // Two users editing one gage: the second save of a field the first one changed
+    // meanwhile must not overwrite it silently.
+    struct StaleEditsRefused {
+        Dataset &gages;
+        explicit StaleEditsRefused(Dataset &g) : gages(g) { gages.setRefuseStaleEdits(true); }
+        ~StaleEditsRefused() { gages.setRefuseStaleEdits(false); }
+    } staleEditsRefused(gages_);
     host_.commitEditorInput();
     modified_ = false;
     const bool gagePending = gages_.state() == Dataset::State::Edit || gages_.state() == Dataset::State::Insert;

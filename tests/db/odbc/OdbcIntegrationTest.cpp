@@ -332,6 +332,7 @@ TEST_P(OdbcDatabase, AStaleEditIsRefusedInsteadOfOverwritingAnotherUsersChange)
     ASSERT_TRUE(other.ConnectGageDatabase({1, QString(), QString::fromUtf8(GetParam().dsn), folder}).ok());
     Dataset mine(&c), theirs(&other);
     for (Dataset *d : {&mine, &theirs}) {
+        d->setRefuseStaleEdits(true);
         d->setTable(QStringLiteral("gagemaster"));
         d->open();
         ASSERT_TRUE(d->locate(QStringLiteral("gagesn"), QStringLiteral("S-1")));
