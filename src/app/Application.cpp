@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "common/OperationStopped.h"
 #include "db/DatabaseError.h"
 #include "ui/TitleRoom.h"
 
@@ -22,6 +23,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const OperationStopped &) {
+        // The user was asked and chose to stop: nothing more to say.
     } catch (const DatabaseError &e) {
         reportError(e.message());
     } catch (const std::exception &e) {

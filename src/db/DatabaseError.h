@@ -19,4 +19,11 @@ private:
     QString message_;
 };
 
+// An edit of a row that another program changed since it was read: the columns the
+// edit changes no longer hold what the edit started from. Nothing was written.
+class RowChangedError : public DatabaseError {
+public:
+    RowChangedError() : DatabaseError(QStringLiteral("The row was changed by another user since it was read.")) {}
+};
+
 }  // namespace calvora

@@ -14,6 +14,7 @@
 #include "GageConnection.h"
 #include "Schema.h"
 #include "SqliteRowReader.h"
+#include "Transaction.h"
 
 namespace calvora {
 
@@ -842,25 +843,91 @@ static QString keyWhere(const SqlDialect &d, const std::vector<FieldInfo> &field
     return terms.join(QStringLiteral(" AND "));
 }
 
-void Dataset::writeUpdate(const std::vector<QVariant> &old, const std::vector<QVariant> &values)
+// Equal for writing: both empty, or the same value.
+static bool sameValue(const QVariant &a, const QVariant &b)
+{
+    return isNull(a) == isNull(b) && (isNull(a) || a == b);
+}
+
+void Dataset::writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant> &values)
 {
     const SqlDialect &d = connection_->dialect();
     QStringList sets;
     QVariantList params;
+    std::vector<int> changed;
     for (int i = 0; i < int(fields_.size()); ++i) {
-        if (isNull(old[i]) == isNull(values[i]) && (isNull(values[i]) || old[i] == values[i]))
+        if (sameValue(old[i], values[i]))
             continue;
+        changed.push_back(i);
         sets << d.quoteIdentifier(fields_[i].name) + QStringLiteral(" = ?");
         params << d.toDatabase(values[i], fields_[i].type);
     }
     if (sets.isEmpty())
         return;
     const QString where = keyWhere(d, fields_, keyIndex(), old.data(), params);
+    // The check and the write are one transaction, so no other program writes between them.
+    Transaction transaction(*connection_);
+    if (refuseStaleEdits_ && keyIndex() >= 0)
+        refuseIfChangedElsewhere(old, values, changed);
     QSqlQuery q = connection_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                                            .arg(d.quoteIdentifier(table_), sets.join(QStringLiteral(", ")), where),
                                        params);
     if (q.numRowsAffected() == 0)
         throw DatabaseError(QStringLiteral("The row could not be found for updating: another user may have changed or deleted it."));
+    if (refuseStaleEdits_ && keyIndex() >= 0)
+        readBackStored(values, changed);
+    transaction.commit();
+}
+
+void Dataset::readBackStored(std::vector<QVariant> &values, const std::vector<int> &changed)
+{
+    // The snapshot keeps what the database made of the values (a time without its
+    // milliseconds, a number in the column's type), so that the next edit of the row
+    // compares against what is really stored.
+    const SqlDialect &d = connection_->dialect();
+    QStringList columns;
+    for (int c : changed)
+        columns << d.quoteIdentifier(fields_[size_t(c)].name);
+    QVariantList params;
+    const QString where = keyWhere(d, fields_, keyIndex(), values.data(), params);
+    QSqlQuery q = connection_->select(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), d.quoteIdentifier(table_), where),
+        params);
+    if (!q.next())
+        return;
+    for (int i = 0; i < int(changed.size()); ++i) {
+        const int c = changed[size_t(i)];
+        values[size_t(c)] = d.fromDatabase(q.value(i), fields_[size_t(c)].type);
+    }
+}
+
+void Dataset::refuseIfChangedElsewhere(const std::vector<QVariant> &old, const std::vector<QVariant> &values,
+                                       const std::vector<int> &changed)
+{
+    // Another program may have written the row since it was read. Only the columns this
+    // edit changes are compared, read back through the same conversion as the snapshot:
+    // an edit of other columns meanwhile is kept, a second edit of the same column is
+    // refused instead of overwriting the first, unless it stored the value this edit
+    // writes too (as the program's own lists do when a command sets a gage through two
+    // of them).
+    const SqlDialect &d = connection_->dialect();
+    QStringList columns;
+    for (int c : changed)
+        columns << d.quoteIdentifier(fields_[size_t(c)].name);
+    QVariantList params;
+    const QString where = keyWhere(d, fields_, keyIndex(), old.data(), params);
+    QSqlQuery q = connection_->select(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
+                                          .arg(columns.join(QStringLiteral(", ")), d.quoteIdentifier(table_), where,
+                                               d.rowLockClause()),
+                                      params);
+    if (!q.next())
+        return;  // gone: the update below reports it
+    for (int i = 0; i < int(changed.size()); ++i) {
+        const int c = changed[size_t(i)];
+        const QVariant stored = d.fromDatabase(q.value(i), fields_[size_t(c)].type);
+        if (!sameValue(stored, old[size_t(c)]) && !sameValue(stored, values[size_t(c)]))
+            throw RowChangedError();
+    }
 }
 
 void Dataset::writeInsert(std::vector<QVariant> &values)

@@ -74,6 +74,12 @@ public:
     // kept by its key. Much cheaper than reopen() when one gage changed in a long list;
     // other data sets (queries, details, in-memory) are reopened.
     void refreshRow(const QVariant &keyValue);
+
+    // While on, post() refuses (RowChangedError) to write a column that another program
+    // changed since the row was read, instead of overwriting that change. Off by
+    // default: the program's own lists over one table are not refreshed after each of
+    // its writes, and their commands write the values they mean to.
+    void setRefuseStaleEdits(bool refuse) { refuseStaleEdits_ = refuse; }
     bool isOpen() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
@@ -181,10 +187,16 @@ private:
     // A new row in the store holding a copy of values.
     Row newRow(const std::vector<QVariant> &values);
     void resetStore();
-    void writeUpdate(const std::vector<QVariant> &old, const std::vector<QVariant> &values);
+    // Writes the changed columns of a row, refusing (RowChangedError) when another program
+    // changed one of them since the row was read; `values` then holds what was stored.
+    void writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant> &values);
+    void refuseIfChangedElsewhere(const std::vector<QVariant> &old, const std::vector<QVariant> &values,
+                                  const std::vector<int> &changed);
+    void readBackStored(std::vector<QVariant> &values, const std::vector<int> &changed);
     int keyIndex() const;
 
     GageConnection *connection_ = nullptr;
+    bool refuseStaleEdits_ = false;
     QString table_;
     QString keyField_;
     QString sql_;

@@ -47,6 +47,9 @@ public:
 
     // Statement that starts a write transaction; empty means the driver's transaction().
     virtual QString beginWriteTransaction() const { return {}; }
+    // Appended to a SELECT inside a transaction to hold the rows it reads until the
+    // transaction ends; empty where the engine has no such clause.
+    virtual QString rowLockClause() const { return {}; }
 
     // Converts a value for binding: dates to the stored form, Booleans to integers,
     // driver quirks such as text encoding.

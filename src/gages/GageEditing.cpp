@@ -1,6 +1,8 @@
 #include "GageEditing.h"
 
 #include "TestPointList.h"
+#include "common/OperationStopped.h"
+#include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
 #include "ui/Prompter.h"
@@ -56,6 +58,38 @@ bool GageEditing::isModified() const
 
 void GageEditing::save(int previousPage)
 {
+    try {
+        store(previousPage);
+    } catch (const RowChangedError &) {
+        offerReload(previousPage);
+    }
+}
+
+void GageEditing::offerReload(int previousPage)
+{
+    const QVariant id = gages_.value(QStringLiteral("gage_id"));
+    if (prompter_.ShowMessageDialog(QStringLiteral("This gage was changed by another user"),
+                                    QStringLiteral("Reload it? Yes shows the gage as it is stored now and drops your "
+                                                   "changes to it; No keeps your changes on the screen."),
+                                    2)
+        != DialogButton::Yes)
+        throw OperationStopped();
+    cancel();
+    gages_.refreshRow(id);
+    if (points_ && storedPoints_)
+        points_->load(*storedPoints_, gages_.isEmpty() ? QVariant() : gages_.value(QStringLiteral("gage_id")));
+    host_.refreshGrid(previousPage);
+}
+
+void GageEditing::store(int previousPage)
+{
+    // Two users editing one gage: the second save of a field the first one changed
+    // meanwhile must not overwrite it silently.
+    struct StaleEditsRefused {
+        Dataset &gages;
+        explicit StaleEditsRefused(Dataset &g) : gages(g) { gages.setRefuseStaleEdits(true); }
+        ~StaleEditsRefused() { gages.setRefuseStaleEdits(false); }
+    } staleEditsRefused(gages_);
     host_.commitEditorInput();
     modified_ = false;
     const bool gagePending = gages_.state() == Dataset::State::Edit || gages_.state() == Dataset::State::Insert;

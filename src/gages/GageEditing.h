@@ -70,7 +70,9 @@ public:
     // "Save Changes": posts the gage with its test point changes in one transaction and
     // refreshes the list it came from, keeping its current gage (and the Check-In list
     // when the status was the last field edited). A failed write leaves the changes
-    // pending and the error propagates.
+    // pending and the error propagates. When another user changed the same fields
+    // meanwhile, asks "This gage was changed by another user": Yes reloads the gage,
+    // anything else keeps the changes pending and stops (OperationStopped).
     void save(int previousPage);
     // "Cancel Changes": the gage's pending edit and its test point changes are dropped.
     void cancel();
@@ -83,6 +85,8 @@ public:
     void step(int delta, int previousPage);
 
 private:
+    void store(int previousPage);
+    void offerReload(int previousPage);
     static QVariantList currentValues(const Dataset &gages);
     // After a save that was rolled back: the gage table as the database has it, with the
     // user's values typed in again (a new gage as a new row again).

@@ -8,6 +8,7 @@
 #include "FakePrompter.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
+#include "common/OperationStopped.h"
 #include "gages/GageEditing.h"
 
 using namespace calvora;
@@ -173,3 +174,50 @@ TEST_F(Editing, ANewGageIsActiveAndANoWhenLeavingDiscardsIt)
 }
 
 }  // namespace
+
+// Another program (a second connection) changes the gage's description after this
+// program read it; saving this program's description then asks instead of overwriting.
+TEST_F(Editing, ASaveOverAnotherUsersChangeAsksAndReloadsOrKeepsTheChanges)
+{
+    GageConnection other;
+    ASSERT_TRUE(other.openEmbedded(dir.filePath(QStringLiteral("gages.db"))).ok());
+    const struct {
+        const char *name;
+        DialogButton answer;
+        const char *shownAfter;
+        bool stillModified;
+    } kCases[] = {
+        {"Yes reloads the stored gage", DialogButton::Yes, "theirs 0", false},
+        {"No keeps the typed changes", DialogButton::No, "mine 1", true},
+    };
+    int round = 0;
+    for (const auto &c : kCases) {
+        ASSERT_TRUE(gages.locate(QStringLiteral("gagesn"), QStringLiteral("A")));
+        other.execute(QStringLiteral("UPDATE gagemaster SET gagedescription = ? WHERE gagesn = 'A'"),
+                      {QStringLiteral("theirs %1").arg(round)});
+        gages.setValue(QStringLiteral("gagedescription"), QStringLiteral("mine %1").arg(round));
+        editing.editorValueChanged(QStringLiteral("gagedescription"));
+        prompter.buttons = {c.answer};
+        if (c.answer == DialogButton::Yes)
+            editing.save(GageEditing::FindGage);
+        else
+            EXPECT_THROW(editing.save(GageEditing::FindGage), OperationStopped) << c.name;
+        ASSERT_FALSE(prompter.dialogs.empty());
+        EXPECT_EQ(prompter.dialogs.back().instruction, QStringLiteral("This gage was changed by another user")) << c.name;
+        EXPECT_EQ(stored(QStringLiteral("A"), QStringLiteral("gagedescription")), QStringLiteral("theirs %1").arg(round))
+            << c.name;
+        EXPECT_EQ(gages.text(QStringLiteral("gagedescription")), QString::fromUtf8(c.shownAfter)) << c.name;
+        EXPECT_EQ(editing.isModified(), c.stillModified) << c.name;
+        editing.cancel();
+        ++round;
+    }
+    // A change of another field by the other program is no conflict: both are kept.
+    gages.reopen();
+    ASSERT_TRUE(gages.locate(QStringLiteral("gagesn"), QStringLiteral("B")));
+    other.execute(QStringLiteral("UPDATE gagemaster SET gagelocation = 'Lab 9' WHERE gagesn = 'B'"));
+    gages.setValue(QStringLiteral("gagedescription"), QStringLiteral("Micrometer"));
+    editing.editorValueChanged(QStringLiteral("gagedescription"));
+    editing.save(GageEditing::FindGage);
+    EXPECT_EQ(stored(QStringLiteral("B"), QStringLiteral("gagedescription")), QStringLiteral("Micrometer"));
+    EXPECT_EQ(stored(QStringLiteral("B"), QStringLiteral("gagelocation")), QStringLiteral("Lab 9"));
+}

@@ -34,6 +34,7 @@ public:
     QVariant toDatabase(const QVariant &value, FieldType type) const override;
     QString extraConnectOptions() const override;
     bool isReservedWord(const QString &word) const override;
+    QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
 };
 
 // PostgreSQL through psqlODBC. Unquoted names fold to lower case, so every name is
@@ -50,6 +51,7 @@ public:
     bool isReservedWord(const QString &word) const override;
     int maxIdentifierLength() const override { return 63; }
     bool identifierLimitInBytes() const override { return true; }
+    QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
 };
 
 class SqlServerDialect : public SqlDialect {
@@ -77,6 +79,7 @@ public:
     bool isReservedWord(const QString &word) const override;
     int maxIdentifierLength() const override { return 30; }
     bool identifierLimitInBytes() const override { return true; }
+    QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
 };
 
 // Any other ODBC source: standard SQL, the driver's own last-insert-id.

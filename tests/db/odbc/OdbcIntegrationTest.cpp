@@ -321,6 +321,47 @@ TEST_P(OdbcDatabase, SerialNumbersStayUniqueWhenTwoProgramsGenerateAtOnce)
     EXPECT_TRUE(seen.contains(QStringLiteral("RACE-%1").arg(2 * kGagesEach, 4, 10, QLatin1Char('0'))));
 }
 
+// Two programs editing the same gage: the second save of a column the first one changed
+// meanwhile is refused, a save of another column keeps both; a program's own second
+// edit compares against what the engine stored of its first (a time without its
+// milliseconds, a number as the column holds it).
+TEST_P(OdbcDatabase, AStaleEditIsRefusedInsteadOfOverwritingAnotherUsersChange)
+{
+    c.execute(QStringLiteral("INSERT INTO gagemaster (gagesn, gagedescription, gagelocation) VALUES ('S-1', 'Caliper', 'Lab 1')"));
+    GageConnection other;
+    ASSERT_TRUE(other.ConnectGageDatabase({1, QString(), QString::fromUtf8(GetParam().dsn), folder}).ok());
+    Dataset mine(&c), theirs(&other);
+    for (Dataset *d : {&mine, &theirs}) {
+        d->setRefuseStaleEdits(true);
+        d->setTable(QStringLiteral("gagemaster"));
+        d->open();
+        ASSERT_TRUE(d->locate(QStringLiteral("gagesn"), QStringLiteral("S-1")));
+    }
+    theirs.edit();
+    theirs.setValue(QStringLiteral("gagedescription"), QStringLiteral("Outside caliper"));
+    theirs.post();
+
+    mine.edit();
+    mine.setValue(QStringLiteral("gagedescription"), QStringLiteral("Depth caliper"));
+    EXPECT_THROW(mine.post(), RowChangedError);
+    mine.cancel();
+    mine.edit();
+    mine.setValue(QStringLiteral("gagelocation"), QStringLiteral("Lab 2"));
+    mine.post();
+    QSqlQuery q = c.select(QStringLiteral("SELECT gagedescription, gagelocation FROM gagemaster WHERE gagesn = 'S-1'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(c.dialect().fromDatabase(q.value(0), FieldType::Text).toString(), QStringLiteral("Outside caliper"));
+    EXPECT_EQ(c.dialect().fromDatabase(q.value(1), FieldType::Text).toString(), QStringLiteral("Lab 2"));
+
+    // The program's own edits one after another are no conflict.
+    for (double frequency : {0.1 + 0.2, 12.345, 1e-7}) {
+        mine.edit();
+        mine.setValue(QStringLiteral("frequency"), frequency);
+        mine.setValue(QStringLiteral("gagelocation"), QStringLiteral("Lab %1 ").arg(frequency));
+        EXPECT_NO_THROW(mine.post()) << frequency;
+    }
+}
+
 // (The "odbc" prefix lets `ctest -R odbc` pick these up together with the fixture.)
 INSTANTIATE_TEST_SUITE_P(odbc, OdbcDatabase,
                          ::testing::Values(Target{"mariadb.dsn", 2, Engine::MariaDb},
