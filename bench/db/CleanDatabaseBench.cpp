@@ -13,7 +13,7 @@
 #include "BenchDatabase.h"
 #include "db/GageConnection.h"
 #include "db/SchemaMaintenance.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 using namespace calvora;
 

@@ -5,7 +5,7 @@
 
 #include "Settings.h"
 #include "db/DatasetModel.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora {

@@ -8,7 +8,7 @@
 
 #include "CalibrationScript.h"
 #include "DBasic.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

@@ -8,7 +8,7 @@
 #include "Schema.h"
 #include "SqlDialect.h"
 #include "Transaction.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

@@ -8,7 +8,7 @@
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "db/Transaction.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

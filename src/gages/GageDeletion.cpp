@@ -4,7 +4,7 @@
 
 #include "db/GageConnection.h"
 #include "db/Transaction.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

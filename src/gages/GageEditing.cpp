@@ -3,7 +3,7 @@
 #include "TestPointList.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

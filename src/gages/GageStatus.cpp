@@ -1,7 +1,7 @@
 #include "GageStatus.h"
 
 #include "db/Dataset.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

@@ -4,7 +4,7 @@
 
 #include "FieldMarkers.h"
 #include "db/Dataset.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora::layouts {
 

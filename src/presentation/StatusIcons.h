@@ -14,7 +14,7 @@
 
 #include "Settings.h"
 #include "db/FieldType.h"
-#include "ui/StatusChoice.h"
+#include "common/StatusChoice.h"
 
 namespace calvora {
 

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 namespace calvora {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "SecurityService.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

@@ -10,7 +10,7 @@
 #include "db/GageConnection.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 namespace calvora {
 

@@ -27,7 +27,7 @@
 #include "security/LoginController.h"
 #include "security/SecurityService.h"
 #include "app/settings/SecurityPage.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
 

@@ -49,8 +49,8 @@
 #include "db/SchemaMaintenance.h"
 #include "security/PasswordEncoding.h"
 #include "security/SecurityService.h"
-#include "ui/Clock.h"
-#include "ui/Prompter.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
 
 using namespace calvora;
 

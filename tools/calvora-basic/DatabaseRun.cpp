@@ -14,7 +14,7 @@
 #include "db/DateNumber.h"
 #include "gages/Overdue.h"
 #include "settings/Settings.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora::basic {
 

@@ -8,7 +8,7 @@
 #include "db/Dataset.h"
 #include "settings/Settings.h"
 #include "app/settings/TablesSettingsPage.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

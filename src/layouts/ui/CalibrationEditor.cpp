@@ -16,7 +16,7 @@
 #include "db/DateNumber.h"
 #include "layouts/FieldActions.h"
 #include "layouts/FieldMarkers.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora::layouts {

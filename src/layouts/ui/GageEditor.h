@@ -10,7 +10,7 @@
 
 #include "DialogRunner.h"
 #include "layouts/FieldLayout.h"
-#include "ui/StatusChoice.h"
+#include "common/StatusChoice.h"
 
 class QTreeView;
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "DialogRunner.h"
-#include "ui/StatusChoice.h"
+#include "common/StatusChoice.h"
 
 namespace calvora {
 class DataGrid;

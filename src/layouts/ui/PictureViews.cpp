@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "db/Dataset.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora::layouts {
 

@@ -11,7 +11,7 @@
 
 #include "security/SecurityService.h"
 #include "db/DatabaseError.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

@@ -21,7 +21,7 @@
 #include "db/DatabaseError.h"
 #include "db/Schema.h"
 #include "security/SecurityService.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 
