@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "FileMenuView.h"
+#include "settings/ui/FileMenuView.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/FieldListEditor.h"

@@ -3,7 +3,7 @@
 #include <QBrush>
 #include <QLabel>
 
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "db/DatasetModel.h"
 #include "common/Clock.h"
 #include "ui/grid/DataGrid.h"

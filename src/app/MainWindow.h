@@ -6,12 +6,12 @@
 #include <functional>
 #include <memory>
 
-#include "DataFolders.h"
-#include "LayoutFiles.h"
+#include "settings/DataFolders.h"
+#include "settings/LayoutFiles.h"
 #include "DataModule.h"
 #include "GageScriptHost.h"
 #include "PageController.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 
 class QLabel;
 class QMenu;

@@ -7,7 +7,7 @@
 #include <QThread>
 
 #include "CalibrationScript.h"
-#include "DBasic.h"
+#include "script/DBasic.h"
 #include "common/Prompter.h"
 
 namespace calvora {

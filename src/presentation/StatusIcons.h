@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "db/FieldType.h"
 #include "common/StatusChoice.h"
 

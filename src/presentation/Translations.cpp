@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 namespace calvora {
 

@@ -2,9 +2,9 @@
 
 #include <QCryptographicHash>
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 #include "common/Windows1252.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 
 namespace calvora {
 

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "FileFilter.h"
+#include "ui/FileFilter.h"
 #include "TitleRoom.h"
 
 namespace calvora {

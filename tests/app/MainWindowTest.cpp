@@ -16,7 +16,7 @@
 #include <deque>
 
 #include "MainWindowFixture.h"
-#include "FileMenuView.h"
+#include "settings/ui/FileMenuView.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/FieldListEditor.h"

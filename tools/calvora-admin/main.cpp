@@ -39,10 +39,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "DataFolders.h"
+#include "settings/DataFolders.h"
 #include "DemoData.h"
-#include "PathArguments.h"
-#include "Settings.h"
+#include "settings/PathArguments.h"
+#include "settings/Settings.h"
 #include "db/DatabaseError.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "PathArguments.h"
+#include "settings/PathArguments.h"
 #include "app/CalibrationScript.h"
-#include "app/DataFolders.h"
+#include "settings/DataFolders.h"
 #include "app/DataModule.h"
 #include "app/GageScriptHost.h"
 #include "app/PageController.h"

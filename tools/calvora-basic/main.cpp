@@ -50,7 +50,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "DBasic.h"
+#include "script/DBasic.h"
 #include "DatabaseRun.h"
 
 using namespace calvora::script;
