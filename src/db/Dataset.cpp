@@ -1,4 +1,4 @@
-#include "Dataset.h"
+#include "db/Dataset.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -9,11 +9,11 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "DatabaseError.h"
-#include "DateNumber.h"
-#include "GageConnection.h"
-#include "Schema.h"
-#include "SqliteRowReader.h"
+#include "db/DatabaseError.h"
+#include "db/DateNumber.h"
+#include "db/GageConnection.h"
+#include "db/Schema.h"
+#include "db/SqliteRowReader.h"
 
 namespace calvora {
 

@@ -1,14 +1,14 @@
-#include "SchemaMaintenance.h"
+#include "db/SchemaMaintenance.h"
 
 #include <QFileInfo>
 #include <QProcess>
 
-#include "DatabaseError.h"
-#include "GageConnection.h"
-#include "Schema.h"
-#include "SqlDialect.h"
-#include "Transaction.h"
 #include "common/Prompter.h"
+#include "db/DatabaseError.h"
+#include "db/GageConnection.h"
+#include "db/Schema.h"
+#include "db/SqlDialect.h"
+#include "db/Transaction.h"
 
 namespace calvora {
 

@@ -1,9 +1,9 @@
-#include "GageEditing.h"
+#include "gages/GageEditing.h"
 
-#include "TestPointList.h"
+#include "common/Prompter.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
-#include "common/Prompter.h"
+#include "gages/TestPointList.h"
 
 namespace calvora {
 

@@ -1,13 +1,13 @@
-#include "SerialNumbers.h"
+#include "gages/SerialNumbers.h"
 
 #include <QSqlQuery>
 #include <limits>
 
+#include "common/Prompter.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "db/Transaction.h"
-#include "common/Prompter.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "LabelPrinter.h"
+#include "presentation/LabelPrinter.h"
 
 #include <QPageLayout>
 #include <QPainter>

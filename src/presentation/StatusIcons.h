@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "settings/Settings.h"
-#include "db/FieldType.h"
 #include "common/StatusChoice.h"
+#include "db/FieldType.h"
+#include "settings/Settings.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "Translations.h"
+#include "presentation/Translations.h"
 
 #include <QDir>
 #include <QFile>

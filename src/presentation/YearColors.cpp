@@ -1,4 +1,4 @@
-#include "YearColors.h"
+#include "presentation/YearColors.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
-#include "PasswordEncoding.h"
+#include "security/PasswordEncoding.h"
 
 #include <QCryptographicHash>
 
-#include "settings/IniFile.h"
 #include "common/Windows1252.h"
+#include "settings/IniFile.h"
 #include "settings/Settings.h"
 
 namespace calvora {

@@ -1,4 +1,4 @@
-#include "QtPrompter.h"
+#include "ui/QtPrompter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "ui/FileFilter.h"
-#include "TitleRoom.h"
+#include "ui/TitleRoom.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "MemoDialogs.h"
+#include "layouts/ui/MemoDialogs.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -9,8 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "layouts/FieldActions.h"
 #include "db/Dataset.h"
+#include "layouts/FieldActions.h"
 
 namespace calvora::layouts {
 

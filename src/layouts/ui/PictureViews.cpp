@@ -1,4 +1,4 @@
-#include "PictureViews.h"
+#include "layouts/ui/PictureViews.h"
 
 #include <QDialogButtonBox>
 #include <QImageReader>
@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "db/Dataset.h"
 #include "common/Prompter.h"
+#include "db/Dataset.h"
 
 namespace calvora::layouts {
 

@@ -1,4 +1,4 @@
-#include "ChangePasswordDialog.h"
+#include "security/ui/ChangePasswordDialog.h"
 
 #include "ui/TitleRoom.h"
 
@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "security/SecurityService.h"
-#include "db/DatabaseError.h"
 #include "common/Prompter.h"
+#include "db/DatabaseError.h"
+#include "security/SecurityService.h"
 
 namespace calvora {
 

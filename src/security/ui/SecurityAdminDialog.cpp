@@ -1,4 +1,4 @@
-#include "SecurityAdminDialog.h"
+#include "security/ui/SecurityAdminDialog.h"
 
 #include "ui/TitleRoom.h"
 
@@ -17,11 +17,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "UserPasswordDialog.h"
+#include "common/Prompter.h"
 #include "db/DatabaseError.h"
 #include "db/Schema.h"
 #include "security/SecurityService.h"
-#include "common/Prompter.h"
+#include "security/ui/UserPasswordDialog.h"
 
 namespace calvora {
 
