@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 unixodbc unixodbc-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  python3  # the layer check of the includes
   clang libclang-rt-14-dev lua5.4
   # ODBC drivers and the database servers the integration tests start
   odbc-mariadb odbc-postgresql libsqliteodbc mariadb-server mariadb-client

@@ -20,7 +20,7 @@
 #include "db/Dataset.h"
 #include "db/Transaction.h"
 #include "layouts/ui/CalibrationEditor.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 #include "ui/Ribbon.h"
 
 using namespace calvora;

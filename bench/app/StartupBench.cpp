@@ -13,7 +13,7 @@
 #include "FakePrompter.h"
 #include "app/MainWindow.h"
 #include "db/MemoryTuning.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 using namespace calvora;
 

@@ -13,21 +13,10 @@
 #include "BenchDatabase.h"
 #include "db/GageConnection.h"
 #include "db/SchemaMaintenance.h"
-#include "ui/Prompter.h"
 
 using namespace calvora;
 
 namespace {
-
-class SilentPrompter : public Prompter {
-public:
-    DialogButton ShowMessageDialog(const QString &, const QString &, int) override { return DialogButton::Ok; }
-    void showMessage(const QString &) override {}
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
-    ActiveGageAnswer askActiveGage() override { return ActiveGageAnswer::No; }
-};
 
 QString workFile(const char *name)
 {
@@ -126,11 +115,10 @@ void runClean(benchmark::State &state, Clean clean)
 void BM_CleanDatabase(benchmark::State &state)
 {
     runClean(state, [](GageConnection &c) {
-        SilentPrompter prompter;
-        CleanCounts counts;
-        if (!SchemaMaintenance(c, prompter).cleanDatabase(&counts).ok())
+        const SchemaOutcome outcome = SchemaMaintenance(c).cleanDatabase();
+        if (!outcome.ok())
             qFatal("Clean Database failed");
-        return counts;
+        return outcome.counts;
     });
 }
 BENCHMARK(BM_CleanDatabase)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

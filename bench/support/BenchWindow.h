@@ -8,7 +8,7 @@
 
 #include "FakePrompter.h"
 #include "app/MainWindow.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 namespace calvora::bench {
 

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "FileMenuView.h"
-#include "MainRibbon.h"
+#include "settings/ui/FileMenuView.h"
+#include "app/MainRibbon.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/FieldListEditor.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "DBasic.h"
+#include "script/DBasic.h"
 #include "GageScriptFunctions.h"
 #include "calibration/CalibrationSave.h"
 

@@ -5,9 +5,9 @@
 #include <QBrush>
 #include <QLabel>
 
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "db/DatasetModel.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora {

@@ -3,7 +3,7 @@
 #include "DataModule.h"
 #include "FieldLayoutRows.h"
 #include "PageController.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/FieldListEditor.h"

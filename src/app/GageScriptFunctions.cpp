@@ -14,8 +14,8 @@
 #include "db/DatabaseError.h"
 #include "db/DateNumber.h"
 #include "db/Schema.h"
-#include "ui/Clock.h"
-#include "ui/Prompter.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "ExecuteFile.h"
-#include "ScriptHost.h"
-#include "ScriptText.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptText.h"
 
 namespace calvora {
 

@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
-#include "FileMenuView.h"
-#include "ui/Prompter.h"
+#include "settings/ui/FileMenuView.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

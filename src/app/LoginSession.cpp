@@ -1,6 +1,6 @@
 #include "LoginSession.h"
 
-#include "FileMenuView.h"
+#include "settings/ui/FileMenuView.h"
 #include "app/settings/SecurityPage.h"
 #include "security/LoginController.h"
 #include "security/PasswordEncoding.h"

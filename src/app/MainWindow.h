@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "ApplyTexts.h"
-#include "DataFolders.h"
+#include "settings/DataFolders.h"
 #include "DataModule.h"
 #include "GageScriptHost.h"
 #include "GridFilterCommands.h"
 #include "MainRibbon.h"
 #include "PageController.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "StartupSequence.h"
 #include "WindowCommands.h"
 #include "pages/ContentPages.h"

@@ -7,8 +7,8 @@
 #include <QThread>
 
 #include "CalibrationScript.h"
-#include "DBasic.h"
-#include "ui/Prompter.h"
+#include "script/DBasic.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

@@ -1,13 +1,13 @@
 #include "SettingsSession.h"
 
-#include "TextFile.h"
-#include "Theme.h"
+#include "settings/TextFile.h"
+#include "settings/ui/Theme.h"
 #include "app/settings/LabelsSettingsPage.h"
 #include "app/settings/OtherSettingsPage.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/StatusSettingsPage.h"
 #include "presentation/Translations.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

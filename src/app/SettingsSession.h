@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "ApplyTexts.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 
 class QWidget;
 

@@ -1,7 +1,7 @@
 #include "StartupSequence.h"
 
 #include "db/DatabaseError.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

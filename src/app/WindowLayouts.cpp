@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "ColourLabels.h"
-#include "LayoutFiles.h"
+#include "settings/LayoutFiles.h"
 #include "SplitterPosition.h"
 #include "layouts/ui/CalibrationEditor.h"
 #include "layouts/ui/GageEditor.h"

@@ -11,7 +11,7 @@
 #include "security/ui/LoginDialog.h"
 #include "security/ui/UserPasswordDialog.h"
 #include "ui/Accessibility.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 #include "ui/QtPrompter.h"
 
 using namespace calvora;

@@ -1,15 +1,15 @@
-#include "CalibrationSave.h"
+#include "calibration/CalibrationSave.h"
 
 #include <QLocale>
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "common/Prompter.h"
 #include "db/DatabaseError.h"
-#include "db/DateNumber.h"
 #include "db/Dataset.h"
+#include "db/DateNumber.h"
 #include "db/GageConnection.h"
 #include "db/Transaction.h"
-#include "ui/Prompter.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "TestPointGrid.h"
+#include "calibration/TestPointGrid.h"
 
 #include <QSqlQuery>
 

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "CalibrationSave.h"
+#include "calibration/CalibrationSave.h"
 
 namespace calvora {
 

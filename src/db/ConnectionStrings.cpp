@@ -1,4 +1,4 @@
-#include "ConnectionStrings.h"
+#include "db/ConnectionStrings.h"
 
 #include <QStringList>
 #include <utility>

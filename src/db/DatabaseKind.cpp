@@ -1,4 +1,4 @@
-#include "DatabaseKind.h"
+#include "db/DatabaseKind.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "Dataset.h"
+#include "db/Dataset.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -9,12 +9,12 @@
 #include <numeric>
 #include <unordered_map>
 
-#include "DatabaseError.h"
-#include "DateNumber.h"
-#include "GageConnection.h"
-#include "Schema.h"
-#include "SqliteRowReader.h"
-#include "Transaction.h"
+#include "db/DatabaseError.h"
+#include "db/DateNumber.h"
+#include "db/GageConnection.h"
+#include "db/Schema.h"
+#include "db/SqliteRowReader.h"
+#include "db/Transaction.h"
 
 namespace calvora {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "FieldType.h"
-#include "FilterExpression.h"
-#include "RowStore.h"
+#include "db/FieldType.h"
+#include "db/FilterExpression.h"
+#include "db/RowStore.h"
 
 namespace calvora {
 

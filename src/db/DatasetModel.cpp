@@ -1,7 +1,7 @@
-#include "DatasetModel.h"
+#include "db/DatasetModel.h"
 
-#include "DatabaseError.h"
-#include "DateNumber.h"
+#include "db/DatabaseError.h"
+#include "db/DateNumber.h"
 
 namespace calvora {
 

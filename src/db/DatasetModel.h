@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "Dataset.h"
+#include "db/Dataset.h"
 
 namespace calvora {
 

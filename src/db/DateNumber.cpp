@@ -1,4 +1,4 @@
-#include "DateNumber.h"
+#include "db/DateNumber.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "EmbeddedFile.h"
+#include "db/EmbeddedFile.h"
 
 #include "common/NetworkFileSystem.h"
 

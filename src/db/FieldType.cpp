@@ -1,4 +1,4 @@
-#include "FieldType.h"
+#include "db/FieldType.h"
 
 namespace calvora {
 

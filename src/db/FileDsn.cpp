@@ -1,4 +1,4 @@
-#include "FileDsn.h"
+#include "db/FileDsn.h"
 
 #include <QDir>
 #include <QFile>

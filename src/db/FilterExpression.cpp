@@ -1,10 +1,10 @@
-#include "FilterExpression.h"
+#include "db/FilterExpression.h"
 
 #include <QRegularExpression>
 #include <cmath>
 
-#include "DatabaseError.h"
-#include "DateNumber.h"
+#include "db/DatabaseError.h"
+#include "db/DateNumber.h"
 
 namespace calvora {
 

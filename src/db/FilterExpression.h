@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "FieldType.h"
+#include "db/FieldType.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "GageConnection.h"
+#include "db/GageConnection.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -12,12 +12,12 @@
 #include <sqlext.h>
 #include <sqlite3.h>
 
-#include "ConnectionStrings.h"
-#include "DatabaseError.h"
-#include "DatabaseKind.h"
-#include "EmbeddedFile.h"
-#include "FileDsn.h"
-#include "Schema.h"
+#include "db/ConnectionStrings.h"
+#include "db/DatabaseError.h"
+#include "db/DatabaseKind.h"
+#include "db/EmbeddedFile.h"
+#include "db/FileDsn.h"
+#include "db/Schema.h"
 
 namespace calvora {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "FieldType.h"
 #include "common/DatabaseLock.h"
-#include "SqlDialect.h"
+#include "db/FieldType.h"
+#include "db/SqlDialect.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "RowStore.h"
+#include "db/RowStore.h"
 
 #include <QDate>
 #include <cstring>

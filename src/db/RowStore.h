@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "FieldType.h"
+#include "db/FieldType.h"
 
 namespace calvora {
 

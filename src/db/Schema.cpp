@@ -1,10 +1,10 @@
-#include "Schema.h"
+#include "db/Schema.h"
 
 #include <QSqlQuery>
 
-#include "DatabaseError.h"
-#include "GageConnection.h"
-#include "Transaction.h"
+#include "db/DatabaseError.h"
+#include "db/GageConnection.h"
+#include "db/Transaction.h"
 
 namespace calvora {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "FieldType.h"
+#include "db/FieldType.h"
 
 namespace calvora {
 

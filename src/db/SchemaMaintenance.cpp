@@ -1,14 +1,13 @@
-#include "SchemaMaintenance.h"
+#include "db/SchemaMaintenance.h"
 
 #include <QFileInfo>
 #include <QProcess>
 
-#include "DatabaseError.h"
-#include "GageConnection.h"
-#include "Schema.h"
-#include "SqlDialect.h"
-#include "Transaction.h"
-#include "ui/Prompter.h"
+#include "db/DatabaseError.h"
+#include "db/GageConnection.h"
+#include "db/Schema.h"
+#include "db/SqlDialect.h"
+#include "db/Transaction.h"
 
 namespace calvora {
 
@@ -45,12 +44,38 @@ qint64 countOf(GageConnection &c, const QString &sql)
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-}  // namespace
-
-QString SchemaTableCaption(SchemaTable table)
+SchemaStatus statusOf(SchemaEvent event)
 {
-    return table == SchemaTable::Gage ? QStringLiteral("gagemaster") : QStringLiteral("CalibrationHeader");
+    switch (event) {
+    case SchemaEvent::FieldAdded:
+    case SchemaEvent::FieldDropped:
+    case SchemaEvent::Cleaned:
+        return SchemaStatus::Done;
+    case SchemaEvent::DatabaseFailed:
+        return SchemaStatus::Failed;
+    default:
+        return SchemaStatus::Refused;
+    }
 }
+
+SchemaOutcome outcome(SchemaEvent event, SchemaTable table, const QString &name = {})
+{
+    SchemaOutcome o;
+    o.status = statusOf(event);
+    o.event = event;
+    o.table = table;
+    o.name = name;
+    return o;
+}
+
+SchemaOutcome databaseFailed(SchemaTable table, const QString &name, const QString &error)
+{
+    SchemaOutcome o = outcome(SchemaEvent::DatabaseFailed, table, name);
+    o.error = error;
+    return o;
+}
+
+}  // namespace
 
 QString SchemaTableSqlName(SchemaTable table)
 {
@@ -86,8 +111,8 @@ QString FieldNameProblem(const SqlDialect &dialect, const QString &name)
     return {};
 }
 
-SchemaMaintenance::SchemaMaintenance(GageConnection &connection, Prompter &prompter, SchemaHooks hooks)
-    : connection_(connection), prompter_(prompter), hooks_(std::move(hooks))
+SchemaMaintenance::SchemaMaintenance(GageConnection &connection, SchemaHooks hooks)
+    : connection_(connection), hooks_(std::move(hooks))
 {
 }
 
@@ -95,20 +120,6 @@ void SchemaMaintenance::busy(bool on) const
 {
     if (hooks_.busy)
         hooks_.busy(on);
-}
-
-bool SchemaMaintenance::refusedBeforeStart(const QString &name)
-{
-    // An empty name, or nothing to change it in.
-    if (name.isEmpty()) {
-        prompter_.ShowMessageDialog(kNeedFieldName, QString(), 0);
-        return true;
-    }
-    if (!connection_.isOpen()) {
-        prompter_.ShowMessageDialog(QStringLiteral("No database connected"), QString(), 0);
-        return true;
-    }
-    return false;
 }
 
 QString SchemaMaintenance::alterTable(const QString &sql, SchemaTable table, QStringList *columnsAfter)
@@ -131,42 +142,37 @@ QString SchemaMaintenance::alterTable(const QString &sql, SchemaTable table, QSt
 
 SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name, const QString &typeOption)
 {
-    if (refusedBeforeStart(name))
-        return {SchemaStatus::Refused, {}};
+    // An empty name, or nothing to change it in, is refused before anything else.
+    if (name.isEmpty())
+        return outcome(SchemaEvent::NoFieldName, table);
+    if (!connection_.isOpen())
+        return outcome(SchemaEvent::NotConnected, table, name);
     const SqlDialect &d = connection_.dialect();
-    const QString caption = SchemaTableCaption(table);
     const QString sqlTable = SchemaTableSqlName(table);
     if (const QString problem = FieldNameProblem(d, name); !problem.isEmpty()) {
-        prompter_.ShowMessageDialog(QStringLiteral("Invalid field name"), name + QStringLiteral(": ") + problem, 0);
-        return {SchemaStatus::Refused, {}};
+        SchemaOutcome refused = outcome(SchemaEvent::InvalidFieldName, table, name);
+        refused.reason = problem;
+        return refused;
     }
     const QString type = d.addFieldType(typeOption);
     if (type.isEmpty()) {
-        prompter_.ShowMessageDialog(QStringLiteral("Unknown field type"),
-                                    typeOption + QStringLiteral(" (one of ") +
-                                        AddFieldTypeOptions().join(QStringLiteral(", ")) + QLatin1Char(')'),
-                                    0);
-        return {SchemaStatus::Refused, {}};
+        SchemaOutcome refused = outcome(SchemaEvent::UnknownFieldType, table, name);
+        refused.typeOption = typeOption;
+        return refused;
     }
-    if (hasColumn(connection_.columnNames(sqlTable), name)) {
-        prompter_.ShowMessageDialog(QStringLiteral("Field already exists"),
-                                    name + QStringLiteral(" is already a field of table ") + caption, 0);
-        return {SchemaStatus::Refused, {}};
-    }
+    if (hasColumn(connection_.columnNames(sqlTable), name))
+        return outcome(SchemaEvent::FieldExists, table, name);
 
     QStringList columns;
     const QString sql =
         QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(d.quoteIdentifier(sqlTable), d.quoteIdentifier(name), type);
     if (const QString error = alterTable(sql, table, &columns); !error.isEmpty())
-        return {SchemaStatus::Failed, error};
+        return databaseFailed(table, name, error);
 
-    if (hasColumn(columns, name)) {
-        prompter_.ShowMessageDialog(QStringLiteral("New Field Created"),
-                                    QLatin1Char('"') + name + QStringLiteral("\", type = ") + type, 0);
-        return {SchemaStatus::Done, {}};
-    }
-    prompter_.ShowMessageDialog(QStringLiteral("Failed to create field "), name + QStringLiteral(", type = ") + type, 0);
-    return {SchemaStatus::Refused, {}};
+    SchemaOutcome result =
+        outcome(hasColumn(columns, name) ? SchemaEvent::FieldAdded : SchemaEvent::FieldNotAdded, table, name);
+    result.sqlType = type;
+    return result;
 }
 
 bool IsRequiredColumn(SchemaTable table, const QString &column)
@@ -184,10 +190,11 @@ bool IsRequiredColumn(SchemaTable table, const QString &column)
 
 SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &name)
 {
-    if (refusedBeforeStart(name))
-        return {SchemaStatus::Refused, {}};
+    if (name.isEmpty())
+        return outcome(SchemaEvent::NoFieldName, table);
+    if (!connection_.isOpen())
+        return outcome(SchemaEvent::NotConnected, table, name);
     const SqlDialect &d = connection_.dialect();
-    const QString caption = SchemaTableCaption(table);
     const QString sqlTable = SchemaTableSqlName(table);
     // Only a column the table has is named in the statement, and in the spelling the
     // database reports, so the text typed never reaches SQL.
@@ -195,43 +202,29 @@ SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &nam
     for (const QString &c : connection_.columnNames(sqlTable))
         if (c.compare(name, Qt::CaseInsensitive) == 0)
             column = c;
-    if (column.isEmpty()) {
-        prompter_.ShowMessageDialog(QStringLiteral("Field not found in table ") + caption, name, 0);
-        return {SchemaStatus::Refused, {}};
-    }
+    if (column.isEmpty())
+        return outcome(SchemaEvent::FieldNotFound, table, name);
     if (IsRequiredColumn(table, column)) {
         // Without it the program would refuse the database at the next start.
-        prompter_.ShowMessageDialog(QStringLiteral("Field cannot be deleted"),
-                                    column + QStringLiteral(" in ") + caption +
-                                        QStringLiteral(" is a field Calvora needs; only fields added to the table can be deleted."),
-                                    0);
-        return {SchemaStatus::Refused, {}};
+        SchemaOutcome refused = outcome(SchemaEvent::FieldRequired, table, name);
+        refused.column = column;
+        return refused;
     }
 
     QStringList columns;
     const QString sql =
         QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(d.quoteIdentifier(sqlTable), d.quoteIdentifier(column));
     if (const QString error = alterTable(sql, table, &columns); !error.isEmpty())
-        return {SchemaStatus::Failed, error};
-
-    if (!hasColumn(columns, name)) {
-        prompter_.ShowMessageDialog(QStringLiteral("Deleted Field"),
-                                    QLatin1Char('"') + name + QStringLiteral("\" in ") + caption, 0);
-        return {SchemaStatus::Done, {}};
-    }
-    prompter_.ShowMessageDialog(QStringLiteral("Failed to Delete"), name + QStringLiteral(" in ") + caption, 0);
-    return {SchemaStatus::Refused, {}};
+        return databaseFailed(table, name, error);
+    return outcome(hasColumn(columns, name) ? SchemaEvent::FieldNotDropped : SchemaEvent::FieldDropped, table, name);
 }
 
-SchemaOutcome SchemaMaintenance::cleanDatabase(CleanCounts *counts)
+SchemaOutcome SchemaMaintenance::cleanDatabase()
 {
-    if (!connection_.isOpen()) {
-        prompter_.ShowMessageDialog(QStringLiteral("No database connected"), QString(), 0);
-        return {SchemaStatus::Refused, {}};
-    }
+    if (!connection_.isOpen())
+        return outcome(SchemaEvent::NotConnected, SchemaTable::Gage);
     const SqlDialect &d = connection_.dialect();
-    CleanCounts total;
-    QStringList statusTexts;
+    SchemaOutcome cleaned = outcome(SchemaEvent::Cleaned, SchemaTable::Gage);
     busy(true);
     try {
         // Every pass sees what the passes before it removed, as a row-by-row walk in
@@ -245,7 +238,7 @@ SchemaOutcome SchemaMaintenance::cleanDatabase(CleanCounts *counts)
             const QString dead = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 p WHERE p.%2 = %3.%2)").arg(parent, link, child);
             const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(child);
             const qint64 before = countOf(connection_, count);
-            total.checked += before;
+            cleaned.counts.checked += before;
             // One statement removes the pass's dead rows; the count comes from the
             // driver, or from the rows left where a driver does not report it.
             QSqlQuery removal = connection_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(child, dead));
@@ -254,54 +247,30 @@ SchemaOutcome SchemaMaintenance::cleanDatabase(CleanCounts *counts)
             if (removed < 0)
                 removed = before - countOf(connection_, count);
             if (removed > 0) {
-                total.removed += removed;
-                statusTexts << QStringLiteral("%1 dead links removed from %2").arg(removed).arg(QLatin1String(pass.child));
+                cleaned.counts.removed += removed;
+                cleaned.removedByTable.push_back({QLatin1String(pass.child), removed});
             }
         }
         transaction.commit();
     } catch (const DatabaseError &e) {
         busy(false);
-        return {SchemaStatus::Failed, e.message()};
+        return databaseFailed(SchemaTable::Gage, {}, e.message());
     }
-    if (hooks_.status)
-        for (const QString &text : statusTexts)
-            hooks_.status(text);
     busy(false);
-    if (counts)
-        *counts = total;
-    prompter_.ShowMessageDialog(QString::number(total.removed) + QStringLiteral(" dead links removed"),
-                                QString::number(total.checked) + QStringLiteral(" records checked"), 0);
-    return {SchemaStatus::Done, {}};
+    return cleaned;
 }
 
-SchemaMaintenance::CleanCommandResult SchemaMaintenance::cleanDatabaseCommand(
-    const std::function<void()> &closeFileMenu)
+bool SchemaMaintenance::offersCompaction() const
 {
-    CleanCommandResult result;
-    if (prompter_.ShowMessageDialog(QStringLiteral("Clean Database. Continue?"),
-                                    QStringLiteral("Database should be backed up first"), 2) == DialogButton::Yes) {
-        if (closeFileMenu)
-            closeFileMenu();
-        result.outcome = cleanDatabase();
-        if (!result.outcome.ok())
-            return result;  // no connection or a database error: no compaction question
-    }
-    // Only a connected database is offered for compaction: without a connection there
-    // is nothing this program could release for the tool.
-    if (!connection_.isOpen() || connection_.DatabaseKind() != 0)
-        return result;
-    result.compact = prompter_.ShowMessageDialog(
-                         QStringLiteral("Do you want to Compact Database?"),
-                         QStringLiteral("Access Database. You will need to restart program after to reconnect to database"),
-                         2) == DialogButton::Yes;
-    return result;
+    return connection_.isOpen() && connection_.DatabaseKind() == 0;
 }
 
 CompactionResult RunCompactionTool(const QString &program, const QString &databaseFile, int timeoutMs)
 {
     CompactionResult result;
+    result.program = program;
     if (!QFileInfo(program).isExecutable()) {
-        result.lines << QStringLiteral("The compaction program %1 was not found.").arg(program);
+        result.failure = CompactionFailure::NotFound;
         return result;
     }
     QProcess process;
@@ -310,15 +279,15 @@ CompactionResult RunCompactionTool(const QString &program, const QString &databa
     // whatever it holds.
     process.start(program, {databaseFile});
     if (!process.waitForStarted()) {
-        result.lines << QStringLiteral("The compaction program %1 could not be started: %2")
-                            .arg(program, process.errorString());
+        result.failure = CompactionFailure::NotStarted;
+        result.startError = process.errorString();
         return result;
     }
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         result.lines << QString::fromLocal8Bit(process.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        result.lines << QStringLiteral("The compaction program did not finish and was stopped.");
+        result.failure = CompactionFailure::TimedOut;
         return result;
     }
     result.started = process.exitStatus() == QProcess::NormalExit;
@@ -328,19 +297,12 @@ CompactionResult RunCompactionTool(const QString &program, const QString &databa
         result.lines << line;
     }
     if (!result.started)
-        result.lines << QStringLiteral("The compaction program ended abnormally.");
+        result.failure = CompactionFailure::Crashed;
     // The tool ends with exit code 0 whether or not it compacted; the rename of the
     // compacted copy is its last step.
     result.compacted = result.started && !result.lines.isEmpty()
         && result.lines.back() == QLatin1String("Renameing temp file");
     return result;
-}
-
-void ShowCompactionResult(Prompter &prompter, const CompactionResult &result)
-{
-    prompter.ShowMessageDialog(result.compacted ? QStringLiteral("Database compacted")
-                                                : QStringLiteral("Compaction failed"),
-                               result.lines.join(QLatin1Char('\n')), 0);
 }
 
 }  // namespace calvora

@@ -3,18 +3,17 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace calvora {
 
 class GageConnection;
-class Prompter;
 class SqlDialect;
 
 // The two tables that take user columns.
 enum class SchemaTable { Gage, Calibration };
 
-// The table's name in messages ("gagemaster", "CalibrationHeader") and in SQL.
-QString SchemaTableCaption(SchemaTable table);
+// The table's name in SQL.
 QString SchemaTableSqlName(SchemaTable table);
 // The six "Add Field" type options, in the order of the settings page.
 QStringList AddFieldTypeOptions();
@@ -31,15 +30,27 @@ bool IsRequiredColumn(SchemaTable table, const QString &column);
 
 // How a schema command ended.
 enum class SchemaStatus {
-    Done,     // ran; its messages were shown
-    Refused,  // refused before any SQL ran, or the change did not show; the message was shown
+    Done,     // ran
+    Refused,  // refused before any SQL ran, or the change did not show
     Failed,   // the database reported an error (error); nothing was changed
 };
 
-struct SchemaOutcome {
-    SchemaStatus status = SchemaStatus::Done;
-    QString error;  // the database's error, for the program's error reporter
-    bool ok() const { return status == SchemaStatus::Done; }
+// What exactly happened. This layer only says what; the commands above choose the
+// words the user reads (app/controllers/SchemaMessages.h).
+enum class SchemaEvent {
+    FieldAdded,        // Done: name, sqlType
+    FieldDropped,      // Done: name
+    Cleaned,           // Done: counts, removedByTable
+    NoFieldName,       // Refused: the name was empty
+    NotConnected,      // Refused: no database to change
+    InvalidFieldName,  // Refused: name, reason
+    UnknownFieldType,  // Refused: typeOption
+    FieldExists,       // Refused: name
+    FieldNotFound,     // Refused: name
+    FieldRequired,     // Refused: column, one the program needs
+    FieldNotAdded,     // Refused: the statement ran but the column is not there; name, sqlType
+    FieldNotDropped,   // Refused: the statement ran but the column is still there; name
+    DatabaseFailed,    // Failed: error
 };
 
 // Counters of Clean Database over its three passes.
@@ -48,62 +59,78 @@ struct CleanCounts {
     qint64 removed = 0;  // child rows whose parent was missing
 };
 
-// What the window does around a schema command. Every hook may be empty.
+// A pass of Clean Database that removed rows.
+struct CleanPassCount {
+    QString table;  // the child table, as in SQL
+    qint64 removed = 0;
+};
+
+struct SchemaOutcome {
+    SchemaStatus status = SchemaStatus::Done;
+    SchemaEvent event = SchemaEvent::FieldAdded;
+    SchemaTable table = SchemaTable::Gage;
+    QString name;        // the field name as given
+    QString column;      // FieldRequired: the column as the database spells it
+    QString typeOption;  // UnknownFieldType: the "Add Field" option asked for
+    QString sqlType;     // FieldAdded, FieldNotAdded: the column type of the statement
+    QString reason;      // InvalidFieldName: FieldNameProblem's reason
+    QString error;       // DatabaseFailed: the database's error, for the program's error reporter
+    CleanCounts counts;  // Cleaned
+    std::vector<CleanPassCount> removedByTable;  // Cleaned: in the order of the passes
+    bool ok() const { return status == SchemaStatus::Done; }
+};
+
+// What the caller does around a schema command. Every hook may be empty.
 struct SchemaHooks {
-    std::function<void(bool on)> busy;                // the busy cursor
-    std::function<void(SchemaTable table)> refresh;   // after ALTER TABLE: reopen and rebuild the editors
-    std::function<void(const QString &text)> status; // the status bar's first panel
+    std::function<void(bool on)> busy;               // the busy cursor
+    std::function<void(SchemaTable table)> refresh;  // after ALTER TABLE: reopen and rebuild the editors
 };
 
 // Adding and dropping user columns of the gage and calibration tables, and removing
-// dead links, with the messages of the settings page shown through the Prompter.
-// Widget-free: the settings page and calvora-admin both run it.
+// dead links. Says what happened in the SchemaOutcome it returns and asks nothing, so the
+// settings page and calvora-admin each tell the user in their own way.
 class SchemaMaintenance {
 public:
-    SchemaMaintenance(GageConnection &connection, Prompter &prompter, SchemaHooks hooks = {});
+    explicit SchemaMaintenance(GageConnection &connection, SchemaHooks hooks = {});
 
     // "Add Field": ALTER TABLE ... ADD with the dialect's type of the option. The name
     // is checked first and quoted in the statement.
     SchemaOutcome addField(SchemaTable table, const QString &name, const QString &typeOption);
-    // "Delete Field": ALTER TABLE ... DROP COLUMN of an existing column; no question.
+    // "Delete Field": ALTER TABLE ... DROP COLUMN of an existing column.
     SchemaOutcome dropField(SchemaTable table, const QString &name);
     // Removes calibrations and test points without a gage and test point results
-    // without a test point, in one transaction, and shows the counts. Without a
-    // connection: "No database connected" (Refused).
-    SchemaOutcome cleanDatabase(CleanCounts *counts = nullptr);
+    // without a test point, in one transaction. Without a connection: NotConnected.
+    SchemaOutcome cleanDatabase();
 
-    // The settings page's "Clean Database" command: the question, the cleaning, then the
-    // compaction question where the database kind asks for it (also after "No").
-    // closeFileMenu runs when the user goes on. A database error ends the command
-    // without the compaction question.
-    struct CleanCommandResult {
-        SchemaOutcome outcome;
-        bool compact = false;  // the user wants the file compacted
-    };
-    CleanCommandResult cleanDatabaseCommand(const std::function<void()> &closeFileMenu = {});
+    // Whether Clean Database goes on to offer compaction: only a connected database of
+    // the Access kind, the one kind whose file the compaction tool works on (without a
+    // connection there is nothing this program could release for the tool).
+    bool offersCompaction() const;
 
 private:
-    bool refusedBeforeStart(const QString &name);
     // Runs an ALTER TABLE; the error text, or empty with the table's columns afterwards.
     QString alterTable(const QString &sql, SchemaTable table, QStringList *columnsAfter);
     void busy(bool on) const;
 
     GageConnection &connection_;
-    Prompter &prompter_;
     SchemaHooks hooks_;
 };
+
+// Why the compaction tool did not run to its end.
+enum class CompactionFailure { None, NotFound, NotStarted, TimedOut, Crashed };
 
 // What the compaction tool did.
 struct CompactionResult {
     bool started = false;    // the tool ran to its end
     bool compacted = false;  // it reported the renamed copy as its last step
-    QStringList lines;       // its output, or why it could not run
+    QStringList lines;       // its output
+    CompactionFailure failure = CompactionFailure::None;
+    QString program;         // the tool's path
+    QString startError;      // NotStarted: the system's reason
 };
 
 // Runs the compaction tool on the database file as a child process (no shell), waits for
 // it and collects its output lines. The caller has closed its connection first.
 CompactionResult RunCompactionTool(const QString &program, const QString &databaseFile, int timeoutMs = 600000);
-// Shows the tool's lines: "Database compacted" or "Compaction failed" with its output.
-void ShowCompactionResult(Prompter &prompter, const CompactionResult &result);
 
 }  // namespace calvora

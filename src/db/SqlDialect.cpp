@@ -1,11 +1,11 @@
-#include "SqlDialect.h"
+#include "db/SqlDialect.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTime>
 
-#include "dialects/Dialects.h"
+#include "db/dialects/Dialects.h"
 
 namespace calvora {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "FieldType.h"
+#include "db/FieldType.h"
 
 class QSqlDatabase;
 class QSqlQuery;

@@ -1,4 +1,4 @@
-#include "SqliteRowReader.h"
+#include "db/SqliteRowReader.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -7,7 +7,7 @@
 #include <sqlite3.h>
 
 
-#include "DatabaseError.h"
+#include "db/DatabaseError.h"
 
 namespace calvora {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "FieldType.h"
-#include "RowStore.h"
+#include "db/FieldType.h"
+#include "db/RowStore.h"
 
 class QSqlDatabase;
 

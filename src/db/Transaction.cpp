@@ -1,6 +1,6 @@
-#include "Transaction.h"
+#include "db/Transaction.h"
 
-#include "GageConnection.h"
+#include "db/GageConnection.h"
 
 namespace calvora {
 

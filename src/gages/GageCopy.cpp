@@ -1,14 +1,14 @@
-#include "GageCopy.h"
+#include "gages/GageCopy.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 #include <vector>
 
-#include "SerialNumbers.h"
+#include "common/Prompter.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "db/Transaction.h"
-#include "ui/Prompter.h"
+#include "gages/SerialNumbers.h"
 
 namespace calvora {
 

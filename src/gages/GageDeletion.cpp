@@ -1,10 +1,10 @@
-#include "GageDeletion.h"
+#include "gages/GageDeletion.h"
 
 #include <QSqlQuery>
 
+#include "common/Prompter.h"
 #include "db/GageConnection.h"
 #include "db/Transaction.h"
-#include "ui/Prompter.h"
 
 namespace calvora {
 

@@ -1,11 +1,11 @@
-#include "GageEditing.h"
+#include "gages/GageEditing.h"
 
-#include "TestPointList.h"
 #include "common/OperationStopped.h"
+#include "common/Prompter.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/Transaction.h"
-#include "ui/Prompter.h"
+#include "gages/TestPointList.h"
 
 namespace calvora {
 

@@ -1,7 +1,7 @@
-#include "GageStatus.h"
+#include "gages/GageStatus.h"
 
+#include "common/Prompter.h"
 #include "db/Dataset.h"
-#include "ui/Prompter.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "Overdue.h"
+#include "gages/Overdue.h"
 
 #include "db/Dataset.h"
 

@@ -1,4 +1,4 @@
-#include "SerialNumberLock.h"
+#include "gages/SerialNumberLock.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -1,14 +1,14 @@
-#include "SerialNumbers.h"
+#include "gages/SerialNumbers.h"
 
 #include <QSqlQuery>
 #include <limits>
 
+#include "common/Prompter.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "db/Transaction.h"
-#include "SerialNumberLock.h"
-#include "ui/Prompter.h"
+#include "gages/SerialNumberLock.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "TestPointList.h"
+#include "gages/TestPointList.h"
 
 #include "db/Dataset.h"
 

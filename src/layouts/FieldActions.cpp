@@ -1,10 +1,10 @@
-#include "FieldActions.h"
+#include "layouts/FieldActions.h"
 
 #include <QFileInfo>
 
-#include "FieldMarkers.h"
+#include "common/Prompter.h"
 #include "db/Dataset.h"
-#include "ui/Prompter.h"
+#include "layouts/FieldMarkers.h"
 
 namespace calvora::layouts {
 

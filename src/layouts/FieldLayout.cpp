@@ -1,9 +1,9 @@
-#include "FieldLayout.h"
+#include "layouts/FieldLayout.h"
 
 #include <algorithm>
 
-#include "FieldMarkers.h"
 #include "db/Dataset.h"
+#include "layouts/FieldMarkers.h"
 
 namespace calvora::layouts {
 

@@ -1,4 +1,4 @@
-#include "FieldMarkers.h"
+#include "layouts/FieldMarkers.h"
 
 namespace calvora::layouts {
 

@@ -1,4 +1,4 @@
-#include "TypedDate.h"
+#include "layouts/TypedDate.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "LabelComposer.h"
+#include "presentation/LabelComposer.h"
 
 #include "db/Dataset.h"
 

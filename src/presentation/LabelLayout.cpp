@@ -1,4 +1,4 @@
-#include "LabelLayout.h"
+#include "presentation/LabelLayout.h"
 
 #include <algorithm>
 #include <cfenv>

@@ -1,4 +1,4 @@
-#include "LabelPainting.h"
+#include "presentation/LabelPainting.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "OutputFile.h"
+#include "presentation/OutputFile.h"
 
 namespace calvora::labels {
 

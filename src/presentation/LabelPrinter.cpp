@@ -1,4 +1,4 @@
-#include "LabelPrinter.h"
+#include "presentation/LabelPrinter.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -12,7 +12,7 @@
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <unistd.h>
 

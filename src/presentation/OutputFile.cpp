@@ -1,4 +1,4 @@
-#include "OutputFile.h"
+#include "presentation/OutputFile.h"
 
 #include <QDir>
 #include <QFile>

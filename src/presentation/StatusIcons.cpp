@@ -1,4 +1,4 @@
-#include "StatusIcons.h"
+#include "presentation/StatusIcons.h"
 
 #include <QDir>
 #include <QFileInfo>

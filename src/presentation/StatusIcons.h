@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
-#include "Settings.h"
+#include "common/StatusChoice.h"
 #include "db/FieldType.h"
-#include "ui/StatusChoice.h"
+#include "settings/Settings.h"
 
 namespace calvora {
 

@@ -1,11 +1,11 @@
-#include "Translations.h"
+#include "presentation/Translations.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 namespace calvora {
 

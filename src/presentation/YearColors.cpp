@@ -1,8 +1,8 @@
-#include "YearColors.h"
+#include "presentation/YearColors.h"
 
 #include <QDateTime>
 
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 namespace calvora {
 

@@ -1,6 +1,6 @@
 #include "ScriptText.h"
 
-#include "../common/Windows1252.h"
+#include "common/Windows1252.h"
 
 #include <array>
 #include <charconv>

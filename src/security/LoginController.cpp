@@ -1,12 +1,12 @@
-#include "LoginController.h"
+#include "security/LoginController.h"
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include <vector>
 
-#include "SecurityService.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
+#include "security/SecurityService.h"
 
 namespace calvora {
 

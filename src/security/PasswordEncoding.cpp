@@ -1,10 +1,10 @@
-#include "PasswordEncoding.h"
+#include "security/PasswordEncoding.h"
 
 #include <QCryptographicHash>
 
-#include "IniFile.h"
 #include "common/Windows1252.h"
-#include "Settings.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 
 namespace calvora {
 

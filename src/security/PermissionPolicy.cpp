@@ -1,9 +1,9 @@
-#include "PermissionPolicy.h"
+#include "security/PermissionPolicy.h"
 
 #include <stdexcept>
 
-#include "SecurityService.h"
 #include "db/Schema.h"
+#include "security/SecurityService.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "SecurityService.h"
+#include "security/SecurityService.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -6,11 +6,11 @@
 #include <map>
 #include <set>
 
-#include "PasswordEncoding.h"
+#include "common/Clock.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
-#include "ui/Clock.h"
+#include "security/PasswordEncoding.h"
 
 namespace calvora {
 

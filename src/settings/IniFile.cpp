@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
-#include "TextFile.h"
+#include "settings/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "LayoutFiles.h"
+#include "settings/LayoutFiles.h"
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "PathArguments.h"
+#include "settings/PathArguments.h"
 
 #include <QStringDecoder>
 

@@ -2,8 +2,8 @@
 // The installation's settings ("Calvora.ini" in the user data folder): the model that
 // the settings pages edit, reading it at start-up and SaveSettingsFile.
 
-#include "IniFile.h"
-#include "TextFile.h"
+#include "settings/IniFile.h"
+#include "settings/TextFile.h"
 
 #include <QString>
 #include <QStringList>

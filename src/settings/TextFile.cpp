@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "settings/TextFile.h"
 
 #include "common/Windows1252.h"
 

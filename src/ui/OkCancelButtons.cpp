@@ -1,4 +1,4 @@
-#include "OkCancelButtons.h"
+#include "ui/OkCancelButtons.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

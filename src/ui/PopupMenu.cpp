@@ -1,8 +1,8 @@
-#include "PopupMenu.h"
+#include "ui/PopupMenu.h"
 
 #include <QMenu>
 
-#include "Accessibility.h"
+#include "ui/Accessibility.h"
 
 namespace calvora {
 

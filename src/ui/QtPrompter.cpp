@@ -1,4 +1,4 @@
-#include "QtPrompter.h"
+#include "ui/QtPrompter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -6,8 +6,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "FileFilter.h"
-#include "TitleRoom.h"
+#include "ui/FileFilter.h"
+#include "ui/TitleRoom.h"
 
 namespace calvora {
 

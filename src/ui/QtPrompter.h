@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

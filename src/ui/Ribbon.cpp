@@ -1,4 +1,4 @@
-#include "Ribbon.h"
+#include "ui/Ribbon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "Accessibility.h"
+#include "ui/Accessibility.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "TitleRoom.h"
+#include "ui/TitleRoom.h"
 
 #include <QApplication>
 #include <QDialog>

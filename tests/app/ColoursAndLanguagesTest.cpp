@@ -15,7 +15,7 @@
 #include <QStringEncoder>
 #include <QToolButton>
 
-#include "FileMenuView.h"
+#include "settings/ui/FileMenuView.h"
 #include "app/settings/SettingsPages.h"
 #include "MainWindowFixture.h"
 #include "app/pages/CalibrationPage.h"

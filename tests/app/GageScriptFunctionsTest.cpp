@@ -18,7 +18,7 @@
 #include "app/PageController.h"
 #include "db/DateNumber.h"
 #include "gages/Overdue.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 using namespace calvora;
 

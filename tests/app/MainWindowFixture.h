@@ -15,7 +15,7 @@
 #include "FakePrompter.h"
 #include "app/MainWindow.h"
 #include "security/LoginController.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 namespace calvora::test {
 

@@ -16,7 +16,7 @@
 #include <deque>
 
 #include "MainWindowFixture.h"
-#include "FileMenuView.h"
+#include "settings/ui/FileMenuView.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/FieldListEditor.h"
@@ -27,7 +27,7 @@
 #include "security/LoginController.h"
 #include "security/SecurityService.h"
 #include "app/settings/SecurityPage.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "FakePrompter.h"
-#include "ScriptHost.h"
+#include "script/ScriptHost.h"
 #include "app/DataModule.h"
 #include "app/GageScriptFunctions.h"
 #include "app/ScriptEngine.h"

@@ -12,9 +12,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 #include "MainWindowFixture.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "settings/ui/FileMenuView.h"
 #include "app/settings/LabelsSettingsPage.h"
 #include "app/settings/OtherSettingsPage.h"

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "ui/StatusChoice.h"
+#include "common/StatusChoice.h"
 
 namespace calvora::test {
 

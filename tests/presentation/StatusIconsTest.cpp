@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 
 #include "IconFiles.h"
-#include "IniFile.h"
-#include "Settings.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
 #include "db/Dataset.h"
 #include "presentation/StatusIcons.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "presentation/YearColors.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 using namespace calvora;
 

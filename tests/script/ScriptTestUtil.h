@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "DBasic.h"
+#include "script/DBasic.h"
 
 namespace scripttest {
 

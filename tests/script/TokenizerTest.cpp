@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "BasicParser.h"
+#include "script/BasicParser.h"
 #include "ScriptTestUtil.h"
 
 using namespace scripttest;

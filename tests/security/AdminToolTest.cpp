@@ -8,7 +8,7 @@
 
 #include "db/GageConnection.h"
 #include "security/SecurityService.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 using namespace calvora;
 

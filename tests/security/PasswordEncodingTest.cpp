@@ -3,7 +3,7 @@
 // each, cut at 30, MD5 hex).
 #include <gtest/gtest.h>
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 #include "security/PasswordEncoding.h"
 
 using namespace calvora;

@@ -12,7 +12,7 @@
 #include "db/GageConnection.h"
 #include "security/PasswordEncoding.h"
 #include "security/SecurityService.h"
-#include "ui/Clock.h"
+#include "common/Clock.h"
 
 namespace calvora::test {
 

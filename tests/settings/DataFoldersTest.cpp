@@ -1,4 +1,4 @@
-#include "DataFolders.h"
+#include "settings/DataFolders.h"
 #include "TestUtil.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "LayoutFiles.h"
+#include "settings/LayoutFiles.h"
 #include "TestUtil.h"
 
 #include <QTemporaryDir>

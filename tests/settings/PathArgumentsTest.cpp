@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "PathArguments.h"
+#include "settings/PathArguments.h"
 
 using namespace calvora;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 using namespace calvora;
 

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "Settings.h"
-#include "TextFile.h"
+#include "settings/Settings.h"
+#include "settings/TextFile.h"
 
 using namespace calvora;
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <optional>
 
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora::test {
 

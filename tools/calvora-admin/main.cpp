@@ -41,18 +41,20 @@
 #include <unistd.h>
 
 #include "AdminHelp.h"
-#include "DataFolders.h"
 #include "DemoData.h"
-#include "PathArguments.h"
-#include "Settings.h"
+
+#include "app/controllers/SchemaMessages.h"
+#include "common/Clock.h"
 #include "db/DatabaseError.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
 #include "db/SchemaMaintenance.h"
 #include "security/PasswordEncoding.h"
 #include "security/SecurityService.h"
-#include "ui/Clock.h"
-#include "ui/Prompter.h"
+#include "settings/DataFolders.h"
+#include "settings/PathArguments.h"
+#include "settings/Settings.h"
+#include "common/Prompter.h"
 #include "console/ConsoleOptions.h"
 #include "console/QuietQtMessages.h"
 
@@ -152,30 +154,16 @@ int check(const QString &path)
     return check.ok() ? 0 : 1;
 }
 
-// Collects the messages of a schema command; they go to standard output or, for a
-// refusal or failure, to standard error once the outcome is known. Questions are
-// never asked on this path.
-class ConsolePrompter : public Prompter {
-public:
-    QStringList lines;
-    DialogButton ShowMessageDialog(const QString &instruction, const QString &content, int) override
-    {
-        lines << instruction;
-        if (!content.isEmpty())
-            lines << content;
-        return DialogButton::Ok;
-    }
-    void showMessage(const QString &text) override { lines << text; }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
-    ActiveGageAnswer askActiveGage() override { return ActiveGageAnswer::No; }
-};
-
-int finishSchemaCommand(const ConsolePrompter &prompter, const SchemaOutcome &outcome)
+// Prints how a schema command ended, the settings page's message with its instruction and
+// content on a line each: on standard output when the command did its work, on standard
+// error when it was refused or failed. Questions are never asked on this path.
+int finishSchemaCommand(const SchemaOutcome &outcome)
 {
-    for (const QString &line : prompter.lines)
-        outcome.ok() ? out(line) : err(line);
+    if (const auto message = SchemaOutcomeMessage(outcome)) {
+        for (const QString &line : {message->instruction, message->content})
+            if (!line.isEmpty())
+                outcome.ok() ? out(line) : err(line);
+    }
     if (outcome.status == SchemaStatus::Failed)
         err(QStringLiteral("Database error: ") + outcome.error);
     return outcome.ok() ? 0 : 1;
@@ -203,10 +191,8 @@ int fieldCommand(const QStringList &args)
     GageConnection c;
     if (!connect(c, args[1], false))
         return 1;
-    ConsolePrompter prompter;
-    SchemaMaintenance service(c, prompter);
-    const SchemaOutcome outcome = add ? service.addField(table, args[4], args[5]) : service.dropField(table, args[4]);
-    return finishSchemaCommand(prompter, outcome);
+    SchemaMaintenance service(c);
+    return finishSchemaCommand(add ? service.addField(table, args[4], args[5]) : service.dropField(table, args[4]));
 }
 
 int clean(const QString &path)
@@ -214,8 +200,7 @@ int clean(const QString &path)
     GageConnection c;
     if (!connect(c, path, false))
         return 1;
-    ConsolePrompter prompter;
-    return finishSchemaCommand(prompter, SchemaMaintenance(c, prompter).cleanDatabase());
+    return finishSchemaCommand(SchemaMaintenance(c).cleanDatabase());
 }
 
 int demo(const QString &path, const QStringList &options)

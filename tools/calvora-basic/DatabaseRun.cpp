@@ -5,16 +5,16 @@
 
 #include <cstdio>
 
-#include "PathArguments.h"
+#include "settings/PathArguments.h"
 #include "app/CalibrationScript.h"
-#include "app/DataFolders.h"
+#include "settings/DataFolders.h"
 #include "app/DataModule.h"
 #include "app/GageScriptHost.h"
 #include "app/PageDatasets.h"
 #include "db/DateNumber.h"
 #include "gages/Overdue.h"
 #include "settings/Settings.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora::basic {
 

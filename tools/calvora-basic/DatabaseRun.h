@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "ScriptHost.h"
+#include "script/ScriptHost.h"
 
 namespace calvora::script {
 class TDBasic;

@@ -53,7 +53,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "DBasic.h"
+#include "script/DBasic.h"
 #include "DatabaseRun.h"
 #include "console/ConsoleOptions.h"
 

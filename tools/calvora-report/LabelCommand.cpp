@@ -30,8 +30,8 @@
 #include <optional>
 #include <type_traits>
 
-#include "DataFolders.h"
-#include "Settings.h"
+#include "settings/DataFolders.h"
+#include "settings/Settings.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"

@@ -20,8 +20,8 @@
 #include "layouts/ui/FieldPopup.h"
 #include "layouts/ui/MemoDialogs.h"
 #include "layouts/ui/PictureViews.h"
-#include "ui/Clock.h"
-#include "ui/Prompter.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora {

@@ -20,7 +20,7 @@
 #include "layouts/ui/PictureViews.h"
 #include "settings/Settings.h"
 #include "ui/PopupMenu.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora {

@@ -6,7 +6,7 @@
 #include "db/DatabaseError.h"
 #include "presentation/LabelComposer.h"
 #include "presentation/ui/LabelPreview.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

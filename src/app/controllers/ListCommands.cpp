@@ -16,7 +16,7 @@
 #include "layouts/ui/PictureViews.h"
 #include "presentation/ui/CheckOutMenu.h"
 #include "settings/Settings.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora {

@@ -14,8 +14,8 @@
 #include "reports/ReportData.h"
 #include "reports/designer/ui/ReportDesigner.h"
 #include "reports/ui/ReportPresenter.h"
-#include "ui/Clock.h"
-#include "ui/Prompter.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
 #include "ui/grid/DataGrid.h"
 #include "ui/grid/GridModel.h"
 

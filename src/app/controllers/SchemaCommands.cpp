@@ -5,10 +5,12 @@
 #include "app/Application.h"
 #include "app/DataModule.h"
 #include "app/PageController.h"
+#include "app/controllers/SchemaMessages.h"
+#include "app/controllers/SchemaPrompts.h"
 #include "db/Dataset.h"
 #include "settings/Settings.h"
 #include "app/settings/TablesSettingsPage.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 
@@ -70,28 +72,27 @@ void SchemaCommands::report(const SchemaOutcome &outcome)
 
 void SchemaCommands::addField()
 {
-    SchemaHooks hooks;
+    SchemaPrompts::Hooks hooks;
     hooks.busy = hooks_.busy;
     hooks.refresh = [this](SchemaTable t) { refresh(t, false); };
     const QString type = AddFieldTypeOptions().value(tablesPage_.fieldTypeOption());
-    report(SchemaMaintenance(data_.connection(), prompter_, hooks).addField(chosenTable(), tablesPage_.fieldNameText(), type));
+    report(SchemaPrompts(data_.connection(), prompter_, hooks).addField(chosenTable(), tablesPage_.fieldNameText(), type));
 }
 
 void SchemaCommands::deleteField()
 {
-    SchemaHooks hooks;
+    SchemaPrompts::Hooks hooks;
     hooks.busy = hooks_.busy;
     hooks.refresh = [this](SchemaTable t) { refresh(t, true); };
-    report(SchemaMaintenance(data_.connection(), prompter_, hooks).dropField(chosenTable(), tablesPage_.fieldNameText()));
+    report(SchemaPrompts(data_.connection(), prompter_, hooks).dropField(chosenTable(), tablesPage_.fieldNameText()));
 }
 
 void SchemaCommands::cleanDatabase()
 {
-    SchemaHooks hooks;
+    SchemaPrompts::Hooks hooks;
     hooks.busy = hooks_.busy;
     hooks.status = hooks_.status;
-    SchemaMaintenance service(data_.connection(), prompter_, hooks);
-    const auto result = service.cleanDatabaseCommand(hooks_.closeFileMenu);
+    const auto result = SchemaPrompts(data_.connection(), prompter_, hooks).cleanDatabaseCommand(hooks_.closeFileMenu);
     report(result.outcome);
     if (result.outcome.status == SchemaStatus::Done) {
         // The lists no longer show rows that were removed.

@@ -15,9 +15,10 @@ class Prompter;
 struct Settings;
 
 // The "Settings - Tables" page's commands: "Add Field", "Delete Field" and "Clean
-// Database" with the compaction that may follow. The work is SchemaMaintenance's; this
-// class reads the page's inputs, refreshes the lists and editors after a change, and
-// hands the database file to Shrinkwell once the connection is closed.
+// Database" with the compaction that may follow. The work is SchemaMaintenance's, the
+// messages and questions SchemaPrompts'; this class reads the page's inputs, refreshes
+// the lists and editors after a change, reports database errors and hands the database
+// file to Shrinkwell once the connection is closed.
 class SchemaCommands : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,6 @@
 #include "BrowseButton.h"
 
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "CalibrationSettingsPage.h"
 
-#include "ChoiceBox.h"
+#include "settings/ui/ChoiceBox.h"
 #include "FieldListEditor.h"
-#include "Settings.h"
+#include "settings/Settings.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

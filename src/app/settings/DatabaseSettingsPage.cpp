@@ -2,8 +2,8 @@
 
 #include "BrowseButton.h"
 #include "FieldListEditor.h"
-#include "FileFilter.h"
-#include "Settings.h"
+#include "ui/FileFilter.h"
+#include "settings/Settings.h"
 #include "security/PermissionPolicy.h"
 #include "security/ui/ControlEffects.h"
 

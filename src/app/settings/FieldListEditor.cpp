@@ -4,7 +4,7 @@
 #include "db/DatasetModel.h"
 #include "security/PermissionPolicy.h"
 #include "security/ui/ControlEffects.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include <QString>
 #include <array>
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 namespace calvora {
 

@@ -1,7 +1,7 @@
 #include "LabelsSettingsPage.h"
 
-#include "ChoiceBox.h"
-#include "ColorButton.h"
+#include "settings/ui/ChoiceBox.h"
+#include "settings/ui/ColorButton.h"
 #include "presentation/ui/LabelPreview.h"
 #include "security/PermissionPolicy.h"
 #include "security/ui/ControlEffects.h"

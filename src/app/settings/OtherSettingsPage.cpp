@@ -1,8 +1,8 @@
 #include "OtherSettingsPage.h"
 
-#include "ChoiceBox.h"
-#include "Settings.h"
-#include "Theme.h"
+#include "settings/ui/ChoiceBox.h"
+#include "settings/Settings.h"
+#include "settings/ui/Theme.h"
 #include "security/PermissionPolicy.h"
 #include "security/ui/ControlEffects.h"
 

@@ -1,8 +1,8 @@
 #include "ReportsSettingsPage.h"
 
 #include "BrowseButton.h"
-#include "FileFilter.h"
-#include "Settings.h"
+#include "ui/FileFilter.h"
+#include "settings/Settings.h"
 #include "security/PermissionPolicy.h"
 #include "security/ui/ControlEffects.h"
 

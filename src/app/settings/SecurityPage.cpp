@@ -13,7 +13,7 @@
 #include "db/Schema.h"
 #include "security/PermissionPolicy.h"
 #include "security/SecurityService.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora {
 

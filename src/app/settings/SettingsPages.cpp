@@ -2,7 +2,7 @@
 
 #include "CalibrationSettingsPage.h"
 #include "DatabaseSettingsPage.h"
-#include "FileMenuView.h"
+#include "settings/ui/FileMenuView.h"
 #include "LabelsSettingsPage.h"
 #include "OtherSettingsPage.h"
 #include "ReportsSettingsPage.h"

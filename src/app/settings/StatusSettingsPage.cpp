@@ -1,6 +1,6 @@
 #include "StatusSettingsPage.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 #include "presentation/StatusIcons.h"
 
 #include <QHBoxLayout>

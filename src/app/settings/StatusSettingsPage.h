@@ -6,7 +6,7 @@
 
 #include "SettingsPage.h"
 
-#include "Settings.h"
+#include "settings/Settings.h"
 
 class QListWidget;
 class QPushButton;

@@ -5,7 +5,7 @@
 #include <QSet>
 #include <QString>
 
-#include "Dialects.h"
+#include "db/dialects/Dialects.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "Dialects.h"
+#include "db/dialects/Dialects.h"
 
 namespace calvora {
 

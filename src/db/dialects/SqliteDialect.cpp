@@ -2,7 +2,7 @@
 #include <QDateTime>
 #include <QTime>
 
-#include "Dialects.h"
+#include "db/dialects/Dialects.h"
 
 namespace calvora {
 

@@ -1,4 +1,4 @@
-#include "CalibrationEditor.h"
+#include "layouts/ui/CalibrationEditor.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -8,15 +8,15 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
-#include "CellEditors.h"
-#include "DateEntry.h"
-#include "MemoDialogs.h"
-#include "PropertyView.h"
+#include "common/Prompter.h"
 #include "db/Dataset.h"
 #include "db/DateNumber.h"
 #include "layouts/FieldActions.h"
 #include "layouts/FieldMarkers.h"
-#include "ui/Prompter.h"
+#include "layouts/ui/CellEditors.h"
+#include "layouts/ui/DateEntry.h"
+#include "layouts/ui/MemoDialogs.h"
+#include "layouts/ui/PropertyView.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora::layouts {

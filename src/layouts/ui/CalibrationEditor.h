@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "DialogRunner.h"
 #include "layouts/FieldLayout.h"
+#include "layouts/ui/DialogRunner.h"
 
 class QTreeView;
 

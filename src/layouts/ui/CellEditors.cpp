@@ -1,4 +1,4 @@
-#include "CellEditors.h"
+#include "layouts/ui/CellEditors.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-#include "DateEntry.h"
+#include "layouts/ui/DateEntry.h"
 
 namespace calvora::layouts {
 

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "ui/StatusChoice.h"
+#include "common/StatusChoice.h"
 
 class QComboBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "DateEntry.h"
+#include "layouts/ui/DateEntry.h"
 
 #include <QAction>
 #include <QCalendarWidget>

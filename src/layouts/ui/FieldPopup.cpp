@@ -1,4 +1,4 @@
-#include "FieldPopup.h"
+#include "layouts/ui/FieldPopup.h"
 
 #include <QAction>
 #include <QDesktopServices>

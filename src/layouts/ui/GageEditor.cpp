@@ -1,4 +1,4 @@
-#include "GageEditor.h"
+#include "layouts/ui/GageEditor.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>
@@ -9,14 +9,14 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-#include "CellEditors.h"
-#include "DateEntry.h"
-#include "MemoDialogs.h"
-#include "PropertyView.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/DateNumber.h"
 #include "layouts/FieldMarkers.h"
+#include "layouts/ui/CellEditors.h"
+#include "layouts/ui/DateEntry.h"
+#include "layouts/ui/MemoDialogs.h"
+#include "layouts/ui/PropertyView.h"
 
 namespace calvora::layouts {
 

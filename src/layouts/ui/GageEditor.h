@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "DialogRunner.h"
+#include "common/StatusChoice.h"
 #include "layouts/FieldLayout.h"
-#include "ui/StatusChoice.h"
+#include "layouts/ui/DialogRunner.h"
 
 class QTreeView;
 

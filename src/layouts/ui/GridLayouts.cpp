@@ -1,4 +1,4 @@
-#include "GridLayouts.h"
+#include "layouts/ui/GridLayouts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -7,13 +7,13 @@
 #include <QPainter>
 #include <QToolTip>
 
-#include "CellEditors.h"
-#include "DateEntry.h"
-#include "GageEditor.h"
-#include "MemoDialogs.h"
 #include "db/DatasetModel.h"
 #include "layouts/FieldLayout.h"
 #include "layouts/FieldMarkers.h"
+#include "layouts/ui/CellEditors.h"
+#include "layouts/ui/DateEntry.h"
+#include "layouts/ui/GageEditor.h"
+#include "layouts/ui/MemoDialogs.h"
 #include "ui/grid/DataGrid.h"
 
 namespace calvora::layouts {

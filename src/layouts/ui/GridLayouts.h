@@ -5,8 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QStringList>
 
-#include "DialogRunner.h"
-#include "ui/StatusChoice.h"
+#include "common/StatusChoice.h"
+#include "layouts/ui/DialogRunner.h"
 
 namespace calvora {
 class DataGrid;

@@ -1,4 +1,4 @@
-#include "MemoDialogs.h"
+#include "layouts/ui/MemoDialogs.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "layouts/FieldActions.h"
 #include "db/Dataset.h"
+#include "layouts/FieldActions.h"
 #include "ui/OkCancelButtons.h"
 
 namespace calvora::layouts {

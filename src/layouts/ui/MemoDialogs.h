@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "DialogRunner.h"
+#include "layouts/ui/DialogRunner.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -1,4 +1,4 @@
-#include "PictureViews.h"
+#include "layouts/ui/PictureViews.h"
 
 #include <QImageReader>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/Prompter.h"
 #include "db/Dataset.h"
-#include "ui/Prompter.h"
 #include "ui/OkCancelButtons.h"
 
 namespace calvora::layouts {

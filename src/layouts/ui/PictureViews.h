@@ -6,8 +6,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "DialogRunner.h"
 #include "layouts/FieldActions.h"
+#include "layouts/ui/DialogRunner.h"
 
 class QLabel;
 class QPushButton;

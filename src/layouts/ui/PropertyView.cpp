@@ -1,4 +1,4 @@
-#include "PropertyView.h"
+#include "layouts/ui/PropertyView.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "CheckOutMenu.h"
+#include "presentation/ui/CheckOutMenu.h"
 
 #include <QAction>
 #include <QIcon>

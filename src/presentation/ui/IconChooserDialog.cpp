@@ -1,4 +1,4 @@
-#include "IconChooserDialog.h"
+#include "presentation/ui/IconChooserDialog.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "LabelPreview.h"
+#include "presentation/ui/LabelPreview.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "reports/ReportRender.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 namespace calvora::reports {
 

@@ -1,4 +1,4 @@
-#include "ChangePasswordDialog.h"
+#include "security/ui/ChangePasswordDialog.h"
 
 #include "ui/TitleRoom.h"
 
@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "security/SecurityService.h"
+#include "common/Prompter.h"
 #include "db/DatabaseError.h"
-#include "ui/Prompter.h"
+#include "security/SecurityService.h"
 #include "ui/OkCancelButtons.h"
 
 namespace calvora {

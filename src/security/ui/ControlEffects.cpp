@@ -1,4 +1,4 @@
-#include "ControlEffects.h"
+#include "security/ui/ControlEffects.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "LoginDialog.h"
+#include "security/ui/LoginDialog.h"
 
 #include "ui/TitleRoom.h"
 #include "ui/OkCancelButtons.h"

@@ -1,4 +1,4 @@
-#include "SecurityAdminDialog.h"
+#include "security/ui/SecurityAdminDialog.h"
 
 #include "ui/TitleRoom.h"
 
@@ -17,15 +17,38 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "UserPasswordDialog.h"
+#include "common/Prompter.h"
 #include "db/DatabaseError.h"
 #include "db/Schema.h"
 #include "security/SecurityService.h"
-#include "ui/Prompter.h"
+#include "security/ui/UserPasswordDialog.h"
 
 namespace calvora {
 
 namespace {
+
+// The record of that name in a fresh read of the list; an empty record when there is none
+// or the read fails. The panels then show nothing rather than a message of their own:
+// reload(), which fills the lists they are chosen from, reports a list that cannot be read.
+template <typename Record, typename Read, typename NameOf>
+Record recordNamed(const QString &name, Read read, NameOf nameOf)
+{
+    Record record;
+    if (name.isEmpty())
+        return record;
+    try {
+        for (const Record &r : read())
+            if (nameOf(r) == name)
+                record = r;
+    } catch (const std::exception &) {
+    }
+    return record;
+}
+
+UserRecord userNamed(SecurityService &security, const QString &name)
+{
+    return recordNamed<UserRecord>(name, [&] { return security.Users(); }, [](const UserRecord &u) { return u.loginName; });
+}
 
 QGroupBox *permissionBoxes(QWidget *parent, std::array<QCheckBox *, 10> &boxes)
 {
@@ -236,15 +259,7 @@ QString SecurityAdminDialog::selectedGroup() const
 void SecurityAdminDialog::showUser()
 {
     const QString name = selectedUser();
-    UserRecord record;
-    if (!name.isEmpty()) {
-        try {
-            for (const UserRecord &u : security_.Users())
-                if (u.loginName == name)
-                    record = u;
-        } catch (const std::exception &) {
-        }
-    }
+    const UserRecord record = userNamed(security_, name);
     fullName_->setText(record.fullName);
     fullName_->setEnabled(!name.isEmpty());
     enabled_->setChecked(record.enabled);
@@ -255,15 +270,8 @@ void SecurityAdminDialog::showUser()
 void SecurityAdminDialog::showGroup()
 {
     const QString name = selectedGroup();
-    GroupRecord record;
-    if (!name.isEmpty()) {
-        try {
-            for (const GroupRecord &g : security_.Groups())
-                if (g.name == name)
-                    record = g;
-        } catch (const std::exception &) {
-        }
-    }
+    const GroupRecord record = recordNamed<GroupRecord>(
+        name, [this] { return security_.Groups(); }, [](const GroupRecord &g) { return g.name; });
     description_->setText(record.description);
     description_->setEnabled(!name.isEmpty());
     tick(groupPermissions_, record.permissions, !name.isEmpty());
@@ -272,15 +280,7 @@ void SecurityAdminDialog::showGroup()
 void SecurityAdminDialog::showMembership()
 {
     const QString name = memberUser_->currentText();
-    QStringList groups;
-    if (!name.isEmpty()) {
-        try {
-            for (const UserRecord &u : security_.Users())
-                if (u.loginName == name)
-                    groups = u.groups;
-        } catch (const std::exception &) {
-        }
-    }
+    const QStringList groups = userNamed(security_, name).groups;
     for (int i = 0; i < memberGroups_->count(); ++i) {
         QListWidgetItem *item = memberGroups_->item(i);
         item->setCheckState(groups.contains(item->text()) ? Qt::Checked : Qt::Unchecked);

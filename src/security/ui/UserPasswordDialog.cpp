@@ -1,4 +1,4 @@
-#include "UserPasswordDialog.h"
+#include "security/ui/UserPasswordDialog.h"
 
 #include "ui/TitleRoom.h"
 #include "ui/OkCancelButtons.h"

@@ -1,4 +1,4 @@
-#include "ChoiceBox.h"
+#include "settings/ui/ChoiceBox.h"
 
 #include <QSignalBlocker>
 

@@ -1,4 +1,4 @@
-#include "ColorButton.h"
+#include "settings/ui/ColorButton.h"
 
 #include <QColorDialog>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "FileMenuView.h"
+#include "settings/ui/FileMenuView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "settings/ui/Theme.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,9 +1,9 @@
-#include "DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
-#include "GridCellDelegate.h"
-#include "GridHeader.h"
-#include "GridView.h"
-#include "GroupByBox.h"
+#include "ui/grid/GridCellDelegate.h"
+#include "ui/grid/GridHeader.h"
+#include "ui/grid/GridView.h"
+#include "ui/grid/GroupByBox.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -8,8 +8,8 @@
 
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
-#include "GridLayoutState.h"
-#include "GridModel.h"
+#include "ui/grid/GridLayoutState.h"
+#include "ui/grid/GridModel.h"
 
 class QAbstractItemDelegate;
 class QFrame;

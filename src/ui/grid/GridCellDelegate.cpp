@@ -1,4 +1,4 @@
-#include "GridCellDelegate.h"
+#include "ui/grid/GridCellDelegate.h"
 
 #include <QApplication>
 #include <QPainter>

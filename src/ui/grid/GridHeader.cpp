@@ -1,7 +1,7 @@
-#include "GridHeader.h"
+#include "ui/grid/GridHeader.h"
 
-#include "GridModel.h"
-#include "GroupByBox.h"
+#include "ui/grid/GridModel.h"
+#include "ui/grid/GroupByBox.h"
 
 #include <QDrag>
 #include <QLineEdit>

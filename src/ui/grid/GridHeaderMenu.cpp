@@ -1,8 +1,8 @@
 // The context menu of a DataGrid's column headings: sorting, grouping, the columns
 // shown and the filter bars, each item calling the grid command of the same name.
-#include "DataGrid.h"
+#include "ui/grid/DataGrid.h"
 
-#include "GridHeader.h"
+#include "ui/grid/GridHeader.h"
 
 #include <QMenu>
 

@@ -1,4 +1,4 @@
-#include "GridLayoutState.h"
+#include "ui/grid/GridLayoutState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

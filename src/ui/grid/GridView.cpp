@@ -1,6 +1,6 @@
-#include "GridView.h"
+#include "ui/grid/GridView.h"
 
-#include "GridModel.h"
+#include "ui/grid/GridModel.h"
 
 #include <QHeaderView>
 #include <QPainter>

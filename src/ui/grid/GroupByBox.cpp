@@ -1,4 +1,4 @@
-#include "GroupByBox.h"
+#include "ui/grid/GroupByBox.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "FakePrompter.h"
+#include "app/controllers/SchemaPrompts.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "gages/GageCopy.h"
@@ -212,7 +213,7 @@ TEST_P(OdbcDatabase, SerialNumbersAndCopiesFollowTheirRulesOnTheEngine)
 TEST_P(OdbcDatabase, SchemaMaintenanceAddsAndDropsFieldsAndCleans)
 {
     test::FakePrompter prompter;
-    SchemaMaintenance service(c, prompter);
+    SchemaPrompts service(c, prompter);
     auto lastMessage = [&] {
         return prompter.dialogs.empty() ? std::string() : prompter.dialogs.back().instruction.toStdString();
     };

@@ -2,7 +2,7 @@
 // nothing crashes, and a template that reads writes out to a file that reads again and
 // writes out the same way (nothing is lost or drifts on a second save).
 
-#include "Fr3Format.h"
+#include "reports/Fr3Format.h"
 
 #include <cstdint>
 #include <cstdio>

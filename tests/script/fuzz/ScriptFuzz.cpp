@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "DBasic.h"
+#include "script/DBasic.h"
 
 using namespace calvora::script;
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the INI reader and checks the writer's promises: nothing
 // crashes, and a value written into any document reads back unchanged.
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "FileMenuView.h"
+#include "settings/ui/FileMenuView.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/FieldListEditor.h"
@@ -12,8 +12,8 @@
 #include "presentation/StatusIcons.h"
 
 #include "FakePrompter.h"
-#include "FileFilter.h"
-#include "Settings.h"
+#include "ui/FileFilter.h"
+#include "settings/Settings.h"
 #include "db/Dataset.h"
 #include "db/DatasetModel.h"
 #include "db/GageConnection.h"

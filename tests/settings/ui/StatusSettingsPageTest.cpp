@@ -1,5 +1,5 @@
-#include "FileMenuView.h"
-#include "Settings.h"
+#include "settings/ui/FileMenuView.h"
+#include "settings/Settings.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/StatusSettingsPage.h"
 #include "db/Dataset.h"

@@ -14,7 +14,7 @@
 
 #include "reports/ReportModel.h"
 #include "reports/designer/DesignerDocument.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 
 class QAction;
 class QComboBox;

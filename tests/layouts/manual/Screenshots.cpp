@@ -14,7 +14,7 @@
 #include "layouts/ui/GageEditor.h"
 #include "layouts/ui/GridLayouts.h"
 #include "layouts/ui/PictureViews.h"
-#include "ui/Prompter.h"
+#include "common/Prompter.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace calvora;

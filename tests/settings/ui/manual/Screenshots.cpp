@@ -1,6 +1,6 @@
 // Renders the File menu's pages in each theme to PNG files, to look at them:
 //   settings_ui_screenshots <folder>
-#include "FileMenuView.h"
+#include "settings/ui/FileMenuView.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/FieldListEditor.h"
@@ -8,8 +8,8 @@
 #include "app/settings/OtherSettingsPage.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/StatusSettingsPage.h"
-#include "Settings.h"
-#include "Theme.h"
+#include "settings/Settings.h"
+#include "settings/ui/Theme.h"
 #include "presentation/StatusIcons.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"

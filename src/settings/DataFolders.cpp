@@ -1,6 +1,6 @@
-#include "DataFolders.h"
+#include "settings/DataFolders.h"
 
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
