@@ -3,7 +3,7 @@
 // program is fused; lines at the edge of the machine's memory stay runnable.
 #include <gtest/gtest.h>
 
-#include "AsmLoader.h"
+#include "script/AsmLoader.h"
 #include "ScriptTestUtil.h"
 
 namespace {
