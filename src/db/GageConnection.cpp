@@ -369,11 +369,6 @@ QVariant GageConnection::lastInsertId(const QString &table, const QSqlQuery &ins
     return query.value(0);
 }
 
-QStringList GageConnection::tableNames() const
-{
-    return isOpen() ? database().tables(QSql::Tables) : QStringList();
-}
-
 QStringList GageConnection::columnNames(const QString &table)
 {
     QStringList names;

@@ -79,7 +79,6 @@ public:
     // The key the database assigned to the row just inserted into table.
     QVariant lastInsertId(const QString &table, const QSqlQuery &insert);
 
-    QStringList tableNames() const;
     // Column names in table order; empty when the table does not exist.
     QStringList columnNames(const QString &table);
     // Columns with their logical types: the schema's types for the columns the program
