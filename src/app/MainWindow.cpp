@@ -117,7 +117,7 @@ QString LoginFailureMessage(const QString &error)
 
 QString IncompleteSchemaMessage(GageConnection &connection, const SchemaCheck &check)
 {
-    const QString where = connection.databaseType() == 0 ? connection.databaseFile() : connection.connectionString();
+    const QString where = connection.databaseType() == DatabaseType::Access ? connection.databaseFile() : connection.connectionString();
     QString text = QStringLiteral("The database %1 is not a complete Calvora database.").arg(where);
     if (!check.missingTables.isEmpty())
         text += QStringLiteral("\nMissing tables: ") + check.missingTables.join(QStringLiteral(", "));
@@ -685,7 +685,7 @@ bool MainWindow::create()
 
     // 5. The gage database.
     ConnectionSettings cs;
-    cs.databaseType = settings_.databaseType == DatabaseType::Access ? 0 : 1;
+    cs.databaseType = settings_.databaseType;
     cs.databaseFile = settings_.dataBase;
     cs.dsnFile = settings_.dsnFile;
     cs.userDataFolder = udf;
@@ -780,7 +780,7 @@ void MainWindow::openDatabaseViews()
     // 9 and 13. The overdue cut-off, filter and sort. They are set before the data sets
     // open, so that the Overdue grid is built once, for the overdue rows only.
     overdueCutoff_ = FormatShortDate(ComputeOverdueCutoff(clock_.now(), settings_.overDueTime));
-    ApplyOverdueFilter(data_.OverdueTable(), overdueCutoff_, data_.connection().databaseType() != 0);
+    ApplyOverdueFilter(data_.OverdueTable(), overdueCutoff_, data_.connection().databaseType() != DatabaseType::Access);
     // 7. Open the data sets and fill the field-name choices of the settings pages.
     data_.openAll();
     fillFileMenuChoices();
@@ -812,7 +812,7 @@ void MainWindow::abandonStartup(const QString &message)
 {
     // The same way as a database that cannot be opened: the embedded database leaves
     // the pages inactive, a database server shows page 0 without data.
-    const bool server = data_.connection().databaseType() != 0;
+    const bool server = data_.connection().databaseType() != DatabaseType::Access;
     prompter_.showMessage(message);
     data_.closeAll();
     failStartup(server);

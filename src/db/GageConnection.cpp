@@ -84,7 +84,7 @@ void GageConnection::close()
 ConnectResult GageConnection::ConnectGageDatabase(const ConnectionSettings &settings)
 {
     databaseType_ = settings.databaseType;
-    if (settings.databaseType == 0) {
+    if (settings.databaseType == DatabaseType::Access) {
         ConnectResult result = openEmbedded(settings.databaseFile, true);
         // The engine that serves the file, as the database reports it.
         QString version = QString::fromLatin1(sqlite3_libversion());
@@ -139,8 +139,8 @@ bool GageConnection::isSqliteReadOnly() const
 ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMissing)
 {
     close();
-    databaseType_ = 0;
-    kind_ = KindAccess;
+    databaseType_ = DatabaseType::Access;
+    kind_ = DatabaseKind::Access;
     dialect_ = SqlDialect::create(Engine::Sqlite);
     databaseFile_ = path;
     connectionString_ = AccessConnectionString(path);
@@ -267,7 +267,7 @@ QString GageConnection::queryDbmsName() const
 ConnectResult GageConnection::openFileDsn(const QString &dsnPath)
 {
     close();
-    databaseType_ = 1;
+    databaseType_ = DatabaseType::Odbc;
     databaseFile_.clear();
     const FileDsn dsn = ReadFileDsn(dsnPath);
     connectionString_ = FileDsnConnectionString(dsnPath);

@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "common/DatabaseLock.h"
+#include "db/DatabaseKind.h"
 #include "db/FieldType.h"
 #include "db/SqlDialect.h"
+#include "settings/DatabaseType.h"
 
 namespace calvora {
 
 // What ConnectGageDatabase needs of the settings read at start-up.
 struct ConnectionSettings {
-    int databaseType = 0;        // 0 the embedded database file, anything else ODBC
+    DatabaseType databaseType = DatabaseType::Access;
     QString databaseFile;        // the "Access Database File" setting, already made absolute
     QString dsnFile;             // the DSNFile setting
     QString userDataFolder;      // ends in '/'
@@ -58,9 +60,8 @@ public:
     bool isOpen() const;
     void close();
 
-    // 0 Access and unrecognised ODBC drivers, 2 MySQL, 3 SQL Server, 4 Oracle.
-    int DatabaseKind() const { return kind_; }
-    int databaseType() const { return databaseType_; }
+    DatabaseKind databaseKind() const { return kind_; }
+    DatabaseType databaseType() const { return databaseType_; }
     const SqlDialect &dialect() const { return *dialect_; }
     QSqlDatabase database() const;
     // The connection string as shown to users.
@@ -100,8 +101,8 @@ private:
 
     QString connectionName_;
     std::unique_ptr<SqlDialect> dialect_;
-    int kind_ = 0;
-    int databaseType_ = 0;
+    DatabaseKind kind_ = DatabaseKind::Access;
+    DatabaseType databaseType_ = DatabaseType::Access;
     QString connectionString_;
     QString databaseFile_;
     std::function<void()> cursorRestorer_;

@@ -49,7 +49,7 @@ protected:
         // The drivers are registered in the fixture's own unixODBC configuration.
         qputenv("ODBCSYSINI", env.toLocal8Bit());
         qputenv("ODBCINI", (folder + QStringLiteral("odbc.ini")).toLocal8Bit());
-        const ConnectResult r = c.ConnectGageDatabase({1, QString(), QString::fromUtf8(GetParam().dsn), folder});
+        const ConnectResult r = c.ConnectGageDatabase({DatabaseType::Odbc, QString(), QString::fromUtf8(GetParam().dsn), folder});
         ASSERT_TRUE(r.ok()) << r.instruction.toStdString() << ": " << r.content.toStdString();
         // A fresh schema for every test.
         for (const TableDef &t : GageSchema())
@@ -66,7 +66,7 @@ protected:
 
 TEST_P(OdbcDatabase, KindEngineAndSchema)
 {
-    EXPECT_EQ(c.DatabaseKind(), GetParam().kind);
+    EXPECT_EQ(int(c.databaseKind()), GetParam().kind);
     EXPECT_EQ(c.dialect().engine(), GetParam().engine);
     EXPECT_EQ(c.connectionString(), QStringLiteral("filedsn=") + folder + QString::fromUtf8(GetParam().dsn));
     EXPECT_TRUE(CheckGageSchema(c).ok());
