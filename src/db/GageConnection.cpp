@@ -224,15 +224,12 @@ ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMis
     return result;
 }
 
-bool GageConnection::openOdbc(const QString &connectString, QString *error)
+QString GageConnection::openOdbc(const QString &connectString)
 {
     close();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
     db.setDatabaseName(connectString);
-    if (db.open())
-        return true;
-    *error = errorText(db.lastError());
-    return false;
+    return db.open() ? QString() : errorText(db.lastError());
 }
 
 QString GageConnection::queryDbmsName() const
@@ -286,7 +283,7 @@ ConnectResult GageConnection::openFileDsn(const QString &dsnPath)
     // DatabaseKind keeps following the driver name.
     const OdbcEngineConnect opened = OpenOdbcForEngine(
         dsn.driver,
-        [&](const QString &options, QString *error) { return openOdbc(OdbcDriverConnectString(dsn, options), error); },
+        [&](const QString &options) { return openOdbc(OdbcDriverConnectString(dsn, options)); },
         [&] { return queryDbmsName(); });
     ConnectResult result;
     if (!opened.ok) {

@@ -95,7 +95,8 @@ private:
     ConnectResult failEmbedded(const QString &path, const QString &reason);
     ConnectResult failReadOnly(const QString &path, const QString &explanation);
     bool isSqliteReadOnly() const;
-    bool openOdbc(const QString &connectString, QString *error);
+    // Why the driver could not connect; empty once it did.
+    QString openOdbc(const QString &connectString);
     QString queryDbmsName() const;
     void bindAll(QSqlQuery &query, const QVariantList &params) const;
 

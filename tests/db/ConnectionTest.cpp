@@ -120,19 +120,15 @@ TEST_P(OdbcEngineDetection, ReportedDbmsDecidesTheEngineAndTheConnectOptions)
     const EngineConnectCase &p = GetParam();
     QStringList attempts;
     bool connected = false;
-    auto open = [&](const QString &options, QString *error) {
+    auto open = [&](const QString &options) {
         attempts << options;
         connected = false;
-        if (p.unreachable) {
-            *error = options.isEmpty() ? QStringLiteral("no server (plain)") : QStringLiteral("no server (options)");
-            return false;
-        }
-        if (p.refusesOptions && !options.isEmpty()) {
-            *error = QStringLiteral("options refused");
-            return false;
-        }
+        if (p.unreachable)
+            return options.isEmpty() ? QStringLiteral("no server (plain)") : QStringLiteral("no server (options)");
+        if (p.refusesOptions && !options.isEmpty())
+            return QStringLiteral("options refused");
         connected = true;
-        return true;
+        return QString();
     };
     auto dbmsName = [&] { return connected ? QString::fromUtf8(p.dbms) : QString(); };
 
