@@ -64,7 +64,7 @@ std::unique_ptr<Dataset> DataModule::make(const QString &table)
 ConnectResult DataModule::connect(const Settings &settings, const QString &userDataFolder)
 {
     ConnectionSettings cs;
-    cs.databaseType = settings.databaseType == DatabaseType::Access ? 0 : 1;
+    cs.databaseType = settings.databaseType;
     cs.databaseFile = settings.dataBase;
     cs.dsnFile = settings.dsnFile;
     cs.userDataFolder = userDataFolder;
@@ -97,7 +97,7 @@ namespace {
 
 QString incompleteSchemaMessage(GageConnection &connection, const SchemaCheck &check)
 {
-    const QString where = connection.databaseType() == 0 ? connection.databaseFile() : connection.connectionString();
+    const QString where = connection.databaseType() == DatabaseType::Access ? connection.databaseFile() : connection.connectionString();
     QString text = QStringLiteral("The database %1 is not a complete Calvora database.").arg(where);
     if (!check.missingTables.isEmpty())
         text += QStringLiteral("\nMissing tables: ") + check.missingTables.join(QStringLiteral(", "));
@@ -114,7 +114,7 @@ void DataModule::openForPages(const QString &overdueCutoff)
     const SchemaCheck check = CheckGageSchema(connection_);
     if (!check.ok())
         throw DatabaseError(incompleteSchemaMessage(connection_, check));
-    ApplyOverdueFilter(*overdue_, overdueCutoff, connection_.databaseType() != 0);
+    ApplyOverdueFilter(*overdue_, overdueCutoff, connection_.databaseType() != DatabaseType::Access);
     openAll();
     calibrationHeader_->first();
     gages_->first();

@@ -282,7 +282,7 @@ void MainWindow::startScriptEngine()
 
 void MainWindow::applyChosenLanguage() { settingsSession_->applyChosenLanguage(); }
 void MainWindow::fillCustomReportList() { commands_->reports->fillCustomReportList(*buttons_.checkIn.customReports); }
-bool MainWindow::usesDatabaseServer() { return data_.connection().databaseType() != 0; }
+bool MainWindow::usesDatabaseServer() { return data_.connection().databaseType() != DatabaseType::Access; }
 void MainWindow::closeDatabase() { data_.closeAll(); }
 
 void MainWindow::showFirstPage()

@@ -2,15 +2,15 @@
 
 namespace calvora {
 
-int DatabaseKindFromDriver(const QString &driverName)
+DatabaseKind DatabaseKindFromDriver(const QString &driverName)
 {
-    int kind = KindAccess;
+    DatabaseKind kind = DatabaseKind::Access;
     if (driverName.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive))
-        kind = KindOracle;
+        kind = DatabaseKind::Oracle;
     if (driverName.contains(QLatin1String("MYSQL"), Qt::CaseInsensitive))
-        kind = KindMySql;
+        kind = DatabaseKind::MySql;
     if (driverName.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive))
-        kind = KindSqlServer;
+        kind = DatabaseKind::SqlServer;
     return kind;
 }
 

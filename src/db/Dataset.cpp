@@ -1,65 +1,20 @@
 #include "db/Dataset.h"
 
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <numeric>
 #include <unordered_map>
 
 #include "db/DatabaseError.h"
-#include "db/DateNumber.h"
+#include "db/DatasetReading.h"
+#include "db/DatasetSql.h"
+#include "db/FieldValue.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
 #include "db/SqliteRowReader.h"
 #include "db/Transaction.h"
 
 namespace calvora {
-
-namespace {
-
-bool isNull(const QVariant &v)
-{
-    return !v.isValid() || v.isNull();
-}
-
-bool sameValue(const QVariant &a, const QVariant &b, const FieldInfo &field, bool caseInsensitive)
-{
-    if (isNull(a) || isNull(b))
-        return isNull(a) && isNull(b);
-    if (field.isNumeric() || field.isDateLike()) {
-        bool ok = false;
-        if (field.isDateLike())
-            return std::floor(toDateNumber(a)) == std::floor(toDateNumber(b))
-                   && (field.type == FieldType::Date || toDateNumber(a) == toDateNumber(b));
-        const double y = b.metaType().id() == QMetaType::Bool ? (b.toBool() ? 1 : 0) : b.toDouble(&ok);
-        if (b.metaType().id() != QMetaType::Bool && !ok)
-            return false;
-        const double x = a.metaType().id() == QMetaType::Bool ? (a.toBool() ? 1 : 0) : a.toDouble();
-        return x == y;
-    }
-    return a.toString().compare(b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
-}
-
-const ColumnDef *knownColumn(const QString &name, const QString &preferredTable)
-{
-    const ColumnDef *found = nullptr;
-    for (const TableDef &t : GageSchema()) {
-        for (const ColumnDef &c : t.columns) {
-            if (c.name.compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            if (t.name.compare(preferredTable, Qt::CaseInsensitive) == 0)
-                return &c;
-            if (!found)
-                found = &c;
-        }
-    }
-    return found;
-}
-
-}  // namespace
 
 Dataset::Dataset(GageConnection *connection, QObject *parent) : QObject(parent), connection_(connection) {}
 
@@ -171,141 +126,32 @@ std::vector<FieldType> Dataset::fieldTypes() const
     return types;
 }
 
-void Dataset::resetStore()
-{
-    rows_.clear();
-    store_ = std::make_shared<RowStore>(fieldTypes());
-    ownStore_.reset();
-}
-
-std::vector<QVariant> Dataset::cells(const Row &row) const
-{
-    std::vector<QVariant> values(fields_.size());
-    for (int c = 0; c < int(values.size()); ++c)
-        values[c] = cell(row, c);
-    return values;
-}
-
-Dataset::Row Dataset::newRow(const std::vector<QVariant> &values)
-{
-    if (!ownStore_ || ownStore_->columns() != int(fields_.size()))
-        ownStore_ = std::make_unique<RowStore>(fieldTypes());
-    Row row{nextSerial_++, ownStore_->appendRow(), true};
-    for (int c = 0; c < int(values.size()); ++c)
-        ownStore_->set(row.index, c, values[c]);
-    return row;
-}
-
-void Dataset::writeRow(int index, const std::vector<QVariant> &values)
-{
-    Row &row = rows_[index];
-    if (!row.own && store_.use_count() > 1) {
-        // Other lists share the snapshot: this list's change goes to a copy of the row.
-        const qint64 serial = row.serial;
-        row = newRow(values);
-        row.serial = serial;
-        --nextSerial_;
-        return;
-    }
-    RowStore &store = row.own ? *ownStore_ : *store_;
-    for (int c = 0; c < int(values.size()); ++c)
-        store.set(row.index, c, values[c]);
-}
-
 void Dataset::loadRows()
 {
     if (inMemory_)
         return;
-    resetStore();
-    const SqlDialect &dialect = connection_->dialect();
-    QString sql;
-    QVariantList params;
-    if (sql_.isEmpty()) {
-        QStringList columns;
-        for (const FieldInfo &f : fields_)
-            columns << dialect.quoteIdentifier(f.name);
-        sql = QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), dialect.quoteIdentifier(table_));
-        QStringList conditions;
-        if (master_) {
-            const QVariant key = masterValue();
-            if (isNull(key))
-                return;  // no master row: no detail rows
-            if (!SqlDialect::isSafeIdentifier(detailField_))
-                throw DatabaseError(QStringLiteral("Not a valid column name: %1").arg(detailField_));
-            conditions << QStringLiteral("%1 = ?").arg(dialect.quoteIdentifier(detailField_));
-            params << key;
-        }
-        if (!rowCondition_.isEmpty()) {
-            conditions << QLatin1Char('(') + rowCondition_ + QLatin1Char(')');
-            params << rowConditionParams_;
-        }
-        if (!conditions.isEmpty())
-            sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    } else {
-        sql = sql_;
-        params = params_;
-    }
-    if (sql_.isEmpty()) {
-        const std::vector<FieldType> types = fieldTypes();
-        if (ReadSqliteRows(connection_->database(), sql, params, types, *store_)) {
-            RowStore &store = *store_;
-            rows_.reserve(std::size_t(store.rows()));
-            for (int r = 0; r < store.rows(); ++r)
-                rows_.push_back(Row{nextSerial_++, r, false});
-            // Values stored in a form other than the column's (text in a date column)
-            // get the dialect's conversion.
-            for (int c = 0; c < int(types.size()); ++c) {
-                if (types[c] == FieldType::Text || types[c] == FieldType::Memo)
-                    continue;
-                for (int r = 0; r < store.rows(); ++r)
-                    if (store.holdsText(r, c))
-                        store.set(r, c, dialect.fromDatabase(store.value(r, c), types[c]));
-            }
-            return;
-        }
-    }
-    QSqlQuery query = connection_->select(sql, params);
+    rows_.reset(fieldTypes());
     if (!sql_.isEmpty()) {
-        // Query columns: the types the program knows for these names, else the driver's.
-        const QSqlRecord record = query.record();
-        fields_.clear();
-        for (int i = 0; i < record.count(); ++i) {
-            FieldInfo f;
-            f.name = record.fieldName(i);
-            if (const ColumnDef *c = knownColumn(f.name, table_)) {
-                f.type = c->type == FieldType::Key && f.name.compare(keyField_, Qt::CaseInsensitive) != 0
-                             ? FieldType::Integer
-                             : c->type;
-                f.size = c->size;
-            } else {
-                switch (record.field(i).metaType().id()) {
-                case QMetaType::Int:
-                case QMetaType::LongLong:
-                case QMetaType::Short: f.type = FieldType::Integer; break;
-                case QMetaType::Double: f.type = FieldType::Float; break;
-                case QMetaType::Bool: f.type = FieldType::Boolean; break;
-                case QMetaType::QDate: f.type = FieldType::Date; break;
-                case QMetaType::QDateTime: f.type = FieldType::DateTime; break;
-                case QMetaType::QTime: f.type = FieldType::Time; break;
-                case QMetaType::QByteArray: f.type = FieldType::Blob; break;
-                default: f.type = FieldType::Text; break;
-                }
-            }
-            fields_.push_back(f);
-        }
+        fields_ = ReadQueryRows(*connection_, {sql_, params_}, table_, keyField_, rows_);
+        return;
     }
-    const int columns = int(fields_.size());
-    std::vector<FieldType> types(columns);
-    for (int c = 0; c < columns; ++c)
-        types[c] = fields_[c].type;
-    // Query columns are known only now.
-    resetStore();
-    while (query.next()) {
-        const Row row{nextSerial_++, store_->appendRow(), false};
-        for (int c = 0; c < columns; ++c)
-            store_->set(row.index, c, dialect.fromDatabase(query.value(c), types[c]));
-        rows_.push_back(row);
+    const SqlDialect &dialect = connection_->dialect();
+    QStringList conditions;
+    QVariantList params;
+    if (master_) {
+        const QVariant key = masterValue();
+        if (IsNullValue(key))
+            return;  // no master row: no detail rows
+        if (!SqlDialect::isSafeIdentifier(detailField_))
+            throw DatabaseError(QStringLiteral("Not a valid column name: %1").arg(detailField_));
+        conditions << QStringLiteral("%1 = ?").arg(dialect.quoteIdentifier(detailField_));
+        params << key;
     }
+    if (!rowCondition_.isEmpty()) {
+        conditions << QLatin1Char('(') + rowCondition_ + QLatin1Char(')');
+        params << rowConditionParams_;
+    }
+    ReadTableRows(*connection_, SelectRowsSql(dialect, fields_, table_, conditions, params), fields_, rows_);
 }
 
 void Dataset::rebuildVisible()
@@ -326,58 +172,15 @@ void Dataset::rebuildVisible()
         visible_.resize(rows_.size());
         std::iota(visible_.begin(), visible_.end(), 0);
     } else {
-        const Row *row = nullptr;
-        const std::function<QVariant(int)> value = [this, &row](int column) { return cell(*row, column); };
-        for (int i = 0; i < int(rows_.size()); ++i) {
-            row = &rows_[i];
+        int row = 0;
+        const std::function<QVariant(int)> value = [this, &row](int column) { return rows_.cell(row, column); };
+        for (int i = 0; i < rows_.size(); ++i) {
+            row = i;
             if (filter_.matches(value))
                 visible_.push_back(i);
         }
     }
-    if (orderColumns_.empty())
-        return;
-    // Sort keys are computed once per row, not once per comparison: numbers and dates as
-    // doubles (nulls first), text folded to lower case.
-    struct Key {
-        bool numeric = false;
-        bool descending = false;
-        std::vector<double> numbers;
-        std::vector<QString> texts;
-    };
-    std::vector<Key> keys;
-    for (const auto &[column, descending] : orderColumns_) {
-        Key key;
-        key.descending = descending;
-        const FieldInfo &f = fields_[column];
-        key.numeric = f.isNumeric() || f.isDateLike();
-        if (key.numeric)
-            key.numbers.resize(rows_.size());
-        else
-            key.texts.resize(rows_.size());
-        for (int i : visible_) {
-            const QVariant v = cell(rows_[i], column);
-            if (key.numeric)
-                key.numbers[i] = isNull(v) ? -std::numeric_limits<double>::infinity()
-                                           : (f.isDateLike() ? toDateNumber(v) : v.toDouble());
-            else if (!isNull(v))
-                key.texts[i] = v.toString().toCaseFolded();
-        }
-        keys.push_back(std::move(key));
-    }
-    std::stable_sort(visible_.begin(), visible_.end(), [&keys](int a, int b) {
-        for (const Key &key : keys) {
-            int c = 0;
-            if (key.numeric) {
-                const double x = key.numbers[a], y = key.numbers[b];
-                c = x < y ? -1 : (x > y ? 1 : 0);
-            } else {
-                c = QString::compare(key.texts[a], key.texts[b], Qt::CaseSensitive);
-            }
-            if (c != 0)
-                return key.descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    SortRows(visible_, rows_.size(), orderColumns_, fields_, [this](int row, int column) { return rows_.cell(row, column); });
 }
 
 void Dataset::open()
@@ -397,7 +200,7 @@ void Dataset::openSharing(const Dataset &source)
                       && sql_.isEmpty() && source.sql_.isEmpty() && !master_ && !source.master_
                       && !table_.isEmpty() && table_.compare(source.table_, Qt::CaseInsensitive) == 0
                       && rowCondition_ == source.rowCondition_ && rowConditionParams_ == source.rowConditionParams_
-                      && !source.ownStore_ && source.store_;
+                      && source.rows_.shareable();
     if (!same) {
         open();
         return;
@@ -414,10 +217,7 @@ void Dataset::openSharing(const Dataset &source)
         return;
     }
     fields_ = source.fields_;
-    store_ = source.store_;
-    ownStore_.reset();
-    rows_ = source.rows_;
-    nextSerial_ = std::max(nextSerial_, source.nextSerial_);
+    rows_.share(source.rows_);
     finishOpen();
 }
 
@@ -441,8 +241,6 @@ void Dataset::close()
     if (!isOpen())
         return;
     rows_.clear();
-    store_.reset();
-    ownStore_.reset();
     visible_.clear();
     buffer_.clear();
     modified_ = false;
@@ -463,7 +261,7 @@ void Dataset::reopen()
     if (state_ != State::Browse)
         cancel();
     const int key = keyIndex();
-    QVariant keyValue = key >= 0 && current_ >= 0 ? cell(rows_[visible_[current_]], key) : QVariant();
+    QVariant keyValue = key >= 0 && current_ >= 0 ? rows_.cell(visible_[current_], key) : QVariant();
     const int oldRow = current_;
     if (!inMemory_) {
         loadFields();
@@ -473,7 +271,7 @@ void Dataset::reopen()
     }
     rebuildVisible();
     int row = visible_.empty() ? -1 : 0;
-    if (key >= 0 && !isNull(keyValue)) {
+    if (key >= 0 && !IsNullValue(keyValue)) {
         const int found = find(fields_[key].name, keyValue, false);
         if (found >= 0)
             row = found;
@@ -489,47 +287,38 @@ void Dataset::reopen()
 void Dataset::refreshRow(const QVariant &keyValue)
 {
     const int key = keyIndex();
-    if (inMemory_ || !sql_.isEmpty() || master_ || key < 0 || !isOpen() || isNull(keyValue)) {
+    if (inMemory_ || !sql_.isEmpty() || master_ || key < 0 || !isOpen() || IsNullValue(keyValue)) {
         reopen();
         return;
     }
     if (state_ != State::Browse)
         cancel();
     const SqlDialect &dialect = connection_->dialect();
-    QStringList columns;
-    for (const FieldInfo &f : fields_)
-        columns << dialect.quoteIdentifier(f.name);
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                      .arg(columns.join(QStringLiteral(", ")), dialect.quoteIdentifier(table_),
-                           dialect.quoteIdentifier(fields_[key].name));
-    QVariantList params{dialect.toDatabase(keyValue, fields_[key].type)};
-    if (!rowCondition_.isEmpty()) {
-        sql += QStringLiteral(" AND (") + rowCondition_ + QLatin1Char(')');
-        params << rowConditionParams_;
-    }
-    QSqlQuery query = connection_->select(sql, params);
+    const SqlStatement select =
+        SelectRowByKeySql(dialect, fields_, table_, key, keyValue, rowCondition_, rowConditionParams_);
+    QSqlQuery query = connection_->select(select.sql, select.params);
     std::vector<QVariant> values;
     if (query.next()) {
         values.resize(fields_.size());
         for (int c = 0; c < int(fields_.size()); ++c)
             values[c] = dialect.fromDatabase(query.value(c), fields_[c].type);
     }
-    const QVariant currentKey = current_ >= 0 ? cell(rows_[visible_[current_]], key) : QVariant();
+    const QVariant currentKey = current_ >= 0 ? rows_.cell(visible_[current_], key) : QVariant();
     int stored = -1;
-    for (int i = 0; i < int(rows_.size()) && stored < 0; ++i)
-        if (!isNull(cell(rows_[i], key)) && cell(rows_[i], key) == keyValue)
+    for (int i = 0; i < rows_.size() && stored < 0; ++i)
+        if (!IsNullValue(rows_.cell(i, key)) && rows_.cell(i, key) == keyValue)
             stored = i;
     if (!values.empty()) {
         if (stored >= 0)
-            writeRow(stored, values);
+            rows_.write(stored, values, fieldTypes());
         else
-            rows_.push_back(newRow(values));
+            rows_.append(values, fieldTypes());
     } else if (stored >= 0) {
-        rows_.erase(rows_.begin() + stored);
+        rows_.erase(stored);
     }
     rebuildVisible();
     int row = visible_.empty() ? -1 : 0;
-    if (!isNull(currentKey)) {
+    if (!IsNullValue(currentKey)) {
         const int found = find(fields_[key].name, currentKey, false);
         if (found >= 0)
             row = found;
@@ -541,17 +330,7 @@ void Dataset::refreshRow(const QVariant &keyValue)
 
 void Dataset::parseOrder()
 {
-    std::vector<std::pair<int, bool>> columns;
-    const QStringList parts = QString(order_).replace(QLatin1Char(','), QLatin1Char(';')).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString &part : parts) {
-        const QStringList words = part.simplified().split(QLatin1Char(' '));
-        if (words.isEmpty() || words[0].isEmpty())
-            continue;
-        const int column = requireField(words[0]);
-        const bool descending = words.size() > 1 && words[1].compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-        columns.emplace_back(column, descending);
-    }
-    orderColumns_ = columns;
+    orderColumns_ = ParseOrder(order_, [this](const QString &name) { return requireField(name); });
 }
 
 void Dataset::setOrder(const QString &order)
@@ -618,21 +397,21 @@ bool Dataset::setRecNo(int row)
 
 void Dataset::first()
 {
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (isEditing())
         post();
     moveCurrent(0);
 }
 
 void Dataset::last()
 {
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (isEditing())
         post();
     moveCurrent(int(visible_.size()) - 1);
 }
 
 void Dataset::next()
 {
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (isEditing())
         post();
     if (current_ + 1 < int(visible_.size())) {
         moveCurrent(current_ + 1);
@@ -641,19 +420,6 @@ void Dataset::next()
     }
     if (!visible_.empty())
         bof_ = false;
-}
-
-void Dataset::prior()
-{
-    if (state_ == State::Edit || state_ == State::Insert)
-        post();
-    if (current_ > 0) {
-        moveCurrent(current_ - 1);
-    } else {
-        bof_ = true;
-    }
-    if (!visible_.empty())
-        eof_ = false;
 }
 
 int Dataset::fieldIndex(const QString &name) const
@@ -689,11 +455,11 @@ QVariant Dataset::value(int column) const
 {
     if (column < 0 || column >= int(fields_.size()))
         throw DatabaseError(QStringLiteral("Field number %1 not found").arg(column));
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (isEditing())
         return buffer_[column];
     if (current_ < 0)
         return QVariant();
-    return cell(rows_[visible_[current_]], column);
+    return rows_.cell(visible_[current_], column);
 }
 
 QVariant Dataset::value(const QString &field) const
@@ -704,23 +470,16 @@ QVariant Dataset::value(const QString &field) const
 QString Dataset::text(const QString &field) const
 {
     const int column = requireField(field);
-    const QVariant v = value(column);
-    if (isNull(v))
-        return QString();
-    if (fields_[column].type == FieldType::Date)
-        return FormatShortDate(v.toDate());
-    if (fields_[column].type == FieldType::Boolean)
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return v.toString();
+    return FieldValueText(fields_[column], value(column));
 }
 
 QVariant Dataset::valueAt(int row, int column) const
 {
     if (row < 0 || row >= int(visible_.size()) || column < 0 || column >= int(fields_.size()))
         return QVariant();
-    if (row == current_ && (state_ == State::Edit || state_ == State::Insert))
+    if (row == current_ && (isEditing()))
         return buffer_[column];
-    return cell(rows_[visible_[row]], column);
+    return rows_.cell(visible_[row], column);
 }
 
 std::vector<int> Dataset::valueCodes(int column) const
@@ -732,15 +491,15 @@ std::vector<int> Dataset::valueCodes(int column) const
     // One table per kind of stored value (numbers, dates, shared texts, ...).
     std::unordered_map<std::uint64_t, int> known[8];
     int next = 0;
-    const bool editing = state_ == State::Edit || state_ == State::Insert;
+    const bool editing = isEditing();
     for (int i = 0; i < int(visible_.size()); ++i) {
-        const Row &row = rows_[visible_[i]];
         std::uint64_t key = 0;
-        if ((editing && i == current_) || row.own || !store_->valueKey(row.index, column, key)) {
+        int kind = 0;
+        if ((editing && i == current_) || !rows_.valueKey(visible_[i], column, key, kind)) {
             codes[i] = next++;
             continue;
         }
-        auto [it, added] = known[store_->valueKind(row.index, column) & 7].try_emplace(key, next);
+        auto [it, added] = known[kind & 7].try_emplace(key, next);
         if (added)
             ++next;
         codes[i] = it->second;
@@ -757,12 +516,12 @@ void Dataset::checkBrowse(const char *operation) const
 void Dataset::edit()
 {
     checkBrowse("edit");
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (isEditing())
         return;
     if (current_ < 0)
         throw DatabaseError(QStringLiteral("Cannot edit: the data set has no rows"));
     editRow_ = visible_[current_];
-    buffer_ = cells(rows_[editRow_]);
+    buffer_ = rows_.cells(editRow_, int(fields_.size()));
     modified_ = false;
     state_ = State::Edit;
     emit stateChanged(state_);
@@ -771,7 +530,7 @@ void Dataset::edit()
 void Dataset::append()
 {
     checkBrowse("append");
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (isEditing())
         post();
     buffer_.assign(fields_.size(), QVariant());
     if (master_) {
@@ -791,92 +550,47 @@ void Dataset::setValue(const QString &field, const QVariant &value)
     if (state_ == State::Browse)
         edit();
     checkBrowse("set a value");
-    const FieldInfo &f = fields_[column];
-    QVariant converted = value;
-    if (!isNull(value)) {
-        if (f.type == FieldType::Date && value.metaType().id() == QMetaType::QString) {
-            const QDate d = ParseDate(value.toString());
-            if (!d.isValid())
-                throw DatabaseError(QStringLiteral("'%1' is not a valid date").arg(value.toString()));
-            converted = d;
-        } else if ((f.type == FieldType::Integer || f.type == FieldType::Key || f.type == FieldType::Float)
-                   && value.metaType().id() == QMetaType::QString) {
-            const QString t = value.toString().trimmed();
-            if (t.isEmpty()) {
-                converted = QVariant();
-            } else {
-                bool ok = false;
-                const double d = t.toDouble(&ok);
-                if (!ok)
-                    throw DatabaseError(QStringLiteral("'%1' is not a valid number").arg(value.toString()));
-                converted = f.type == FieldType::Float ? QVariant(d) : QVariant(qlonglong(std::llround(d)));
-            }
-        } else {
-            converted = connection_ ? connection_->dialect().fromDatabase(value, f.type) : value;
-        }
-    }
+    const QVariant converted = FieldInputValue(fields_[column], value, connection_ ? &connection_->dialect() : nullptr);
     buffer_[column] = converted;
     modified_ = true;
     if (current_ >= 0 && state_ == State::Edit)
         emit rowChanged(current_);
 }
 
-static QString keyWhere(const SqlDialect &d, const std::vector<FieldInfo> &fields, int key, const QVariant *values,
-                 QVariantList &params)
-{
-    if (key >= 0) {
-        params << d.toDatabase(values[key], fields[key].type);
-        return d.quoteIdentifier(fields[key].name) + QStringLiteral(" = ?");
-    }
-    // Tables without a key column are matched on every comparable column.
-    QStringList terms;
-    for (int i = 0; i < int(fields.size()); ++i) {
-        if (fields[i].type == FieldType::Memo || fields[i].type == FieldType::Blob)
-            continue;
-        if (isNull(values[i])) {
-            terms << d.quoteIdentifier(fields[i].name) + QStringLiteral(" IS NULL");
-        } else {
-            terms << d.quoteIdentifier(fields[i].name) + QStringLiteral(" = ?");
-            params << d.toDatabase(values[i], fields[i].type);
-        }
-    }
-    return terms.join(QStringLiteral(" AND "));
-}
-
 // Equal for writing: both empty, or the same value.
 static bool sameValue(const QVariant &a, const QVariant &b)
 {
-    return isNull(a) == isNull(b) && (isNull(a) || a == b);
+    return IsNullValue(a) == IsNullValue(b) && (IsNullValue(a) || a == b);
 }
 
 void Dataset::writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant> &values)
 {
-    const SqlDialect &d = connection_->dialect();
-    QStringList sets;
-    QVariantList params;
-    std::vector<int> changed;
-    for (int i = 0; i < int(fields_.size()); ++i) {
-        if (sameValue(old[i], values[i]))
-            continue;
-        changed.push_back(i);
-        sets << d.quoteIdentifier(fields_[i].name) + QStringLiteral(" = ?");
-        params << d.toDatabase(values[i], fields_[i].type);
-    }
-    if (sets.isEmpty())
+    const SqlStatement update = UpdateRowSql(connection_->dialect(), table_, fields_, keyIndex(), old, values);
+    if (update.isEmpty())
         return;
-    const QString where = keyWhere(d, fields_, keyIndex(), old.data(), params);
+    std::vector<int> changed;
+    for (int i = 0; i < int(fields_.size()); ++i)
+        if (!sameValue(old[size_t(i)], values[size_t(i)]))
+            changed.push_back(i);
+    const bool checked = refuseStaleEdits_ && keyIndex() >= 0;
     // The check and the write are one transaction, so no other program writes between them.
     Transaction transaction(*connection_);
-    if (refuseStaleEdits_ && keyIndex() >= 0)
+    if (checked)
         refuseIfChangedElsewhere(old, values, changed);
-    QSqlQuery q = connection_->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                           .arg(d.quoteIdentifier(table_), sets.join(QStringLiteral(", ")), where),
-                                       params);
+    QSqlQuery q = connection_->execute(update.sql, update.params);
     if (q.numRowsAffected() == 0)
         throw DatabaseError(QStringLiteral("The row could not be found for updating: another user may have changed or deleted it."));
     if (refuseStaleEdits_ && keyIndex() >= 0)
         readBackStored(values, changed);
     transaction.commit();
+}
+
+QString Dataset::keyCondition(const std::vector<QVariant> &row, QVariantList &params) const
+{
+    const SqlDialect &d = connection_->dialect();
+    const int key = keyIndex();
+    params << d.toDatabase(row[size_t(key)], fields_[size_t(key)].type);
+    return d.quoteIdentifier(fields_[size_t(key)].name) + QStringLiteral(" = ?");
 }
 
 void Dataset::readBackStored(std::vector<QVariant> &values, const std::vector<int> &changed)
@@ -889,7 +603,7 @@ void Dataset::readBackStored(std::vector<QVariant> &values, const std::vector<in
     for (int c : changed)
         columns << d.quoteIdentifier(fields_[size_t(c)].name);
     QVariantList params;
-    const QString where = keyWhere(d, fields_, keyIndex(), values.data(), params);
+    const QString where = keyCondition(values, params);
     QSqlQuery q = connection_->select(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), d.quoteIdentifier(table_), where),
         params);
@@ -915,7 +629,7 @@ void Dataset::refuseIfChangedElsewhere(const std::vector<QVariant> &old, const s
     for (int c : changed)
         columns << d.quoteIdentifier(fields_[size_t(c)].name);
     QVariantList params;
-    const QString where = keyWhere(d, fields_, keyIndex(), old.data(), params);
+    const QString where = keyCondition(old, params);
     QSqlQuery q = connection_->select(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
                                           .arg(columns.join(QStringLiteral(", ")), d.quoteIdentifier(table_), where,
                                                d.rowLockClause()),
@@ -932,49 +646,25 @@ void Dataset::refuseIfChangedElsewhere(const std::vector<QVariant> &old, const s
 
 void Dataset::writeInsert(std::vector<QVariant> &values)
 {
-    const SqlDialect &d = connection_->dialect();
     const int key = keyIndex();
-    const bool generatedKey = key >= 0 && fields_[key].type == FieldType::Key && isNull(values[key]);
-    QStringList columns, marks;
-    QVariantList params;
-    for (int i = 0; i < int(fields_.size()); ++i) {
-        if (isNull(values[i]) && !(columns.isEmpty() && i == int(fields_.size()) - 1))
-            continue;
-        if (i == key && generatedKey)
-            continue;
-        columns << d.quoteIdentifier(fields_[i].name);
-        marks << QStringLiteral("?");
-        params << d.toDatabase(values[i], fields_[i].type);
-    }
-    if (columns.isEmpty()) {
-        // Only a generated key: name one other column so every engine accepts the statement.
-        for (int i = 0; i < int(fields_.size()); ++i) {
-            if (i == key) continue;
-            columns << d.quoteIdentifier(fields_[i].name);
-            marks << QStringLiteral("?");
-            params << QVariant();
-            break;
-        }
-    }
-    QSqlQuery q = connection_->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                           .arg(d.quoteIdentifier(table_), columns.join(QStringLiteral(", ")),
-                                                marks.join(QStringLiteral(", "))),
-                                       params);
+    const bool generatedKey = key >= 0 && fields_[key].type == FieldType::Key && IsNullValue(values[key]);
+    const SqlStatement insert = InsertRowSql(connection_->dialect(), table_, fields_, key, values, generatedKey);
+    QSqlQuery q = connection_->execute(insert.sql, insert.params);
     if (generatedKey)
-        values[key] = d.fromDatabase(connection_->lastInsertId(table_, q), FieldType::Key);
+        values[key] = connection_->dialect().fromDatabase(connection_->lastInsertId(table_, q), FieldType::Key);
 }
 
 void Dataset::post()
 {
-    if (state_ != State::Edit && state_ != State::Insert)
+    if (!isEditing())
         return;
     const bool writes = !inMemory_;
     if (writes && table_.isEmpty())
         throw DatabaseError(QStringLiteral("This list cannot be changed."));
     if (state_ == State::Edit) {
         if (writes)
-            writeUpdate(cells(rows_[editRow_]), buffer_);
-        writeRow(editRow_, buffer_);
+            writeUpdate(rows_.cells(editRow_, int(fields_.size())), buffer_);
+        rows_.write(editRow_, buffer_, fieldTypes());
         state_ = State::Browse;
         modified_ = false;
         emit stateChanged(state_);
@@ -986,12 +676,12 @@ void Dataset::post()
         writeInsert(values);
     else
         for (size_t i = 0; i < fields_.size() && i < values.size(); ++i)
-            if (fields_[i].type == FieldType::Key && isNull(values[i]))
+            if (fields_[i].type == FieldType::Key && IsNullValue(values[i]))
                 values[i] = ++lastMemoryKey_;
-    rows_.push_back(newRow(values));
+    rows_.append(values, fieldTypes());
     // A new row stays visible at the end until the data set is reopened, re-sorted or
     // re-filtered, so the user sees what was just added.
-    visible_.push_back(int(rows_.size()) - 1);
+    visible_.push_back(rows_.size() - 1);
     state_ = State::Browse;
     modified_ = false;
     buffer_.clear();
@@ -1002,7 +692,7 @@ void Dataset::post()
 
 void Dataset::cancel()
 {
-    if (state_ != State::Edit && state_ != State::Insert)
+    if (!isEditing())
         return;
     state_ = State::Browse;
     buffer_.clear();
@@ -1028,13 +718,11 @@ void Dataset::remove()
     if (!inMemory_) {
         if (table_.isEmpty())
             throw DatabaseError(QStringLiteral("This list cannot be changed."));
-        const SqlDialect &d = connection_->dialect();
-        QVariantList params;
-        const std::vector<QVariant> old = cells(rows_[index]);
-        const QString where = keyWhere(d, fields_, keyIndex(), old.data(), params);
-        connection_->execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(d.quoteIdentifier(table_), where), params);
+        const SqlStatement removal =
+            DeleteRowSql(connection_->dialect(), table_, fields_, keyIndex(), rows_.cells(index, int(fields_.size())));
+        connection_->execute(removal.sql, removal.params);
     }
-    rows_.erase(rows_.begin() + index);
+    rows_.erase(index);
     const int removedRow = current_;
     visible_.erase(visible_.begin() + current_);
     for (int &v : visible_)
@@ -1049,7 +737,7 @@ int Dataset::find(const QString &field, const QVariant &value, bool caseInsensit
     const int column = requireField(field);
     const FieldInfo &f = fields_[column];
     for (int row = 0; row < int(visible_.size()); ++row)
-        if (sameValue(cell(rows_[visible_[row]], column), value, f, caseInsensitive))
+        if (SameFieldValue(rows_.cell(visible_[row], column), value, f, caseInsensitive))
             return row;
     return -1;
 }
@@ -1059,7 +747,7 @@ bool Dataset::locate(const QString &field, const QVariant &value, bool caseInsen
     const int row = find(field, value, caseInsensitive);
     if (row < 0)
         return false;
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (isEditing())
         post();
     moveCurrent(row);
     return true;
@@ -1074,7 +762,7 @@ Dataset::Bookmark Dataset::bookmarkAt(int row) const
 {
     if (row < 0 || row >= int(visible_.size()))
         return {};
-    return Bookmark{rows_[visible_[row]].serial};
+    return Bookmark{rows_.serial(visible_[row])};
 }
 
 int Dataset::rowOfBookmark(const Bookmark &bookmark) const
@@ -1082,7 +770,7 @@ int Dataset::rowOfBookmark(const Bookmark &bookmark) const
     if (!bookmark.isValid())
         return -1;
     for (int row = 0; row < int(visible_.size()); ++row)
-        if (rows_[visible_[row]].serial == bookmark.serial)
+        if (rows_.serial(visible_[row]) == bookmark.serial)
             return row;
     return -1;
 }
@@ -1092,7 +780,7 @@ bool Dataset::gotoBookmark(const Bookmark &bookmark)
     const int row = rowOfBookmark(bookmark);
     if (row < 0)
         return false;
-    if (state_ == State::Edit || state_ == State::Insert)
+    if (isEditing())
         post();
     moveCurrent(row);
     return true;

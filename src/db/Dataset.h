@@ -9,9 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include "db/DatasetRows.h"
 #include "db/FieldType.h"
 #include "db/FilterExpression.h"
-#include "db/RowStore.h"
+#include "db/RowOrder.h"
 
 namespace calvora {
 
@@ -99,7 +100,6 @@ public:
     void first();
     void last();
     void next();
-    void prior();
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
     bool isEmpty() const { return visible_.empty(); }
@@ -157,22 +157,10 @@ signals:
     void stateChanged(calvora::Dataset::State state);
 
 private:
-    struct Row {
-        qint64 serial = 0;
-        int index = 0;     // row in the store
-        bool own = false;  // in ownStore_ rather than store_
-    };
-
     void loadRows();
+    bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
     // The part of opening that follows reading the rows.
     void finishOpen();
-    QVariant cell(const Row &row, int column) const
-    {
-        return (row.own ? *ownStore_ : *store_).value(row.index, column);
-    }
-    std::vector<QVariant> cells(const Row &row) const;
-    // Stores values in rows_[index], copied out of a shared snapshot first.
-    void writeRow(int index, const std::vector<QVariant> &values);
     std::vector<FieldType> fieldTypes() const;
     // Resolves order_ to columns without re-sorting or signalling.
     void parseOrder();
@@ -184,15 +172,14 @@ private:
     int requireField(const QString &name) const;
     QVariant masterValue() const;
     void writeInsert(std::vector<QVariant> &values);
-    // A new row in the store holding a copy of values.
-    Row newRow(const std::vector<QVariant> &values);
-    void resetStore();
     // Writes the changed columns of a row, refusing (RowChangedError) when another program
     // changed one of them since the row was read; `values` then holds what was stored.
     void writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant> &values);
     void refuseIfChangedElsewhere(const std::vector<QVariant> &old, const std::vector<QVariant> &values,
                                   const std::vector<int> &changed);
     void readBackStored(std::vector<QVariant> &values, const std::vector<int> &changed);
+    // "key = ?" for the row's key value, its value appended to params.
+    QString keyCondition(const std::vector<QVariant> &row, QVariantList &params) const;
     int keyIndex() const;
 
     GageConnection *connection_ = nullptr;
@@ -213,14 +200,11 @@ private:
     QString detailField_;
 
     std::vector<FieldInfo> fields_;
-    std::shared_ptr<RowStore> store_;     // the rows as read, shared with openSharing
-    std::unique_ptr<RowStore> ownStore_;  // rows added, and rows changed while store_ is shared
-    std::vector<Row> rows_;
+    DatasetRows rows_;
     std::vector<int> visible_;  // indexes into rows_
-    qint64 nextSerial_ = 0;
 
     QString order_;
-    std::vector<std::pair<int, bool>> orderColumns_;  // column, descending
+    std::vector<OrderColumn> orderColumns_;
     QString filterText_;
     FilterExpression filter_;
 

@@ -84,7 +84,7 @@ void GageConnection::close()
 ConnectResult GageConnection::ConnectGageDatabase(const ConnectionSettings &settings)
 {
     databaseType_ = settings.databaseType;
-    if (settings.databaseType == 0) {
+    if (settings.databaseType == DatabaseType::Access) {
         ConnectResult result = openEmbedded(settings.databaseFile, true);
         // The engine that serves the file, as the database reports it.
         QString version = QString::fromLatin1(sqlite3_libversion());
@@ -139,8 +139,8 @@ bool GageConnection::isSqliteReadOnly() const
 ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMissing)
 {
     close();
-    databaseType_ = 0;
-    kind_ = KindAccess;
+    databaseType_ = DatabaseType::Access;
+    kind_ = DatabaseKind::Access;
     dialect_ = SqlDialect::create(Engine::Sqlite);
     databaseFile_ = path;
     connectionString_ = AccessConnectionString(path);
@@ -224,15 +224,12 @@ ConnectResult GageConnection::openEmbedded(const QString &path, bool createIfMis
     return result;
 }
 
-bool GageConnection::openOdbc(const QString &connectString, QString *error)
+QString GageConnection::openOdbc(const QString &connectString)
 {
     close();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
     db.setDatabaseName(connectString);
-    if (db.open())
-        return true;
-    *error = errorText(db.lastError());
-    return false;
+    return db.open() ? QString() : errorText(db.lastError());
 }
 
 QString GageConnection::queryDbmsName() const
@@ -267,7 +264,7 @@ QString GageConnection::queryDbmsName() const
 ConnectResult GageConnection::openFileDsn(const QString &dsnPath)
 {
     close();
-    databaseType_ = 1;
+    databaseType_ = DatabaseType::Odbc;
     databaseFile_.clear();
     const FileDsn dsn = ReadFileDsn(dsnPath);
     connectionString_ = FileDsnConnectionString(dsnPath);
@@ -286,7 +283,7 @@ ConnectResult GageConnection::openFileDsn(const QString &dsnPath)
     // DatabaseKind keeps following the driver name.
     const OdbcEngineConnect opened = OpenOdbcForEngine(
         dsn.driver,
-        [&](const QString &options, QString *error) { return openOdbc(OdbcDriverConnectString(dsn, options), error); },
+        [&](const QString &options) { return openOdbc(OdbcDriverConnectString(dsn, options)); },
         [&] { return queryDbmsName(); });
     ConnectResult result;
     if (!opened.ok) {
@@ -367,11 +364,6 @@ QVariant GageConnection::lastInsertId(const QString &table, const QSqlQuery &ins
     if (!query.next())
         throw DatabaseError(QStringLiteral("The database did not report the key of the new row."));
     return query.value(0);
-}
-
-QStringList GageConnection::tableNames() const
-{
-    return isOpen() ? database().tables(QSql::Tables) : QStringList();
 }
 
 QStringList GageConnection::columnNames(const QString &table)

@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "common/DatabaseLock.h"
+#include "db/DatabaseKind.h"
 #include "db/FieldType.h"
 #include "db/SqlDialect.h"
+#include "settings/DatabaseType.h"
 
 namespace calvora {
 
 // What ConnectGageDatabase needs of the settings read at start-up.
 struct ConnectionSettings {
-    int databaseType = 0;        // 0 the embedded database file, anything else ODBC
+    DatabaseType databaseType = DatabaseType::Access;
     QString databaseFile;        // the "Access Database File" setting, already made absolute
     QString dsnFile;             // the DSNFile setting
     QString userDataFolder;      // ends in '/'
@@ -58,9 +60,8 @@ public:
     bool isOpen() const;
     void close();
 
-    // 0 Access and unrecognised ODBC drivers, 2 MySQL, 3 SQL Server, 4 Oracle.
-    int DatabaseKind() const { return kind_; }
-    int databaseType() const { return databaseType_; }
+    DatabaseKind databaseKind() const { return kind_; }
+    DatabaseType databaseType() const { return databaseType_; }
     const SqlDialect &dialect() const { return *dialect_; }
     QSqlDatabase database() const;
     // The connection string as shown to users.
@@ -79,7 +80,6 @@ public:
     // The key the database assigned to the row just inserted into table.
     QVariant lastInsertId(const QString &table, const QSqlQuery &insert);
 
-    QStringList tableNames() const;
     // Column names in table order; empty when the table does not exist.
     QStringList columnNames(const QString &table);
     // Columns with their logical types: the schema's types for the columns the program
@@ -95,14 +95,15 @@ private:
     ConnectResult failEmbedded(const QString &path, const QString &reason);
     ConnectResult failReadOnly(const QString &path, const QString &explanation);
     bool isSqliteReadOnly() const;
-    bool openOdbc(const QString &connectString, QString *error);
+    // Why the driver could not connect; empty once it did.
+    QString openOdbc(const QString &connectString);
     QString queryDbmsName() const;
     void bindAll(QSqlQuery &query, const QVariantList &params) const;
 
     QString connectionName_;
     std::unique_ptr<SqlDialect> dialect_;
-    int kind_ = 0;
-    int databaseType_ = 0;
+    DatabaseKind kind_ = DatabaseKind::Access;
+    DatabaseType databaseType_ = DatabaseType::Access;
     QString connectionString_;
     QString databaseFile_;
     std::function<void()> cursorRestorer_;

@@ -262,7 +262,7 @@ SchemaOutcome SchemaMaintenance::cleanDatabase()
 
 bool SchemaMaintenance::offersCompaction() const
 {
-    return connection_.isOpen() && connection_.DatabaseKind() == 0;
+    return connection_.isOpen() && connection_.databaseKind() == DatabaseKind::Access;
 }
 
 CompactionResult RunCompactionTool(const QString &program, const QString &databaseFile, int timeoutMs)

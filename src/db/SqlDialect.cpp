@@ -166,22 +166,22 @@ Engine SqlDialect::engineFromDriverName(const QString &driverName)
 }
 
 OdbcEngineConnect OpenOdbcForEngine(const QString &driverName,
-                                    const std::function<bool(const QString &, QString *)> &open,
+                                    const std::function<QString(const QString &)> &open,
                                     const std::function<QString()> &dbmsName)
 {
     OdbcEngineConnect result;
     const Engine guess = SqlDialect::engineFromDriverName(driverName);
     result.engine = guess;
     result.options = SqlDialect::create(guess)->extraConnectOptions();
-    result.ok = open(result.options, &result.error);
+    result.error = open(result.options);
+    result.ok = result.error.isEmpty();
     QString refused;
     if (!result.ok && !result.options.isEmpty()) {
         // Keep the first error: if the plain connect fails too, the options were not the
         // reason, and the guessed engine's own attempt says best what went wrong.
         refused = result.options;
         result.options.clear();
-        QString plainError;
-        result.ok = open(result.options, &plainError);
+        result.ok = open(result.options).isEmpty();
     }
     if (!result.ok)
         return result;
@@ -199,8 +199,8 @@ OdbcEngineConnect OpenOdbcForEngine(const QString &driverName,
         return result;
     }
     result.options = needed;
-    result.error.clear();
-    result.ok = open(needed, &result.error);
+    result.error = open(needed);
+    result.ok = result.error.isEmpty();
     return result;
 }
 

@@ -103,10 +103,11 @@ struct OdbcEngineConnect {
 // other options. Options the engine needs but refused make the connect fail with the
 // refusal. A driver that reports no DBMS name leaves the guess. After a failure the
 // caller closes whatever connection is left.
-//   open(options, &error) replaces any earlier connection with one made with options;
+//   open(options) replaces any earlier connection with one made with options and
+//   returns why that failed (empty once connected);
 //   dbmsName() asks the open connection for its DBMS name (empty when it cannot tell).
 OdbcEngineConnect OpenOdbcForEngine(const QString &driverName,
-                                    const std::function<bool(const QString &options, QString *error)> &open,
+                                    const std::function<QString(const QString &options)> &open,
                                     const std::function<QString()> &dbmsName);
 
 }  // namespace calvora

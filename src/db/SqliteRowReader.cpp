@@ -13,17 +13,6 @@ namespace calvora {
 
 namespace {
 
-int digits(const char16_t *p, int n)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        if (p[i] < u'0' || p[i] > u'9')
-            return -1;
-        v = v * 10 + (p[i] - u'0');
-    }
-    return v;
-}
-
 QDate isoDate(const char *p, int n)
 {
     if (n < 10 || p[4] != '-' || p[7] != '-')
@@ -124,17 +113,6 @@ void cell(sqlite3_stmt *stmt, int c, FieldType type, RowStore &store, int row)
 }
 
 }  // namespace
-
-QDate FastIsoDate(const QString &text)
-{
-    if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
-        return {};
-    const char16_t *p = reinterpret_cast<const char16_t *>(text.utf16());
-    const int y = digits(p, 4), m = digits(p + 5, 2), d = digits(p + 8, 2);
-    if (y < 0 || m < 0 || d < 0)
-        return {};
-    return QDate(y, m, d);
-}
 
 bool ReadSqliteRows(const QSqlDatabase &database, const QString &sql, const QVariantList &params,
                     const std::vector<FieldType> &types, RowStore &store)

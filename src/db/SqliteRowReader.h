@@ -23,7 +23,4 @@ namespace calvora {
 bool ReadSqliteRows(const QSqlDatabase &db, const QString &sql, const QVariantList &params,
                     const std::vector<FieldType> &types, RowStore &store);
 
-// Parses "YYYY-MM-DD" (optionally followed by a time) quickly; invalid date otherwise.
-QDate FastIsoDate(const QString &text);
-
 }  // namespace calvora

@@ -45,8 +45,4 @@ std::string ToCp1252(std::u16string_view s);   // characters outside it become '
 // Number of line ends (CR LF, CR or LF) in text[0, end).
 int CountLineEnds(std::u16string_view text, std::size_t end);
 
-// Splits a list text into its lines; CR LF, CR and LF end a line.
-// An empty text is one empty line.
-std::vector<std::u16string_view> SplitLines(std::u16string_view text);
-
 }  // namespace calvora::script

@@ -402,12 +402,6 @@ std::vector<GroupRecord> SecurityService::Groups()
     return groups;
 }
 
-QStringList SecurityService::PermissionsOf(const QString &user)
-{
-    requireAdministration();
-    return resolvePermissions(user);
-}
-
 void SecurityService::insertUser(const NewUser &user)
 {
     const QDateTime now = clock_.now();
@@ -457,17 +451,6 @@ void SecurityService::AddUser(const NewUser &user)
     checkNewName(user.loginName, false);
     insertUser(user);
     transaction.commit();
-}
-
-void SecurityService::UpdateUser(const QString &loginName, const QString &fullName, bool enabled)
-{
-    requireAdministration();
-    requireUser(loginName);
-    guarded([&] {
-        db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
-                        .arg(q("users"), q("fullname"), q("enabled"), q("loginname")),
-                    {fullName, enabled, loginName});
-    });
 }
 
 void SecurityService::SaveUser(const QString &loginName, const QString &fullName, bool enabled,

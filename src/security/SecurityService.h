@@ -122,11 +122,8 @@ public:
     // "Administration", checked against the database each time; SecurityError else)
     std::vector<UserRecord> Users();
     std::vector<GroupRecord> Groups();
-    // The permissions `user` holds now according to the tables (table order).
-    QStringList PermissionsOf(const QString &user);
 
     void AddUser(const NewUser &user);
-    void UpdateUser(const QString &loginName, const QString &fullName, bool enabled);
     // Full name, enabled flag and the directly assigned permissions as one change.
     void SaveUser(const QString &loginName, const QString &fullName, bool enabled,
                   const QStringList &directPermissions);

@@ -2,6 +2,7 @@
 // The installation's settings ("Calvora.ini" in the user data folder): the model that
 // the settings pages edit, reading it at start-up and SaveSettingsFile.
 
+#include "settings/DatabaseType.h"
 #include "settings/IniFile.h"
 #include "settings/TextFile.h"
 
@@ -30,7 +31,6 @@ QString SettingsFile(const QString &userDataFolder);
 enum class OverdueOption { None, Day, Week, Month };
 OverdueOption OverdueOptionFromValue(int overDueTime); // 0/1 Day, 2 Week, 3 Month, else None
 
-enum class DatabaseType { Access = 0, Odbc = 1 };
 
 // Path substitution table: filled once at start-up, never changed afterwards.
 struct PathSubstitution {

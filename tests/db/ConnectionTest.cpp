@@ -52,7 +52,7 @@ TEST(DatabaseKind, DriverNames)
         {"PostgreSQL Unicode", 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(DatabaseKindFromDriver(QString::fromUtf8(c.driver)), c.kind) << c.driver;
+        EXPECT_EQ(int(DatabaseKindFromDriver(QString::fromUtf8(c.driver))), c.kind) << c.driver;
 }
 
 TEST(SqlDialect, EngineFromReportedDbmsName)
@@ -120,19 +120,15 @@ TEST_P(OdbcEngineDetection, ReportedDbmsDecidesTheEngineAndTheConnectOptions)
     const EngineConnectCase &p = GetParam();
     QStringList attempts;
     bool connected = false;
-    auto open = [&](const QString &options, QString *error) {
+    auto open = [&](const QString &options) {
         attempts << options;
         connected = false;
-        if (p.unreachable) {
-            *error = options.isEmpty() ? QStringLiteral("no server (plain)") : QStringLiteral("no server (options)");
-            return false;
-        }
-        if (p.refusesOptions && !options.isEmpty()) {
-            *error = QStringLiteral("options refused");
-            return false;
-        }
+        if (p.unreachable)
+            return options.isEmpty() ? QStringLiteral("no server (plain)") : QStringLiteral("no server (options)");
+        if (p.refusesOptions && !options.isEmpty())
+            return QStringLiteral("options refused");
         connected = true;
-        return true;
+        return QString();
     };
     auto dbmsName = [&] { return connected ? QString::fromUtf8(p.dbms) : QString(); };
 
@@ -282,7 +278,7 @@ TEST_F(EmbeddedDatabase, FilesThatAreNotOurDatabaseAreRefusedAndLeftAlone)
 TEST_F(EmbeddedDatabase, DriverLineNamesTheSqliteVersion)
 {
     GageConnection c;
-    const ConnectResult r = c.ConnectGageDatabase({0, path("Gages.mdb"), QString(), dir.path() + QLatin1Char('/')});
+    const ConnectResult r = c.ConnectGageDatabase({DatabaseType::Access, path("Gages.mdb"), QString(), dir.path() + QLatin1Char('/')});
     ASSERT_TRUE(r.ok());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^SQLite 3\\.\\d+\\.\\d+")).match(r.driverLine).hasMatch())
         << r.driverLine.toStdString();
@@ -292,7 +288,7 @@ TEST_F(EmbeddedDatabase, MissingFolderFailsWithTheDatabasePath)
 {
     GageConnection c;
     const QString p = path("no/such/folder/Gages.mdb");
-    const ConnectResult r = c.ConnectGageDatabase({0, p, QString(), dir.path() + QLatin1Char('/')});
+    const ConnectResult r = c.ConnectGageDatabase({DatabaseType::Access, p, QString(), dir.path() + QLatin1Char('/')});
     EXPECT_EQ(r.status, ConnectStatus::DatabaseNotFound);
     EXPECT_TRUE(r.content.startsWith(p));
     EXPECT_FALSE(QFile::exists(p));
@@ -350,14 +346,14 @@ TEST(OdbcConnection, MissingDsnAndRefusedConnectionGiveTheirMessages)
     QTemporaryDir dir;
     const QString data = dir.path() + QLatin1Char('/');
     GageConnection c;
-    ConnectResult r = c.ConnectGageDatabase({1, QString(), QStringLiteral("missing.dsn"), data});
+    ConnectResult r = c.ConnectGageDatabase({DatabaseType::Odbc, QString(), QStringLiteral("missing.dsn"), data});
     EXPECT_EQ(r.status, ConnectStatus::FileDsnNotFound);
     EXPECT_EQ(r.instruction, QStringLiteral("File DSN Not Found"));
     EXPECT_EQ(r.content, data + QStringLiteral("gages.dsn"));
 
     const QByteArray dsnText = "[ODBC]\r\nDRIVER=No Such Driver 1.0\r\nSERVER=127.0.0.1\r\n";
     writeFile(data + QStringLiteral("gages.dsn"), dsnText);
-    r = c.ConnectGageDatabase({1, QString(), QStringLiteral("missing.dsn"), data});
+    r = c.ConnectGageDatabase({DatabaseType::Odbc, QString(), QStringLiteral("missing.dsn"), data});
     EXPECT_EQ(r.status, ConnectStatus::OdbcDatabaseNotFound);
     EXPECT_EQ(r.instruction, QStringLiteral("ODBC Database Not Found"));
     const QStringList parts = r.content.split(QStringLiteral("\r\n"));
@@ -395,7 +391,7 @@ TEST(OdbcConnection, FailedConnectionsShowTheDsnWithoutItsPassword)
     const QString data = dir.path() + QLatin1Char('/');
     writeFile(data + QStringLiteral("gages.dsn"), "[ODBC]\r\nDRIVER=No Such Driver 1.0\r\nUID=sa\r\nPWD=Hidden-42\r\n");
     GageConnection c;
-    ConnectResult r = c.ConnectGageDatabase({1, QString(), QStringLiteral("gages.dsn"), data});
+    ConnectResult r = c.ConnectGageDatabase({DatabaseType::Odbc, QString(), QStringLiteral("gages.dsn"), data});
     EXPECT_EQ(r.status, ConnectStatus::OdbcDatabaseNotFound);
     EXPECT_FALSE(r.content.contains(QStringLiteral("Hidden-42"))) << r.content.toStdString();
     EXPECT_TRUE(r.content.contains(QStringLiteral("PWD=****"))) << r.content.toStdString();

@@ -277,11 +277,11 @@ bool openInstallation(Installation &inst, QString folder)
     }
     const Settings settings = ReadSettings(folder);
     ConnectionSettings cs;
-    cs.databaseType = int(settings.databaseType);
+    cs.databaseType = settings.databaseType;
     cs.databaseFile = settings.dataBase;
     cs.dsnFile = settings.dsnFile;
     cs.userDataFolder = folder;
-    if (cs.databaseType == 0 && !QFileInfo::exists(cs.databaseFile)) {
+    if (cs.databaseType == DatabaseType::Access && !QFileInfo::exists(cs.databaseFile)) {
         // Creating a database is init's job; a typing error in the path must not
         // leave a new empty database behind.
         err(QStringLiteral("The database file %1 does not exist. Create it with: calvora-admin init \"%1\"")

@@ -133,7 +133,7 @@ bool DatabaseSession::open(const DatabaseRunOptions &options)
         // settings (the defaults when it has none).
         const Settings settings = QFileInfo(folder).isDir() ? ReadSettings(folder) : Settings{};
         const QString cutoff = FormatShortDate(ComputeOverdueCutoff(QDateTime::currentDateTime(), settings.overDueTime));
-        ApplyOverdueFilter(impl_->data.OverdueTable(), cutoff, connection.databaseType() != 0);
+        ApplyOverdueFilter(impl_->data.OverdueTable(), cutoff, connection.databaseType() != DatabaseType::Access);
         impl_->data.openAll();
         impl_->data.gageTable().first();
         impl_->data.OverdueTable().first();

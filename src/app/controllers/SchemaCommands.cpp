@@ -106,7 +106,7 @@ void SchemaCommands::cleanDatabase()
 void SchemaCommands::compact()
 {
     // An ODBC source of the unrecognised kind gets the embedded file named in the settings.
-    const QString file = data_.connection().databaseType() == 0 ? data_.connection().databaseFile()
+    const QString file = data_.connection().databaseType() == DatabaseType::Access ? data_.connection().databaseFile()
                                                                : settings_.dataBase;
     // Closing the connection releases the program's lock on the file; the program stays
     // unconnected until it is started again.

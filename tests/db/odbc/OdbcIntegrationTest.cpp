@@ -51,7 +51,7 @@ protected:
         // The drivers are registered in the fixture's own unixODBC configuration.
         qputenv("ODBCSYSINI", env.toLocal8Bit());
         qputenv("ODBCINI", (folder + QStringLiteral("odbc.ini")).toLocal8Bit());
-        const ConnectResult r = c.ConnectGageDatabase({1, QString(), QString::fromUtf8(GetParam().dsn), folder});
+        const ConnectResult r = c.ConnectGageDatabase({DatabaseType::Odbc, QString(), QString::fromUtf8(GetParam().dsn), folder});
         ASSERT_TRUE(r.ok()) << r.instruction.toStdString() << ": " << r.content.toStdString();
         // A fresh schema for every test.
         for (const TableDef &t : GageSchema())
@@ -68,7 +68,7 @@ protected:
 
 TEST_P(OdbcDatabase, KindEngineAndSchema)
 {
-    EXPECT_EQ(c.DatabaseKind(), GetParam().kind);
+    EXPECT_EQ(int(c.databaseKind()), GetParam().kind);
     EXPECT_EQ(c.dialect().engine(), GetParam().engine);
     EXPECT_EQ(c.connectionString(), QStringLiteral("filedsn=") + folder + QString::fromUtf8(GetParam().dsn));
     EXPECT_TRUE(CheckGageSchema(c).ok());
@@ -284,7 +284,7 @@ TEST_P(OdbcDatabase, SerialNumbersStayUniqueWhenTwoProgramsGenerateAtOnce)
     auto program = [&](int which) {
         try {
             GageConnection own;
-            const ConnectResult r = own.ConnectGageDatabase({1, QString(), dsn, folder});
+            const ConnectResult r = own.ConnectGageDatabase({DatabaseType::Odbc, QString(), dsn, folder});
             if (!r.ok()) {
                 failures[which] = r.instruction + QStringLiteral(": ") + r.content;
                 return;
@@ -330,7 +330,7 @@ TEST_P(OdbcDatabase, AStaleEditIsRefusedInsteadOfOverwritingAnotherUsersChange)
 {
     c.execute(QStringLiteral("INSERT INTO gagemaster (gagesn, gagedescription, gagelocation) VALUES ('S-1', 'Caliper', 'Lab 1')"));
     GageConnection other;
-    ASSERT_TRUE(other.ConnectGageDatabase({1, QString(), QString::fromUtf8(GetParam().dsn), folder}).ok());
+    ASSERT_TRUE(other.ConnectGageDatabase({DatabaseType::Odbc, QString(), QString::fromUtf8(GetParam().dsn), folder}).ok());
     Dataset mine(&c), theirs(&other);
     for (Dataset *d : {&mine, &theirs}) {
         d->setRefuseStaleEdits(true);
