@@ -585,12 +585,27 @@ void Dataset::writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant
     transaction.commit();
 }
 
-QString Dataset::keyCondition(const std::vector<QVariant> &row, QVariantList &params) const
+std::optional<std::vector<QVariant>> Dataset::storedColumns(const std::vector<QVariant> &row,
+                                                           const std::vector<int> &columns, bool lock) const
 {
+    // The row is found by its key; the values come through the same conversion as the
+    // snapshot's, so they compare with it.
     const SqlDialect &d = connection_->dialect();
     const int key = keyIndex();
-    params << d.toDatabase(row[size_t(key)], fields_[size_t(key)].type);
-    return d.quoteIdentifier(fields_[size_t(key)].name) + QStringLiteral(" = ?");
+    QStringList names;
+    for (int c : columns)
+        names << d.quoteIdentifier(fields_[size_t(c)].name);
+    QSqlQuery q = connection_->select(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                                          .arg(names.join(QStringLiteral(", ")), d.quoteIdentifier(table_),
+                                               d.quoteIdentifier(fields_[size_t(key)].name),
+                                               lock ? d.rowLockClause() : QString()),
+                                      {d.toDatabase(row[size_t(key)], fields_[size_t(key)].type)});
+    if (!q.next())
+        return std::nullopt;
+    std::vector<QVariant> stored;
+    for (int i = 0; i < int(columns.size()); ++i)
+        stored.push_back(d.fromDatabase(q.value(i), fields_[size_t(columns[size_t(i)])].type));
+    return stored;
 }
 
 void Dataset::readBackStored(std::vector<QVariant> &values, const std::vector<int> &changed)
@@ -598,48 +613,27 @@ void Dataset::readBackStored(std::vector<QVariant> &values, const std::vector<in
     // The snapshot keeps what the database made of the values (a time without its
     // milliseconds, a number in the column's type), so that the next edit of the row
     // compares against what is really stored.
-    const SqlDialect &d = connection_->dialect();
-    QStringList columns;
-    for (int c : changed)
-        columns << d.quoteIdentifier(fields_[size_t(c)].name);
-    QVariantList params;
-    const QString where = keyCondition(values, params);
-    QSqlQuery q = connection_->select(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QStringLiteral(", ")), d.quoteIdentifier(table_), where),
-        params);
-    if (!q.next())
+    const std::optional<std::vector<QVariant>> stored = storedColumns(values, changed, false);
+    if (!stored)
         return;
-    for (int i = 0; i < int(changed.size()); ++i) {
-        const int c = changed[size_t(i)];
-        values[size_t(c)] = d.fromDatabase(q.value(i), fields_[size_t(c)].type);
-    }
+    for (size_t i = 0; i < changed.size(); ++i)
+        values[size_t(changed[i])] = (*stored)[i];
 }
 
 void Dataset::refuseIfChangedElsewhere(const std::vector<QVariant> &old, const std::vector<QVariant> &values,
                                        const std::vector<int> &changed)
 {
     // Another program may have written the row since it was read. Only the columns this
-    // edit changes are compared, read back through the same conversion as the snapshot:
-    // an edit of other columns meanwhile is kept, a second edit of the same column is
-    // refused instead of overwriting the first, unless it stored the value this edit
-    // writes too (as the program's own lists do when a command sets a gage through two
-    // of them).
-    const SqlDialect &d = connection_->dialect();
-    QStringList columns;
-    for (int c : changed)
-        columns << d.quoteIdentifier(fields_[size_t(c)].name);
-    QVariantList params;
-    const QString where = keyCondition(old, params);
-    QSqlQuery q = connection_->select(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4")
-                                          .arg(columns.join(QStringLiteral(", ")), d.quoteIdentifier(table_), where,
-                                               d.rowLockClause()),
-                                      params);
-    if (!q.next())
-        return;  // gone: the update below reports it
-    for (int i = 0; i < int(changed.size()); ++i) {
-        const int c = changed[size_t(i)];
-        const QVariant stored = d.fromDatabase(q.value(i), fields_[size_t(c)].type);
-        if (!sameValue(stored, old[size_t(c)]) && !sameValue(stored, values[size_t(c)]))
+    // edit changes are compared: an edit of other columns meanwhile is kept, a second
+    // edit of the same column is refused instead of overwriting the first, unless it
+    // stored the value this edit writes too (as the program's own lists do when a
+    // command sets a gage through two of them).
+    const std::optional<std::vector<QVariant>> stored = storedColumns(old, changed, true);
+    if (!stored)
+        return;  // gone: the update reports it
+    for (size_t i = 0; i < changed.size(); ++i) {
+        const size_t c = size_t(changed[i]);
+        if (!sameValue((*stored)[i], old[c]) && !sameValue((*stored)[i], values[c]))
             throw RowChangedError();
     }
 }

@@ -7,6 +7,7 @@
 #include <QVariantList>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "db/DatasetRows.h"
@@ -178,8 +179,10 @@ private:
     void refuseIfChangedElsewhere(const std::vector<QVariant> &old, const std::vector<QVariant> &values,
                                   const std::vector<int> &changed);
     void readBackStored(std::vector<QVariant> &values, const std::vector<int> &changed);
-    // "key = ?" for the row's key value, its value appended to params.
-    QString keyCondition(const std::vector<QVariant> &row, QVariantList &params) const;
+    // The columns of the stored row with row's key (held to the end of the transaction
+    // when lock is set); nullopt when the row is gone.
+    std::optional<std::vector<QVariant>> storedColumns(const std::vector<QVariant> &row, const std::vector<int> &columns,
+                                                       bool lock) const;
     int keyIndex() const;
 
     GageConnection *connection_ = nullptr;

@@ -1,6 +1,6 @@
-// Every fixed value the inspector offers (alignments, shapes, format kinds, barcode types,
+// Every fixed value the property list offers (alignments, shapes, format kinds, barcode types,
 // True/False) is accepted as offered, shown back as offered, and survives saving and
-// reopening the template: the inspector's words and the file's words come from two
+// reopening the template: the property list's words and the file's words come from two
 // columns of one table, and a row that pairs them wrongly shows up here.
 #include <gtest/gtest.h>
 
@@ -45,9 +45,9 @@ ReportObject savedAndReopened(const ReportObject &o)
     return r.ok() ? r.report->pages[0].bands[0].objects.at(0) : ReportObject();
 }
 
-class InspectorChoices : public ::testing::TestWithParam<ChoiceCase> {};
+class PropertyChoices : public ::testing::TestWithParam<ChoiceCase> {};
 
-TEST_P(InspectorChoices, AreShownAsOfferedAndSurviveSavingAndReopening)
+TEST_P(PropertyChoices, AreShownAsOfferedAndSurviveSavingAndReopening)
 {
     const ChoiceCase &c = GetParam();
     const ReportPage page;
@@ -59,7 +59,7 @@ TEST_P(InspectorChoices, AreShownAsOfferedAndSurviveSavingAndReopening)
     EXPECT_EQ(ObjectPropertyText(savedAndReopened(o), c.property, page), c.choice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designer, InspectorChoices, ::testing::ValuesIn(allChoices()),
+INSTANTIATE_TEST_SUITE_P(Designer, PropertyChoices, ::testing::ValuesIn(allChoices()),
                          [](const auto &info) { return info.param.name; });
 
 }  // namespace
