@@ -7,9 +7,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/build.sh"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/Norvane/Calvora"
 mkdir -p "$data"
-# The starter report templates, as an installer puts them beside the data; a new
-# installation's settings name them.
-for t in "$here"/resources/reports/*.fr3; do
+# The starter report templates and the language files, as an installer puts them beside
+# the data; a new installation's settings name the templates.
+for t in "$here"/resources/reports/*.fr3 "$here"/resources/languages/*.lang; do
   [ -e "$data/$(basename "$t")" ] || cp "$t" "$data/"
 done
 if [ ! -e "$data/Calvora.ini" ]; then

@@ -13,6 +13,7 @@
 #include "ui/Accessibility.h"
 #include "common/Clock.h"
 #include "ui/QtPrompter.h"
+#include "settings/StarterFiles.h"
 
 using namespace calvora;
 
@@ -36,8 +37,16 @@ int main(int argc, char **argv)
     app.setApplicationVersion(QStringLiteral(CALVORA_VERSION));
 
     StartupEnvironment env;
-    env.folders = FindDataFolders(ProcessFolderEnvironment(QStringLiteral(CALVORA_VERSION_FILE)));
     QtPrompter prompter;
+    const FolderEnvironment folderEnvironment = ProcessFolderEnvironment(QStringLiteral(CALVORA_VERSION_FILE));
+    // Installed from a package, a user's first start finds no data folder: it gets one
+    // with the starter templates and language files, as an installer would make it,
+    // before the search below would settle on the program's own folder.
+    const StarterFilesOutcome starter = PrepareFirstStart(UserDataCandidate(folderEnvironment),
+                                                          InstalledShareFolder(QCoreApplication::applicationDirPath()));
+    if (!starter.error.isEmpty())
+        prompter.showMessage(starter.error);
+    env.folders = FindDataFolders(folderEnvironment);
     SystemClock clock;
     env.prompter = &prompter;
     // The general error handler shows its errors as the start-up does: a plain message box.

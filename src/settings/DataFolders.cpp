@@ -76,6 +76,22 @@ QString CommonDocumentsFolder(const FolderEnvironment &env)
     return base.isEmpty() ? QString() : withoutTrailingSeparators(base);
 }
 
+QString UserDataCandidate(const FolderEnvironment &env)
+{
+    // The shared documents folder; only when there is none, the machine key's
+    // UserFilesPath.
+    const QString tail = u'/' + kCompanyFolder + u'/' + kProgramName + u'/';
+    const QString documents = CommonDocumentsFolder(env);
+    if (!documents.isEmpty())
+        return documents + tail;
+    // An empty UserFilesPath would point at "/Norvane/Calvora/" in the root folder; it
+    // counts as no value.
+    const QString files = readKeyValue(MachineKeyFile(env), QStringLiteral("UserFilesPath"));
+    if (!files.isEmpty())
+        return withoutTrailingSeparators(files) + tail;
+    return withSlash(env.executableFolder);
+}
+
 DataFolders FindDataFolders(const FolderEnvironment &env)
 {
     DataFolders out;
@@ -90,23 +106,8 @@ DataFolders FindDataFolders(const FolderEnvironment &env)
         program = ownFolder;
     out.programFolder = withSlash(program);
 
-    // UserDataFolder: shared documents folder; only when there is none, the machine
-    // key's UserFilesPath; a candidate folder that does not exist gives the program's
-    // own folder.
-    const QString tail = u'/' + kCompanyFolder + u'/' + kProgramName + u'/';
-    QString candidate;
-    const QString documents = CommonDocumentsFolder(env);
-    if (!documents.isEmpty()) {
-        candidate = documents + tail;
-    } else {
-        // An empty UserFilesPath would point at "/Norvane/Calvora/" in the root
-        // folder; it counts as no value.
-        const QString files = readKeyValue(MachineKeyFile(env), QStringLiteral("UserFilesPath"));
-        if (!files.isEmpty())
-            candidate = withoutTrailingSeparators(files) + tail;
-        else
-            candidate = ownFolder;
-    }
+    // A candidate folder that does not exist gives the program's own folder.
+    const QString candidate = UserDataCandidate(env);
     const bool exists = env.directoryExists ? env.directoryExists(candidate)
                                             : QFileInfo(candidate).isDir();
     out.userDataFolder = exists ? candidate : ownFolder;

@@ -42,6 +42,12 @@ QString UserKeyFile(const FolderEnvironment &env);
 // The shared documents folder without trailing '/', empty when it cannot be found.
 QString CommonDocumentsFolder(const FolderEnvironment &env);
 
+// Where the user data folder belongs, whether or not it exists yet: the shared
+// documents folder's "Norvane/Calvora/", else the machine key's UserFilesPath with that
+// tail, else the program's own folder.
+QString UserDataCandidate(const FolderEnvironment &env);
+
+// The candidate when it exists, else the program's own folder.
 DataFolders FindDataFolders(const FolderEnvironment &env);
 
 } // namespace calvora

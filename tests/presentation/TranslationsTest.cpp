@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
@@ -174,3 +176,34 @@ TEST(UiTexts, StartEnglishAndNameUnknownKeys)
 }
 
 }  // namespace
+
+// The language files shipped with the program give every key its own caption: a key
+// left out would show English in the middle of a translated window.
+class ShippedLanguage : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ShippedLanguage, GivesEveryKeyACaptionAndReadsWithoutWarning)
+{
+    const QString path = QStringLiteral(CALVORA_LANGUAGE_FOLDER "/") + QLatin1String(GetParam());
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    const LanguageLoad load = LoadLanguage(path, QDir::tempPath() + QLatin1Char('/'));
+    EXPECT_TRUE(load.warning.isEmpty()) << load.warning.toStdString();
+
+    QSettings file(path, QSettings::IniFormat);
+    file.beginGroup(QLatin1String(kLanguageSection));
+    int translated = 0;
+    for (const TextKey &k : TextKeys()) {
+        const QString key = QLatin1String(k.key);
+        ASSERT_TRUE(file.contains(key)) << "no caption for " << k.key;
+        const QString caption = file.value(key).toString();
+        EXPECT_FALSE(caption.trimmed().isEmpty()) << k.key;
+        // The loader must read the file's accents as written, not as another encoding.
+        EXPECT_EQ(load.texts.text(k.key), caption) << k.key;
+        if (caption != QLatin1String(k.english))
+            ++translated;
+    }
+    // A few captions are the same words in every language ("Memo", "Text(50)").
+    EXPECT_GT(translated, int(TextKeys().size()) * 9 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguage, ::testing::Values("German.lang", "French.lang"),
+                         [](const auto &info) { return std::string(QFileInfo(QLatin1String(info.param)).baseName().toStdString()); });

@@ -147,6 +147,16 @@ TEST_F(FolderEnv, UserDataFolderCases)
     }
 }
 
+// A first start makes the folder where it belongs, though the search settles on the
+// program's own folder while that folder is missing.
+TEST_F(FolderEnv, CandidateNamesTheMissingFolderTheSearchPassesOver)
+{
+    EXPECT_EQ(UserDataCandidate(env), root + "/home/anna/.local/share/Norvane/Calvora/");
+    EXPECT_EQ(FindDataFolders(env).userDataFolder, "/opt/calvora/bin/");
+    env.home = "";
+    EXPECT_EQ(UserDataCandidate(env), "/opt/calvora/bin/");
+}
+
 TEST_F(FolderEnv, UserFilesPathOfUserKeyIsNotUsed)
 {
     env.home = "";
