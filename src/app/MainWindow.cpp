@@ -23,6 +23,7 @@
 #include "SettingsSession.h"
 #include "WindowCommands.h"
 #include "WindowLayouts.h"
+#include "app/workbench/ScriptWorkbench.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/LabelsSettingsPage.h"
@@ -39,6 +40,7 @@
 #include "pages/ContentPages.h"
 #include "pages/ListPage.h"
 #include "security/LoginController.h"
+#include "security/SecurityService.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
 #include "ui/Ribbon.h"
@@ -162,12 +164,40 @@ void MainWindow::buildFileMenu()
     connect(fileMenu_, &FileMenuView::saveAndCloseRequested, this, [this] { saveAndClose(); });
     ConnectHelpItems(*fileMenu_, env_.folders.userDataFolder, prompter_, this, [this] { closeFileMenu(); });
     connect(fileMenu_, &FileMenuView::exitRequested, this, &QWidget::close);
+    connect(fileMenu_, &FileMenuView::scriptsRequested, this, [this] {
+        closeFileMenu();
+        openScripts();
+    });
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
     connect(&settingsPages_->calibration(), &CalibrationSettingsPage::debuggerRequested, this,
             [] { ReportProgramError(QStringLiteral("Debugger")); });
     connect(&settingsPages_->status(), &StatusSettingsPage::helpRequested, this,
             [this] { openHelp(CalvoraHelpFile(env_.folders.userDataFolder)); });
+}
+
+void MainWindow::openScripts()
+{
+    // A script reaches every gage record and the database's SQL: an administrator's tool.
+    if (!security() || !security()->HasPermission(QStringLiteral("Administration"))) {
+        prompter_.showMessage(QStringLiteral("Scripts need the permission \"Administration\"."));
+        return;
+    }
+    if (!scripts_) {
+        const QString &folder = env_.folders.userDataFolder;
+        ScriptWorkbench::Setup setup{
+            QCoreApplication::applicationDirPath(),
+            ScriptDatabaseArgument(settings_.databaseType, settings_.dataBase, settings_.dsnFile, folder), folder,
+            // What a run changed shows in the lists, the current gage kept.
+            [this] {
+                for (int page : {PageOverdue, PageFindGage, PageCheckIn})
+                    pages_->RefreshGrid(page, false);
+            }};
+        scripts_ = new ScriptWorkbench(std::move(setup), prompter_, this);
+    }
+    scripts_->show();
+    scripts_->raise();
+    scripts_->activateWindow();
 }
 
 QMenu *MainWindow::findGagePopup() const { return commands_->list->findGagePopup(); }

@@ -40,6 +40,7 @@ class Prompter;
 class Ribbon;
 class FieldEditors;
 class LoginSession;
+class ScriptWorkbench;
 class SettingsSession;
 class WindowLayouts;
 
@@ -109,6 +110,7 @@ public:
     QWidget *calibrationSaveGroup() const;
     QWidget *calibrationLabelsGroup() const;
     QLabel *calibrationNavigationLabel() const { return buttons_.calibration.navigation; }
+    ScriptWorkbench *scriptWorkbench() const { return scripts_; }
 
     // Commands.
     void runGridCommand(GridCommand command);
@@ -116,6 +118,8 @@ public:
     void closeFileMenu();
     bool saveAndClose();
     void openHelp(const QString &helpFile);
+    // The File menu's "Scripts" window, made at its first opening.
+    void openScripts();
     void showAbout();
     // What a successful login does once the window exists.
     void onLoginSucceeded();
@@ -192,6 +196,7 @@ private:
     std::unique_ptr<WindowLayouts> layouts_;
     std::unique_ptr<SettingsSession> settingsSession_;
 
+    ScriptWorkbench *scripts_ = nullptr;  // a window of its own, owned by this one
     Ribbon *ribbon_ = nullptr;
     RibbonButtons buttons_;
     QStackedWidget *central_ = nullptr;   // 0 the pages, 1 the File menu

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "CalibrationScript.h"
+#include "script/Builtins.h"
 #include "script/DBasic.h"
 #include "common/Prompter.h"
 
@@ -100,6 +101,17 @@ void ScriptEngine::run()
 QStringList ScriptEngine::printLines() const
 {
     return impl_->script.printLines();
+}
+
+QStringList ScriptEngine::functionNames()
+{
+    QStringList names;
+    for (const script::THostFunction &f : script::BuildFunctionList(&impl_->script.functions().functionList())) {
+        const std::u16string_view name(f.name);
+        names << fromU16(std::u16string(name.substr(0, name.find(u'@'))));
+    }
+    names.removeDuplicates();
+    return names;
 }
 
 CalibrationScript &ScriptEngine::script()

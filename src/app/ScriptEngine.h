@@ -42,6 +42,9 @@ public:
     // PRINT output of all runs since the last clearprint@ (or CLS).
     QStringList printLines() const;
 
+    // The names scripts call the built-ins and the gage functions by ("getfield$").
+    QStringList functionNames();
+
     CalibrationScript &script();
     script::TDBasic &basic();
 

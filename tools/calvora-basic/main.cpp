@@ -9,6 +9,8 @@
 //                                and linking included, with the message
 //                                "Script stopped after SECONDS s"
 //
+//   calvora-basic --line-buffered ...  write each PRINT line at once (the Scripts
+//                                window shows them while the script runs)
 //   calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] FILE
 //                                run FILE with the gage database functions against
 //                                a database (an embedded file, or a file DSN
@@ -226,8 +228,9 @@ constexpr const char* kProgramName = "calvora-basic";
 #endif
 
 constexpr std::string_view kUsage =
-    "usage: calvora-basic [--asm | --linked | --timeout SECONDS] FILE\n"
-    "       calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] [--timeout SECONDS] FILE\n"
+    "usage: calvora-basic [--asm | --linked | --timeout SECONDS] [--line-buffered] FILE\n"
+    "       calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] [--timeout SECONDS]\n"
+    "                     [--line-buffered] FILE\n"
     "       calvora-basic --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -237,6 +240,8 @@ constexpr std::string_view kHelp =
     "  --asm                 print the unlinked assembly text instead of running\n"
     "  --linked              print the linked assembly text instead of running\n"
     "  --timeout SECONDS     stop the run (compiling included) after SECONDS; exit status 3\n"
+    "  --line-buffered       write each PRINT line at once (for a program that shows the\n"
+    "                        output while the script runs)\n"
     "  --database DBFILE     run with the gage database functions against a database file\n"
     "                        or a file DSN (*.dsn) of a database server, without a window\n"
     "  --data-folder DIR     the data folder whose Calvora.ini the run reads (with --database)\n"
@@ -274,7 +279,7 @@ int main(int argc, char** argv) {
   std::string mode, file, timeoutText;
   double timeout = 0;
   calvora::basic::DatabaseRunOptions db;
-  bool withDatabase = false, withFolder = false;
+  bool withDatabase = false, withFolder = false, lineBuffered = false;
   // The value of an option that takes one; false (after the message) when it is missing.
   auto value = [&](int& i, const std::string& name, std::string& to) {
     if (i + 1 >= argc) {
@@ -300,6 +305,8 @@ int main(int argc, char** argv) {
     } else if (a == "--scan" && !db.hasScan && file.empty()) {
       if (!value(i, a, db.scan)) return Usage();
       db.hasScan = true;
+    } else if (a == "--line-buffered" && !lineBuffered && file.empty()) {
+      lineBuffered = true;
     } else if ((a == "--asm" || a == "--linked") && mode.empty() && file.empty()) {
       mode = a;
     } else if (a == "--timeout" && timeoutText.empty() && file.empty()) {
@@ -328,6 +335,7 @@ int main(int argc, char** argv) {
     std::fputs("calvora-basic: --asm and --linked do not take --database\n", stderr);
     return Usage();
   }
+  if (lineBuffered) std::setvbuf(stdout, nullptr, _IOLBF, 0);
 #ifndef CALVORA_BASIC_WITH_DATABASE
   // The gage functions need Qt's database layer, which a plain run does without (it
   // would cost every script its start-up): calvora-basic-db beside this program runs them.

@@ -16,8 +16,8 @@ namespace {
 constexpr const char *kItemCaptions[] = {
     "Settings - Database", "Settings - Calibration", "Settings - Reports", "Settings - Tables",
     "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Calvora Help",
-    "Report Help",         "About",                  "Security",           "Exit Calvora",
-    "Blank",
+    "Report Help",         "About",                  "Security",           "Scripts",
+    "Exit Calvora",        "Blank",
 };
 static_assert(std::size(kItemCaptions) == FileMenuView::ItemCount);
 
@@ -173,6 +173,9 @@ void FileMenuView::showItem(int item)
         return;
     case About:
         emit aboutRequested();
+        return;
+    case Scripts:
+        emit scriptsRequested();
         return;
     case ExitCalvora:
         emit exitRequested();

@@ -32,6 +32,7 @@ public:
         ReportHelp,
         About,
         Security,
+        Scripts,
         ExitCalvora,
         Blank,
         ItemCount
@@ -68,6 +69,7 @@ signals:
     void calvoraHelpRequested();
     void reportHelpRequested();
     void aboutRequested();
+    void scriptsRequested();
     void exitRequested();
     // A page was shown (page items and Blank).
     void pageShown(int item);
