@@ -66,6 +66,8 @@ ScriptWorkbench::ScriptWorkbench(Setup setup, Prompter &prompter, QWidget *paren
     output_->setObjectName(QStringLiteral("scriptOutput"));
     output_->setAccessibleName(QStringLiteral("Output"));
     output_->setReadOnly(true);
+    // A script that prints in an endless loop must not fill the memory.
+    output_->setMaximumBlockCount(20000);
     output_->setFont(editor_->font());
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("scriptStatus"));
@@ -95,6 +97,14 @@ ScriptWorkbench::ScriptWorkbench(Setup setup, Prompter &prompter, QWidget *paren
 }
 
 ScriptWorkbench::~ScriptWorkbench() = default;
+
+// A file chooser belongs to the main window; once it is closed this window is in front
+// again, where the user was working.
+void ScriptWorkbench::comeBack()
+{
+    raise();
+    activateWindow();
+}
 
 bool ScriptWorkbench::running() const
 {
@@ -143,6 +153,7 @@ void ScriptWorkbench::chooseAndOpen()
     if (!keepChanges())
         return;
     const QString path = prompter_.chooseOpenFile(QStringLiteral("Open Script"), setup_.dataFolder, kFilter);
+    comeBack();
     if (!path.isEmpty())
         openFile(path);
 }
@@ -179,6 +190,7 @@ bool ScriptWorkbench::saveAs()
 {
     QString path = prompter_.chooseSaveFile(QStringLiteral("Save Script"),
                                             file_.isEmpty() ? setup_.dataFolder : file_, kFilter);
+    comeBack();
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())

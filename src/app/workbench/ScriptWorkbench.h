@@ -54,6 +54,7 @@ private:
     void finished(int exitCode, qint64 milliseconds, bool stopped);
     void showRunning(bool running);
     void updateTitle();
+    void comeBack();
     bool keepChanges();
 
     Setup setup_;
