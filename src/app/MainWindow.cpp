@@ -17,6 +17,7 @@
 #include "GageScriptFunctions.h"
 #include "GridFilterCommands.h"
 #include "HelpMenu.h"
+#include "HelpTopics.h"
 #include "LoginSession.h"
 #include "PermissionWiring.h"
 #include "ScriptEngine.h"
@@ -55,6 +56,7 @@ namespace calvora {
 
 MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     : QMainWindow(parent), env_(env), prompter_(*env.prompter), clock_(*env.clock),
+      help_{FindManual(env.programFolder), env.folders.userDataFolder, env.openUrl, env.prompter},
       pages_(std::make_unique<PageController>(data_, *this))
 {
     setWindowTitle(QStringLiteral("Calvora"));
@@ -101,6 +103,9 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     auto *ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     ctrlF->setContext(Qt::WindowShortcut);
     connect(ctrlF, &QShortcut::activated, this, [this] { commands_->scan->open(); });
+    auto *f1 = new QShortcut(QKeySequence::HelpContents, this);
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { showHelp(); });
     resize(676, 626);
 }
 
@@ -160,14 +165,15 @@ void MainWindow::buildFileMenu()
     fileMenu_ = new FileMenuView(this);
     settingsPages_ = new SettingsPages(*fileMenu_, &prompter_, this);
     connect(fileMenu_, &FileMenuView::saveAndCloseRequested, this, [this] { saveAndClose(); });
-    ConnectHelpItems(*fileMenu_, env_.folders.userDataFolder, prompter_, this, [this] { closeFileMenu(); });
+    ConnectHelpItems(*fileMenu_, help_, this, [this] { closeFileMenu(); });
     connect(fileMenu_, &FileMenuView::exitRequested, this, &QWidget::close);
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
     connect(&settingsPages_->calibration(), &CalibrationSettingsPage::debuggerRequested, this,
             [] { ReportProgramError(QStringLiteral("Debugger")); });
     connect(&settingsPages_->status(), &StatusSettingsPage::helpRequested, this,
-            [this] { openHelp(CalvoraHelpFile(env_.folders.userDataFolder)); });
+            [this] { OpenHelpTopic(help_, HelpSectionOfFileMenuItem(FileMenuView::SettingsStatus),
+                                   QStringLiteral("Calvora.chm")); });
 }
 
 QMenu *MainWindow::findGagePopup() const { return commands_->list->findGagePopup(); }
@@ -383,7 +389,14 @@ bool MainWindow::saveAndClose()
     return outcome.result;
 }
 
-void MainWindow::openHelp(const QString &helpFile) { OpenHelpFile(helpFile, prompter_); }
+void MainWindow::openHelp(const QString &helpFile) { OpenHelpFile(helpFile, prompter_, help_.openUrl); }
+
+QString MainWindow::helpSection() const
+{
+    return isFileMenuOpen() ? HelpSectionOfFileMenuItem(fileMenu_->currentItem()) : HelpSectionOfPage(activeTab());
+}
+
+void MainWindow::showHelp() { OpenHelpTopic(help_, helpSection(), QStringLiteral("Calvora.chm")); }
 
 void MainWindow::showAbout() { ShowAboutCalvora(this); }
 
