@@ -8,7 +8,10 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(cd "${1:-$here/build/bin}" && pwd)
 images="$here/docs/manual/images"
-work=$(mktemp -d)
+# A fixed folder: the pages that show the data folder's path show the same one each run,
+# so the pictures change only when the program does.
+work=/tmp/calvora-manual-screenshots
+rm -rf "$work"
 mkdir -p "$images"
 
 . "$here/tests/app/real-window-env.sh"
