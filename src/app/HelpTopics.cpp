@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <utility>
 
 #include "PageDatasets.h"
 #include "settings/ui/FileMenuView.h"
@@ -34,6 +35,25 @@ QString HelpSectionOfFileMenuItem(int item)
     case FileMenuView::ReportHelp: return QStringLiteral("report-designer");
     default: return {};
     }
+}
+
+QString HelpSectionOfWindow(const QString &className)
+{
+    static const std::pair<const char *, const char *> sections[] = {
+        {"calvora::ScanDialog", "scan"},
+        {"calvora::LoginDialog", "first-administrator"},
+        {"calvora::UserPasswordDialog", "security"},
+        {"calvora::ChangePasswordDialog", "security"},
+        {"calvora::SecurityAdminDialog", "security"},
+        {"calvora::IconChooserDialog", "settings-status"},
+        {"calvora::reports::ReportPreview", "reports"},
+        {"calvora::reports::designer::ReportDesigner", "report-designer"},
+        {"calvora::reports::designer::PageSetupDialog", "report-designer"},
+    };
+    for (const auto &[name, section] : sections)
+        if (className == QLatin1String(name))
+            return QLatin1String(section);
+    return {};
 }
 
 QString FindManual(const QString &programFolder)

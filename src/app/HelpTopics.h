@@ -15,6 +15,11 @@ QString HelpSectionOfPage(int page);
 // without a section of their own.
 QString HelpSectionOfFileMenuItem(int item);
 
+// The manual's section id for a dialog or window of the program, by its class name
+// (QMetaObject::className, "calvora::ScanDialog"); empty for the others, whose help is
+// that of what they were opened from.
+QString HelpSectionOfWindow(const QString &className);
+
 // The manual's first page for a program in `programFolder`: the installed one
 // (../share/doc/calvora/manual/index.html) before the build tree's (../manual/index.html).
 // Empty when neither exists or `programFolder` is empty.

@@ -16,6 +16,7 @@
 #include "settings/ui/FileMenuView.h"
 #include "GageScriptFunctions.h"
 #include "GridFilterCommands.h"
+#include "HelpKey.h"
 #include "HelpMenu.h"
 #include "HelpTopics.h"
 #include "LoginSession.h"
@@ -103,9 +104,7 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     auto *ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     ctrlF->setContext(Qt::WindowShortcut);
     connect(ctrlF, &QShortcut::activated, this, [this] { commands_->scan->open(); });
-    auto *f1 = new QShortcut(QKeySequence::HelpContents, this);
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { showHelp(); });
+    new HelpKey([this](QWidget *window) { showHelp(window); }, this);
     resize(676, 626);
 }
 
@@ -391,12 +390,19 @@ bool MainWindow::saveAndClose()
 
 void MainWindow::openHelp(const QString &helpFile) { OpenHelpFile(helpFile, prompter_, help_.openUrl); }
 
-QString MainWindow::helpSection() const
+QString MainWindow::helpSection(const QWidget *window) const
 {
+    // A dialog has its own section, or one of the windows it was opened from has.
+    for (const QWidget *w = window; w && w != this; w = w->parentWidget())
+        if (const QString section = HelpSectionOfWindow(QLatin1String(w->metaObject()->className())); !section.isEmpty())
+            return section;
     return isFileMenuOpen() ? HelpSectionOfFileMenuItem(fileMenu_->currentItem()) : HelpSectionOfPage(activeTab());
 }
 
-void MainWindow::showHelp() { OpenHelpTopic(help_, helpSection(), QStringLiteral("Calvora.chm")); }
+void MainWindow::showHelp(const QWidget *window)
+{
+    OpenHelpTopic(help_, helpSection(window), QStringLiteral("Calvora.chm"));
+}
 
 void MainWindow::showAbout() { ShowAboutCalvora(this); }
 

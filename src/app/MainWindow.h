@@ -122,10 +122,11 @@ public:
     void closeFileMenu();
     bool saveAndClose();
     void openHelp(const QString &helpFile);
-    // F1: the manual at the section of what is in front (the File menu's page while the
-    // menu is open, else the page of the active tab).
-    void showHelp();
-    QString helpSection() const;
+    // F1 pressed in `window` (the main window or a dialog): the manual at the section of
+    // what is in front: the dialog's, else the File menu's page while the menu is open,
+    // else the page of the active tab.
+    void showHelp(const QWidget *window = nullptr);
+    QString helpSection(const QWidget *window = nullptr) const;
     void showAbout();
     // What a successful login does once the window exists.
     void onLoginSucceeded();

@@ -8,6 +8,8 @@
 #include <QPushButton>
 
 #include "JourneyFixture.h"
+#include "app/ScanDialog.h"
+#include "app/controllers/ScanCommands.h"
 #include "settings/ui/FileMenuView.h"
 #include "ui/Ribbon.h"
 
@@ -117,4 +119,41 @@ TEST_F(HelpJourneyTest, TheFileMenuOpensTheManualAtItsSettingsPage)
     EXPECT_EQ(lastFragment(), QStringLiteral("settings-status"));
     EXPECT_EQ(opened.size(), 4);
     EXPECT_TRUE(prompter.dialogs.empty());
+}
+
+TEST_F(HelpJourneyTest, F1InADialogOpensTheDialogsSection)
+{
+    auto w = activeWindow();
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Check-In")));
+
+    // The scan dialog stays open beside the window.
+    QTest::keyClick(w.get(), Qt::Key_F, Qt::ControlModifier);
+    ScanDialog *scan = w->scanCommands()->dialog();
+    ASSERT_TRUE(scan && scan->isVisible());
+    QTest::keyClick(scan->focusWidget() ? scan->focusWidget() : scan, Qt::Key_F1);
+    settle();
+    EXPECT_EQ(lastFragment(), QStringLiteral("scan"));
+    ASSERT_TRUE(click(dialogButton(scan, QStringLiteral("Exit"))));
+    pressF1(*w);
+    EXPECT_EQ(lastFragment(), QStringLiteral("check-in"));
+
+    // A modal dialog blocks the window behind it; F1 still answers in it.
+    ASSERT_TRUE(click(w->ribbon()->fileButton()));
+    clickFileMenuItem(*w, FileMenuView::Security);
+    QPushButton *changePassword = nullptr;
+    for (QPushButton *b : w->fileMenu()->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("Change Password") && b->isVisible())
+            changePassword = b;
+    const qsizetype before = opened.size();
+    bool dialogShown = false;
+    whenDialogShows([&dialogShown](QDialog *dialog) {
+        dialogShown = true;
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        dialog->reject();
+    });
+    ASSERT_TRUE(click(changePassword));
+    EXPECT_TRUE(dialogShown);
+    ASSERT_EQ(opened.size(), before + 1);
+    EXPECT_EQ(lastFragment(), QStringLiteral("security"));
 }

@@ -78,6 +78,29 @@ TEST(HelpTopics, EveryPageAndSettingsItemHasItsSectionInTheManual)
     EXPECT_TRUE(HelpSectionOfPage(-1).isEmpty());
 }
 
+TEST(HelpTopics, DialogsHaveTheSectionOfWhatTheyServe)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"calvora::ScanDialog", "scan"},
+        {"calvora::LoginDialog", "first-administrator"},
+        {"calvora::SecurityAdminDialog", "security"},
+        {"calvora::ChangePasswordDialog", "security"},
+        {"calvora::IconChooserDialog", "settings-status"},
+        {"calvora::reports::ReportPreview", "reports"},
+        {"calvora::reports::designer::ReportDesigner", "report-designer"},
+        // Without a section of their own: the help of what they were opened from.
+        {"calvora::MemoDialog", ""},
+        {"ScanDialog", ""},
+        {"QMessageBox", ""},
+    };
+    const std::set<QString> inManual = manualSectionIds();
+    for (const auto &[className, section] : cases) {
+        EXPECT_EQ(HelpSectionOfWindow(QLatin1String(className)), QLatin1String(section)) << className;
+        if (*section)
+            EXPECT_TRUE(inManual.count(QLatin1String(section))) << "no {#" << section << "} in docs/manual";
+    }
+}
+
 TEST(HelpTopics, TheInstalledManualComesBeforeTheBuildTreesOne)
 {
     QTemporaryDir root;
