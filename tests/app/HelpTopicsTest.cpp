@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <set>
 
+#include "app/GageScriptFunctions.h"
 #include "app/HelpTopics.h"
 #include "app/PageDatasets.h"
+#include "script/Builtins.h"
 #include "settings/ui/FileMenuView.h"
 
 using namespace calvora;
@@ -31,6 +33,12 @@ std::set<QString> manualSectionIds()
             ids.insert(m.next().captured(1));
     }
     return ids;
+}
+
+QString manualText(const char *file)
+{
+    QFile f(QStringLiteral(CALVORA_MANUAL_SOURCE "/") + QLatin1String(file));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 bool makeFile(const QString &path)
@@ -131,4 +139,29 @@ TEST(HelpTopics, TheUrlCarriesTheSectionAsItsFragment)
     // A folder name with a space still makes one local file.
     EXPECT_EQ(ManualUrl(QStringLiteral("/opt/my docs/index.html"), QStringLiteral("scripts")).toLocalFile(),
               QStringLiteral("/opt/my docs/index.html"));
+}
+
+// Every function a script can call, built-in or gage function, is in the manual's scripts
+// chapter with as many arguments as the engine takes ("mid$@$nn": `mid$(s$, count, start)`).
+TEST(ManualScripts, EveryScriptFunctionIsDescribedWithItsArguments)
+{
+    const QString text = manualText("scripts.md");
+    ASSERT_FALSE(text.isEmpty());
+    GageScriptFunctions gage;
+    const script::THostFunctionList all = script::BuildFunctionList(&gage.functionList());
+    ASSERT_GT(all.size(), 80u);
+    for (const script::THostFunction &f : all) {
+        const QString entry = QString::fromStdU16String(f.name);
+        const qsizetype at = entry.indexOf(QLatin1Char('@'));
+        const QString name = entry.left(at);
+        const qsizetype arguments = entry.size() - at - 1;
+        const QRegularExpression call(QLatin1Char('`') + QRegularExpression::escape(name) + QStringLiteral("\\(([^)`]*)\\)"));
+        bool described = false;
+        for (auto m = call.globalMatch(text); m.hasNext() && !described;) {
+            const QString list = m.next().captured(1).trimmed();
+            described = (list.isEmpty() ? 0 : list.count(QLatin1Char(',')) + 1) == arguments;
+        }
+        EXPECT_TRUE(described) << entry.toStdString() << ": no `" << name.toStdString() << "(...)` with " << arguments
+                               << " arguments in docs/manual/scripts.md";
+    }
 }
