@@ -54,7 +54,9 @@ main=$(wmctrl -l | awk '$NF == "Calvora" { print $1; exit }')
 wmctrl -i -r "$main" -e 0,0,0,1024,700
 sleep 1
 
-# Clicks at window coordinates (the window's top left is the screen's top left).
+# Clicks at window coordinates (the window's top left is the screen's top left): the
+# places of the tabs and File menu items in the default theme at this window size. When
+# the ribbon or the File menu changes, look at the pictures and correct them here.
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep "${3:-1}"; }
 tab() {
   case $1 in
