@@ -21,6 +21,8 @@ packages=(
   desktop-file-utils
   # manual pages from the tools' --help, their check, and the bash completion check
   help2man man-db bash-completion
+  # the user manual, Markdown to HTML at build time
+  python3-markdown
   # the accessibility check of the real window (AT-SPI)
   at-spi2-core python3-pyatspi dbus dbus-x11
   # fonts so that the program renders text under Xvfb; Arial's metric twin for report templates

@@ -37,7 +37,8 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=300 install 
 for f in /usr/bin/Calvora64 /usr/bin/calvora-admin /usr/bin/calvora-basic /usr/bin/calvora-report /usr/bin/Shrinkwell \
          /usr/share/calvora/GageReport.fr3 /usr/share/calvora/German.lang /usr/share/calvora/French.lang \
          /usr/share/applications/calvora.desktop /usr/share/icons/hicolor/scalable/apps/calvora.svg \
-         /usr/share/man/man1/calvora-admin.1 /usr/share/bash-completion/completions/calvora-admin; do
+         /usr/share/man/man1/calvora-admin.1 /usr/share/bash-completion/completions/calvora-admin \
+         /usr/share/doc/calvora/manual/index.html; do
   [ -e "$f" ] || fail "the package did not install $f"
 done
 version=$(/usr/bin/calvora-admin --version)

@@ -4,19 +4,28 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
 
+#include "HelpTopics.h"
 #include "settings/ui/FileMenuView.h"
 #include "common/Prompter.h"
 
 namespace calvora {
+
+namespace {
+
+bool openWith(const UrlOpener &openUrl, const QUrl &url)
+{
+    return openUrl ? openUrl(url) : QDesktopServices::openUrl(url);
+}
+
+}  // namespace
 
 QString CalvoraHelpFile(const QString &userDataFolder)
 {
     return userDataFolder + QStringLiteral("Calvora.chm");
 }
 
-void OpenHelpFile(const QString &helpFile, Prompter &prompter)
+void OpenHelpFile(const QString &helpFile, Prompter &prompter, const UrlOpener &openUrl)
 {
     QString found;
     const QFileInfo wanted(helpFile);
@@ -28,7 +37,16 @@ void OpenHelpFile(const QString &helpFile, Prompter &prompter)
         prompter.ShowMessageDialog(QStringLiteral("Cannot Find Help File"), helpFile, 0);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(found));
+    openWith(openUrl, QUrl::fromLocalFile(found));
+}
+
+void OpenHelpTopic(const HelpContext &help, const QString &section, const QString &fallbackFile)
+{
+    if (!help.manual.isEmpty()) {
+        openWith(help.openUrl, ManualUrl(help.manual, section));
+        return;
+    }
+    OpenHelpFile(help.userDataFolder + fallbackFile, *help.prompter, help.openUrl);
 }
 
 void ShowAboutCalvora(QWidget *parent)
@@ -39,15 +57,16 @@ void ShowAboutCalvora(QWidget *parent)
                            .arg(QStringLiteral(CALVORA_VERSION)));
 }
 
-void ConnectHelpItems(FileMenuView &menu, const QString &userDataFolder, Prompter &prompter, QWidget *window,
+void ConnectHelpItems(FileMenuView &menu, const HelpContext &help, QWidget *window,
                       const std::function<void()> &closeMenu)
 {
-    QObject::connect(&menu, &FileMenuView::reportHelpRequested, window, [&prompter, userDataFolder, closeMenu] {
+    QObject::connect(&menu, &FileMenuView::reportHelpRequested, window, [help, closeMenu] {
         closeMenu();
-        OpenHelpFile(userDataFolder + QStringLiteral("ReportDesigner.chm"), prompter);
+        OpenHelpTopic(help, HelpSectionOfFileMenuItem(FileMenuView::ReportHelp), QStringLiteral("ReportDesigner.chm"));
     });
-    QObject::connect(&menu, &FileMenuView::calvoraHelpRequested, window, [&prompter, userDataFolder, closeMenu] {
-        OpenHelpFile(CalvoraHelpFile(userDataFolder), prompter);
+    QObject::connect(&menu, &FileMenuView::calvoraHelpRequested, window, [&menu, help, closeMenu] {
+        // The menu still shows the settings page it showed before the click.
+        OpenHelpTopic(help, HelpSectionOfFileMenuItem(menu.currentItem()), QStringLiteral("Calvora.chm"));
         closeMenu();
     });
     QObject::connect(&menu, &FileMenuView::aboutRequested, window, [window, closeMenu] {

@@ -16,7 +16,9 @@
 #include "settings/ui/FileMenuView.h"
 #include "GageScriptFunctions.h"
 #include "GridFilterCommands.h"
+#include "HelpKey.h"
 #include "HelpMenu.h"
+#include "HelpTopics.h"
 #include "LoginSession.h"
 #include "PermissionWiring.h"
 #include "ScriptEngine.h"
@@ -57,6 +59,7 @@ namespace calvora {
 
 MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     : QMainWindow(parent), env_(env), prompter_(*env.prompter), clock_(*env.clock),
+      help_{FindManual(env.programFolder), env.folders.userDataFolder, env.openUrl, env.prompter},
       pages_(std::make_unique<PageController>(data_, *this))
 {
     setWindowTitle(QStringLiteral("Calvora"));
@@ -103,6 +106,7 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     auto *ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     ctrlF->setContext(Qt::WindowShortcut);
     connect(ctrlF, &QShortcut::activated, this, [this] { commands_->scan->open(); });
+    new HelpKey([this](QWidget *window) { showHelp(window); }, this);
     resize(676, 626);
 }
 
@@ -162,7 +166,7 @@ void MainWindow::buildFileMenu()
     fileMenu_ = new FileMenuView(this);
     settingsPages_ = new SettingsPages(*fileMenu_, &prompter_, this);
     connect(fileMenu_, &FileMenuView::saveAndCloseRequested, this, [this] { saveAndClose(); });
-    ConnectHelpItems(*fileMenu_, env_.folders.userDataFolder, prompter_, this, [this] { closeFileMenu(); });
+    ConnectHelpItems(*fileMenu_, help_, this, [this] { closeFileMenu(); });
     connect(fileMenu_, &FileMenuView::exitRequested, this, &QWidget::close);
     connect(fileMenu_, &FileMenuView::scriptsRequested, this, [this] {
         closeFileMenu();
@@ -173,7 +177,8 @@ void MainWindow::buildFileMenu()
     connect(&settingsPages_->calibration(), &CalibrationSettingsPage::debuggerRequested, this,
             [] { ReportProgramError(QStringLiteral("Debugger")); });
     connect(&settingsPages_->status(), &StatusSettingsPage::helpRequested, this,
-            [this] { openHelp(CalvoraHelpFile(env_.folders.userDataFolder)); });
+            [this] { OpenHelpTopic(help_, HelpSectionOfFileMenuItem(FileMenuView::SettingsStatus),
+                                   QStringLiteral("Calvora.chm")); });
 }
 
 void MainWindow::openScripts()
@@ -413,7 +418,21 @@ bool MainWindow::saveAndClose()
     return outcome.result;
 }
 
-void MainWindow::openHelp(const QString &helpFile) { OpenHelpFile(helpFile, prompter_); }
+void MainWindow::openHelp(const QString &helpFile) { OpenHelpFile(helpFile, prompter_, help_.openUrl); }
+
+QString MainWindow::helpSection(const QWidget *window) const
+{
+    // A dialog has its own section, or one of the windows it was opened from has.
+    for (const QWidget *w = window; w && w != this; w = w->parentWidget())
+        if (const QString section = HelpSectionOfWindow(QLatin1String(w->metaObject()->className())); !section.isEmpty())
+            return section;
+    return isFileMenuOpen() ? HelpSectionOfFileMenuItem(fileMenu_->currentItem()) : HelpSectionOfPage(activeTab());
+}
+
+void MainWindow::showHelp(const QWidget *window)
+{
+    OpenHelpTopic(help_, helpSection(window), QStringLiteral("Calvora.chm"));
+}
 
 void MainWindow::showAbout() { ShowAboutCalvora(this); }
 

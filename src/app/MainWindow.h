@@ -9,6 +9,7 @@
 #include "DataModule.h"
 #include "GageScriptHost.h"
 #include "GridFilterCommands.h"
+#include "HelpMenu.h"
 #include "MainRibbon.h"
 #include "PageController.h"
 #include "settings/Settings.h"
@@ -60,6 +61,11 @@ struct StartupEnvironment {
     QStringList printers;       // the system's printer names
     QString osUserName;         // login name of the process owner
     QString runtimeFolder;      // where the running-program marker goes
+    // The folder of the program file; the manual is looked for beside it. Empty: no
+    // manual, help falls back to the help files of the user data folder.
+    QString programFolder;
+    // Opens the manual and help files; empty: the desktop's browser or viewer.
+    UrlOpener openUrl;
 };
 
 // The main window: ribbon with five pages, the list grids, the status bar counter and
@@ -120,6 +126,11 @@ public:
     void openHelp(const QString &helpFile);
     // The File menu's "Scripts" window, made at its first opening.
     void openScripts();
+    // F1 pressed in `window` (the main window or a dialog): the manual at the section of
+    // what is in front: the dialog's, else the File menu's page while the menu is open,
+    // else the page of the active tab.
+    void showHelp(const QWidget *window = nullptr);
+    QString helpSection(const QWidget *window = nullptr) const;
     void showAbout();
     // What a successful login does once the window exists.
     void onLoginSucceeded();
@@ -180,6 +191,7 @@ private:
     Prompter &prompter_;
     const Clock &clock_;
     DataModule data_;
+    HelpContext help_;
     std::unique_ptr<PageController> pages_;
     Settings settings_;
     QString overdueCutoff_;

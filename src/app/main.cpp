@@ -55,6 +55,7 @@ int main(int argc, char **argv)
     env.printers = QPrinterInfo::availablePrinterNames();
     env.osUserName = loginName();
     env.runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    env.programFolder = QCoreApplication::applicationDirPath();
 
     MainWindow window(env);
     prompter.setParentWidget(&window);

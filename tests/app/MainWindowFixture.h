@@ -60,6 +60,8 @@ protected:
         env.clock = &clock;
         env.osUserName = QStringLiteral("nobody-here");
         env.reportPresenter = reportPresenter;
+        env.programFolder = programFolder;
+        env.openUrl = openUrl;
         auto w = std::make_unique<MainWindow>(env);
         if (withLogin)
             w->setLoginViews(&login, &firstAdmin);
@@ -83,6 +85,8 @@ protected:
     FakeLogin login;
     FakeFirstAdministrator firstAdmin;
     reports::ReportPresenter *reportPresenter = nullptr;  // none: the window's own
+    QString programFolder;  // none: no manual, help falls back to the help files
+    UrlOpener openUrl;      // none: the desktop's browser
 };
 
 
