@@ -111,7 +111,7 @@ int ImportCommand(const QString &database, const QStringList &options)
     io.skipBad = o.contains(QStringLiteral("--skip-bad"));
     if (!ImportableTables().contains(io.table.toLower())) {
         err(QStringLiteral("Unknown table %1: use %2").arg(io.table, ImportableTables().join(QStringLiteral(", "))));
-        return 2;
+        return usage("import");
     }
     QFile file(o.value(QStringLiteral("--in")));
     if (!file.open(QIODevice::ReadOnly)) {
