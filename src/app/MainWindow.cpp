@@ -22,6 +22,7 @@
 #include "ScriptEngine.h"
 #include "SettingsSession.h"
 #include "WindowCommands.h"
+#include "controllers/ImportCommands.h"
 #include "WindowLayouts.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
@@ -162,6 +163,10 @@ void MainWindow::buildFileMenu()
     connect(fileMenu_, &FileMenuView::saveAndCloseRequested, this, [this] { saveAndClose(); });
     ConnectHelpItems(*fileMenu_, env_.folders.userDataFolder, prompter_, this, [this] { closeFileMenu(); });
     connect(fileMenu_, &FileMenuView::exitRequested, this, &QWidget::close);
+    connect(fileMenu_, &FileMenuView::importRequested, this, [this] {
+        closeFileMenu();
+        commands_->imports->importFile();
+    });
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
     connect(&settingsPages_->calibration(), &CalibrationSettingsPage::debuggerRequested, this,

@@ -15,6 +15,8 @@ class CalibrationCommands;
 class Clock;
 class DataModule;
 class EditGageCommands;
+class ExportCommands;
+class ImportCommands;
 class LabelCommands;
 class PageController;
 class PageHost;
@@ -63,6 +65,8 @@ public:
     std::unique_ptr<LabelCommands> labels;
     std::unique_ptr<SchemaCommands> schema;
     std::unique_ptr<ScanCommands> scan;
+    std::unique_ptr<ExportCommands> exports;
+    std::unique_ptr<ImportCommands> imports;
 };
 
 }  // namespace calvora

@@ -16,7 +16,8 @@ namespace {
 constexpr const char *kItemCaptions[] = {
     "Settings - Database", "Settings - Calibration", "Settings - Reports", "Settings - Tables",
     "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Calvora Help",
-    "Report Help",         "About",                  "Security",           "Exit Calvora",
+    "Report Help",         "About",                  "Security",           "Import…",
+    "Exit Calvora",
     "Blank",
 };
 static_assert(std::size(kItemCaptions) == FileMenuView::ItemCount);
@@ -176,6 +177,9 @@ void FileMenuView::showItem(int item)
         return;
     case ExitCalvora:
         emit exitRequested();
+        return;
+    case ImportData:
+        emit importRequested();
         return;
     default:
         break;

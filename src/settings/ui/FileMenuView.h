@@ -32,6 +32,7 @@ public:
         ReportHelp,
         About,
         Security,
+        ImportData,  // "Import…": a CSV file into the database
         ExitCalvora,
         Blank,
         ItemCount
@@ -69,6 +70,7 @@ signals:
     void reportHelpRequested();
     void aboutRequested();
     void exitRequested();
+    void importRequested();
     // A page was shown (page items and Blank).
     void pageShown(int item);
 

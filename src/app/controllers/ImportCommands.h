@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace calvora {
+
+class DataModule;
+class Prompter;
+
+// "Import…" of the File menu: asks for a CSV file, shows it in the import dialog and
+// imports it into the database the program is connected to.
+class ImportCommands : public QObject {
+    Q_OBJECT
+public:
+    // afterImport runs when rows were written (the lists read them again).
+    ImportCommands(DataModule &data, Prompter &prompter, QString startFolder, QWidget *dialogParent,
+                   std::function<void()> afterImport, QObject *parent = nullptr);
+
+    void importFile();
+
+private:
+    DataModule &data_;
+    Prompter &prompter_;
+    QString lastFolder_;
+    QWidget *dialogParent_;
+    std::function<void()> afterImport_;
+};
+
+}  // namespace calvora

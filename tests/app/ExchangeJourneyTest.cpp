@@ -1,0 +1,90 @@
+// Moving data out of and into the real main window, driven only by input events: a
+// right click on a grid, "Export…", the file chooser answered by the test double.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTreeView>
+
+#include "JourneyFixture.h"
+#include "exchange/CsvText.h"
+#include "ui/grid/DataGrid.h"
+
+using namespace calvora;
+using namespace calvora::test;
+using namespace calvora::test::input;
+
+namespace {
+
+// The captions of the grid's shown columns, left to right, as the user sees them.
+QStringList shownCaptions(QTreeView *view)
+{
+    QHeaderView *header = view->header();
+    QStringList captions;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            captions << view->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    return captions;
+}
+
+TEST_F(JourneyTest, FindGageGridExportsWhatItShows)
+{
+    auto w = startWindow();
+    ASSERT_TRUE(w);
+    w->data().connection().execute(QStringLiteral(
+        "INSERT INTO gagemaster (gagesn, suffix, active, checkedout, duedate, frequency, gagedescription) VALUES "
+        "('PIN-01', '', 1, 0, '2027-01-31', 12, 'Pin gage, 2.5 mm'), ('PIN-02', '', 1, 0, '2027-03-01', 6, 'Pin gage Ø3'), "
+        "('THM-01', '', 1, 0, '2027-02-01', 24, 'Thermometer'), ('PIN-03', '', 1, 0, '2026-12-24', 1.5, 'Pin \"gold\"')"));
+    ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("RefreshGrid1"))));
+    DataGrid *find = w->grid(PageFindGage);
+    QTreeView *view = find->view();
+
+    // Filtered to the pin gages and sorted by serial number, descending.
+    QLineEdit *serialFilter = nullptr;
+    for (QLineEdit *e : find->findChildren<QLineEdit *>())
+        if (e->isVisible() && e->accessibleName().contains(QStringLiteral("Serial Number")))
+            serialFilter = e;
+    ASSERT_NE(serialFilter, nullptr);
+    QTest::keyClicks(serialFilter, QStringLiteral("PIN"));
+    QHeaderView *header = view->header();
+    const int serial = columnOf(view, QStringLiteral("Serial Number"));
+    ASSERT_GE(serial, 0);
+    const QPoint heading(header->sectionViewportPosition(serial) + header->sectionSize(serial) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+    settle();
+    ASSERT_EQ(find->visibleRowCount(), 3);
+
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("pins.csv"));
+    prompter.files.push_back(path);
+    rightClick(view->viewport(), cellCentre(view, view->model()->index(0, serial)));
+    ASSERT_TRUE(chooseMenuItem(QStringLiteral("Export…")));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no file written";
+    const CsvDocument csv = ParseCsv(file.readAll());
+    ASSERT_TRUE(csv.error.isEmpty());
+    ASSERT_EQ(csv.records.size(), 4u);
+    const QStringList captions = shownCaptions(view);
+    EXPECT_EQ(csv.records[0].fields, captions);
+    const int serialAt = int(captions.indexOf(QStringLiteral("Serial Number")));
+    const int descriptionAt = int(captions.indexOf(QStringLiteral("Description")));
+    const int dueAt = int(captions.indexOf(QStringLiteral("Due Date")));
+    ASSERT_GE(descriptionAt, 0);
+    QStringList serials;
+    for (size_t r = 1; r < csv.records.size(); ++r)
+        serials << csv.records[r].fields[serialAt];
+    EXPECT_EQ(serials, (QStringList{"PIN-03", "PIN-02", "PIN-01"}));
+    EXPECT_EQ(csv.records[1].fields[descriptionAt], QStringLiteral("Pin \"gold\""));
+    EXPECT_EQ(csv.records[2].fields[descriptionAt], QStringLiteral("Pin gage Ø3"));
+    if (dueAt >= 0)
+        EXPECT_EQ(csv.records[3].fields[dueAt], QStringLiteral("2027-01-31"));
+    EXPECT_TRUE(prompter.dialogs.empty());
+}
+
+}  // namespace
