@@ -2,13 +2,19 @@
 // right click on a grid, "Export…", the file chooser answered by the test double.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QTreeView>
 
 #include "JourneyFixture.h"
 #include "exchange/CsvText.h"
+#include "settings/ui/FileMenuView.h"
+#include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
 
 using namespace calvora;
@@ -82,9 +88,72 @@ TEST_F(JourneyTest, FindGageGridExportsWhatItShows)
     EXPECT_EQ(serials, (QStringList{"PIN-03", "PIN-02", "PIN-01"}));
     EXPECT_EQ(csv.records[1].fields[descriptionAt], QStringLiteral("Pin \"gold\""));
     EXPECT_EQ(csv.records[2].fields[descriptionAt], QStringLiteral("Pin gage Ø3"));
-    if (dueAt >= 0)
+    if (dueAt >= 0) {
         EXPECT_EQ(csv.records[3].fields[dueAt], QStringLiteral("2027-01-31"));
+    }
     EXPECT_TRUE(prompter.dialogs.empty());
+}
+
+// File - Import…: the preview shows the file's first rows and the refused line; with
+// the bad line skipped, Import writes the good ones and the Find Gage list shows them.
+TEST_F(JourneyTest, FileMenuImportShowsTheProblemsThenImportsTheGoodLines)
+{
+    auto w = startWindow();
+    ASSERT_TRUE(w);
+    w->data().connection().execute(QStringLiteral(
+        "INSERT INTO gagemaster (gagesn, suffix, active, checkedout, frequency) VALUES ('OLD-1', '', 1, 0, 12)"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gages.csv"));
+    QFile csv(path);
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("\xEF\xBB\xBFgagesn,suffix,frequency,gagedescription\r\n"
+              "OLD-1,,6,Changed\r\n"
+              "NEW-1,,12,Micrometer\r\n"
+              "NEW-2,,twelve,Bad\r\n");
+    csv.close();
+    prompter.files.push_back(path);
+
+    ASSERT_TRUE(click(w->ribbon()->fileButton()));
+    QListWidget *items = w->fileMenu()->itemList();
+    QListWidgetItem *importItem = w->fileMenu()->listItem(FileMenuView::ImportData);
+    ASSERT_EQ(importItem->text(), QStringLiteral("Import…"));
+    QStringList preview, problems;
+    QString summaryBefore;
+    bool importEnabledBefore = true;
+    whenDialogShows([&](QDialog *dialog) {
+        auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("ImportPreview"));
+        for (int c = 0; c < table->columnCount(); ++c)
+            preview << table->horizontalHeaderItem(c)->text();
+        for (int r = 0; r < table->rowCount(); ++r)
+            preview << table->item(r, 0)->text();
+        auto *list = dialog->findChild<QListWidget *>(QStringLiteral("ImportProblems"));
+        for (int r = 0; r < list->count(); ++r)
+            problems << list->item(r)->text();
+        summaryBefore = dialog->findChild<QLabel *>(QStringLiteral("ImportSummary"))->text();
+        QAbstractButton *import = dialogButton(dialog, QStringLiteral("Import"));
+        importEnabledBefore = import->isEnabled();
+        // On the box itself: the row is wider than the box and its caption.
+        auto *skipBad = dialog->findChild<QCheckBox *>(QStringLiteral("ImportSkipBad"));
+        QTest::mouseClick(skipBad, Qt::LeftButton, {}, QPoint(6, skipBad->height() / 2));
+        settle();
+        if (!click(import))
+            dialog->reject();
+    });
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {}, items->visualItemRect(importItem).center());
+    settle();
+
+    EXPECT_EQ(preview, (QStringList{"gagesn", "suffix", "frequency", "gagedescription", "OLD-1", "NEW-1", "NEW-2"}));
+    EXPECT_EQ(problems, QStringList{"line 4, column frequency: not a number"});
+    EXPECT_TRUE(summaryBefore.startsWith(QStringLiteral("inserted 1, updated 1, unchanged 0, refused 1"))) << summaryBefore.toStdString();
+    EXPECT_FALSE(importEnabledBefore);
+    ASSERT_FALSE(prompter.messages.isEmpty());
+    EXPECT_EQ(prompter.messages.back(), QStringLiteral("Import finished: inserted 1, updated 1, unchanged 0, refused 1"));
+    EXPECT_EQ(stored(*w, "SELECT frequency FROM gagemaster WHERE gagesn = 'OLD-1'"), "6");
+    EXPECT_EQ(stored(*w, "SELECT gagedescription FROM gagemaster WHERE gagesn = 'OLD-1'"), "Changed");
+    EXPECT_EQ(stored(*w, "SELECT gagedescription FROM gagemaster WHERE gagesn = 'NEW-1'"), "Micrometer");
+    EXPECT_EQ(stored(*w, "SELECT COUNT(*) FROM gagemaster WHERE gagesn = 'NEW-2'"), "0");
+    ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
+    EXPECT_TRUE(gridRow(w->grid(PageFindGage), QStringLiteral("Serial Number"), QStringLiteral("NEW-1")).isValid());
 }
 
 }  // namespace
