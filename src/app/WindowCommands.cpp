@@ -11,6 +11,7 @@
 #include "app/settings/ReportsSettingsPage.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/TablesSettingsPage.h"
+#include "controllers/AccessImportCommands.h"
 #include "controllers/CalibrationCommands.h"
 #include "controllers/EditGageCommands.h"
 #include "controllers/ExportCommands.h"
@@ -102,6 +103,7 @@ WindowCommands::WindowCommands(const Parts &p, SchemaCommands::Hooks schemaHooks
         for (int page : {PageOverdue, PageFindGage, PageCheckIn})
             pages->RefreshGrid(page, false);
     });
+    accessImport = std::make_unique<AccessImportCommands>(p.prompter, settingsPages->database(), p.userDataFolder, p.window);
 }
 
 WindowCommands::~WindowCommands() = default;

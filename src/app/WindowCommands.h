@@ -11,6 +11,7 @@ class QWidget;
 
 namespace calvora {
 
+class AccessImportCommands;
 class CalibrationCommands;
 class Clock;
 class DataModule;
@@ -67,6 +68,7 @@ public:
     std::unique_ptr<ScanCommands> scan;
     std::unique_ptr<ExportCommands> exports;
     std::unique_ptr<ImportCommands> imports;
+    std::unique_ptr<AccessImportCommands> accessImport;
 };
 
 }  // namespace calvora

@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTreeView>
 
 #include "JourneyFixture.h"
 #include "exchange/CsvText.h"
+#include "app/settings/DatabaseSettingsPage.h"
 #include "settings/ui/FileMenuView.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
@@ -154,6 +156,47 @@ TEST_F(JourneyTest, FileMenuImportShowsTheProblemsThenImportsTheGoodLines)
     EXPECT_EQ(stored(*w, "SELECT COUNT(*) FROM gagemaster WHERE gagesn = 'NEW-2'"), "0");
     ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
     EXPECT_TRUE(gridRow(w->grid(PageFindGage), QStringLiteral("Serial Number"), QStringLiteral("NEW-1")).isValid());
+}
+
+// Settings - Database, "Import Access Database…": the Access file and the new file from
+// the file choosers, a new database with the Access tables, and the page set to start
+// with it once saved.
+TEST_F(JourneyTest, SettingsDatabaseImportsAnAccessDatabaseAndSwitchesToItOnSave)
+{
+    auto w = startWindow();
+    ASSERT_TRUE(w);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("imported.mdb"));
+    prompter.files.push_back(QStringLiteral(CALVORA_ACCESS_FIXTURES "/V2007_test.accdb"));
+    prompter.files.push_back(target);
+
+    ASSERT_TRUE(click(w->ribbon()->fileButton()));
+    QListWidget *items = w->fileMenu()->itemList();
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {},
+                      items->visualItemRect(w->fileMenu()->listItem(FileMenuView::SettingsDatabase)).center());
+    settle();
+    auto *page = w->findChild<DatabaseSettingsPage *>();
+    QPushButton *importButton = page->findChild<QPushButton *>(QStringLiteral("ImportAccessDatabase"));
+    ASSERT_NE(importButton, nullptr);
+    EXPECT_EQ(importButton->accessibleName(), importButton->text());
+    ASSERT_TRUE(click(importButton));
+
+    ASSERT_FALSE(prompter.messages.isEmpty()) << "no message after the import";
+    EXPECT_TRUE(prompter.messages.back().startsWith(QStringLiteral("4 tables of V2007_test.accdb were copied")))
+        << prompter.messages.back().toStdString();
+    EXPECT_TRUE(prompter.dialogs.empty());
+    ASSERT_TRUE(QFileInfo::exists(target));
+    QLineEdit *databaseFile = nullptr;
+    for (QLineEdit *e : page->findChildren<QLineEdit *>())
+        if (e->accessibleName() == QStringLiteral("Access Database File"))
+            databaseFile = e;
+    ASSERT_NE(databaseFile, nullptr);
+    EXPECT_EQ(databaseFile->text(), target);
+
+    ASSERT_TRUE(click(w->fileMenu()->saveAndCloseButton(FileMenuView::SettingsDatabase)));
+    QFile saved(udf + QStringLiteral("Calvora.ini"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().contains(target.toUtf8())) << "the new database is not the saved setting";
 }
 
 }  // namespace
