@@ -254,7 +254,7 @@ bool MainWindow::logIn()
 {
     login_ = std::make_unique<LoginSession>(data_.connection(), prompter_, clock_, env_.folders.userDataFolder);
     WirePermissions(login_->policy(),
-                    PermissionTargets{ribbon_, &buttons_, &content_, commands_.get(), settingsPages_});
+                    PermissionTargets{ribbon_, &buttons_, &content_, commands_.get(), settingsPages_, fileMenu_});
     loginArmed_ = true;
     if (!loginView_ || !firstAdministratorView_) {
         login_->startWithoutLogin();
