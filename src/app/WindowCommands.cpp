@@ -99,7 +99,7 @@ WindowCommands::WindowCommands(const Parts &p, SchemaCommands::Hooks schemaHooks
     exports->addToMenu(list->overduePopup(), c.overdueGrid);
     exports->addToMenu(calibration->historyPopup(), c.historyGrid);
     PageController *pages = &p.pages;
-    imports = std::make_unique<ImportCommands>(p.data, p.prompter, p.userDataFolder, p.window, [pages] {
+    imports = std::make_unique<ImportCommands>(p.data, p.prompter, p.userDataFolder, p.window, c.findGageGrid, [pages] {
         for (int page : {PageOverdue, PageFindGage, PageCheckIn})
             pages->RefreshGrid(page, false);
     });

@@ -108,7 +108,7 @@ private:
         headerSize_ = int(header.fields.size());
         QStringList seen;
         for (qsizetype i = 0; i < header.fields.size(); ++i) {
-            const QString name = header.fields[i].trimmed();
+            const QString name = columnName(header.fields[i].trimmed());
             if (seen.contains(name, Qt::CaseInsensitive)) {
                 problem(header.line, name, QStringLiteral("column named twice"));
                 headerRefused_ = true;
@@ -153,6 +153,17 @@ private:
             }
         }
         return true;
+    }
+
+    // A header name as a column name: an alias (a grid's caption) gives way to its column.
+    QString columnName(const QString &name) const
+    {
+        if (tableColumn(name) >= 0 || sameName(name, "gagesn") || sameName(name, "suffix"))
+            return name;
+        for (auto it = options_.headerAliases.constBegin(); it != options_.headerAliases.constEnd(); ++it)
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return it.value();
+        return name;
     }
 
     int fileColumn(const QString &name) const

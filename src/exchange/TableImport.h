@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -14,6 +15,9 @@ struct TableImportOptions {
     QStringList key;     // the columns a row is matched on; empty: DefaultImportKey(table)
     bool dryRun = false;   // count and check, write nothing
     bool skipBad = false;  // write the good lines even when some are refused
+    // Other names of columns, without regard to case: the captions a grid's export puts
+    // in the header ("Serial Number" for gagesn), so that its file imports again.
+    QHash<QString, QString> headerAliases;
 };
 
 // One refused line (or, on line 1, a column of the header).

@@ -94,6 +94,22 @@ TEST_F(JourneyTest, FindGageGridExportsWhatItShows)
         EXPECT_EQ(csv.records[3].fields[dueAt], QStringLiteral("2027-01-31"));
     }
     EXPECT_TRUE(prompter.dialogs.empty());
+
+    // The same file back through File - Import…: the captions lead to the columns and
+    // every row is unchanged (no duplicates, no date or decimal drift).
+    prompter.files.push_back(path);
+    QString summary;
+    whenDialogShows([&summary](QDialog *dialog) {
+        summary = dialog->findChild<QLabel *>(QStringLiteral("ImportSummary"))->text();
+        click(dialogButton(dialog, QStringLiteral("Import")));
+    });
+    ASSERT_TRUE(click(w->ribbon()->fileButton()));
+    QListWidget *items = w->fileMenu()->itemList();
+    QTest::mouseClick(items->viewport(), Qt::LeftButton, {},
+                      items->visualItemRect(w->fileMenu()->listItem(FileMenuView::ImportData)).center());
+    settle();
+    EXPECT_EQ(summary, QStringLiteral("inserted 0, updated 0, unchanged 3, refused 0"));
+    EXPECT_EQ(stored(*w, "SELECT COUNT(*) FROM gagemaster"), "4");
 }
 
 // File - Import…: the preview shows the file's first rows and the refused line; with

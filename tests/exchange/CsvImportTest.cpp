@@ -120,6 +120,19 @@ TEST_F(CsvImport, MatchesOnTheKeyAndUpdatesOnlyTheColumnsOfTheFile)
               QStringLiteral("2026-01-31"));
 }
 
+// A grid's export names its columns by caption; the captions lead back to the columns.
+TEST_F(CsvImport, CaptionsOfAGridExportImportAgain)
+{
+    TableImportOptions o;
+    o.headerAliases = {{QStringLiteral("Serial Number"), QStringLiteral("gagesn")},
+                       {QStringLiteral("Suffix"), QStringLiteral("suffix")},
+                       {QStringLiteral("Frequency (Months)"), QStringLiteral("frequency")}};
+    const TableImportResult r = import("serial number,Suffix,Frequency (Months)\r\nC-100,A,9\r\n", o);
+    EXPECT_EQ(r.status, ImportStatus::Written);
+    EXPECT_EQ(r.updated, 1);
+    EXPECT_EQ(cell(QStringLiteral("SELECT frequency FROM gagemaster WHERE suffix = 'A'")), QStringLiteral("9"));
+}
+
 TEST_F(CsvImport, DryRunCountsAndSkipBadWritesTheGoodLines)
 {
     const QByteArray csv = "gagesn,suffix,frequency\r\nN-1,,1\r\nN-2,,x\r\nC-100,,12\r\n";

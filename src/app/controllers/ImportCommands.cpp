@@ -9,13 +9,14 @@
 #include "db/DatabaseError.h"
 #include "exchange/TableImport.h"
 #include "ui/FileFilter.h"
+#include "ui/grid/DataGrid.h"
 
 namespace calvora {
 
 ImportCommands::ImportCommands(DataModule &data, Prompter &prompter, QString startFolder, QWidget *dialogParent,
-                               std::function<void()> afterImport, QObject *parent)
+                               const DataGrid *captionGrid, std::function<void()> afterImport, QObject *parent)
     : QObject(parent), data_(data), prompter_(prompter), lastFolder_(std::move(startFolder)),
-      dialogParent_(dialogParent), afterImport_(std::move(afterImport))
+      dialogParent_(dialogParent), captionGrid_(captionGrid), afterImport_(std::move(afterImport))
 {
 }
 
@@ -35,8 +36,14 @@ void ImportCommands::importFile()
     }
     const QByteArray csv = file.readAll();
     GageConnection &connection = data_.connection();
+    QHash<QString, QString> captions;
+    if (captionGrid_ && captionGrid_->dataset())
+        for (const QString &field : captionGrid_->dataset()->fieldNames())
+            if (captionGrid_->caption(field) != field)
+                captions.insert(captionGrid_->caption(field), field);
     ImportDialog dialog(QFileInfo(path).fileName(), csv,
-                        [&](const TableImportOptions &o) {
+                        [&](TableImportOptions o) {
+                            o.headerAliases = captions;
                             try {
                                 return ImportCsvTable(connection, csv, o);
                             } catch (const DatabaseError &e) {

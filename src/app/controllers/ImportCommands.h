@@ -8,6 +8,7 @@ class QWidget;
 
 namespace calvora {
 
+class DataGrid;
 class DataModule;
 class Prompter;
 
@@ -16,9 +17,10 @@ class Prompter;
 class ImportCommands : public QObject {
     Q_OBJECT
 public:
-    // afterImport runs when rows were written (the lists read them again).
+    // afterImport runs when rows were written (the lists read them again). The captions
+    // of captionGrid's columns are taken as their names, so that a grid's export imports.
     ImportCommands(DataModule &data, Prompter &prompter, QString startFolder, QWidget *dialogParent,
-                   std::function<void()> afterImport, QObject *parent = nullptr);
+                   const DataGrid *captionGrid, std::function<void()> afterImport, QObject *parent = nullptr);
 
     void importFile();
 
@@ -27,6 +29,7 @@ private:
     Prompter &prompter_;
     QString lastFolder_;
     QWidget *dialogParent_;
+    const DataGrid *captionGrid_;
     std::function<void()> afterImport_;
 };
 

@@ -350,8 +350,8 @@ TEST_F(FileMenu, ItemListCaptionsAndOrder)
     const QStringList expected{"Settings - Database", "Settings - Calibration", "Settings - Reports",
                                "Settings - Tables",   "Settings - Status",      "Settings - Labels",
                                "Settings - Other",    "Calvora Help",           "Report Help",
-                               "About",               "Security",               "Exit Calvora",
-                               "Blank"};
+                               "About",               "Security",               "Import…",
+                               "Exit Calvora",        "Blank"};
     QListWidget *list = view.itemList();
     ASSERT_EQ(list->count(), expected.size());
     for (int i = 0; i < list->count(); ++i) {
@@ -395,6 +395,7 @@ TEST_F(FileMenu, CommandItemsSignalAndKeepThePage)
         {View::CalvoraHelp, &View::calvoraHelpRequested},
         {View::ReportHelp, &View::reportHelpRequested},
         {View::About, &View::aboutRequested},
+        {View::ImportData, &View::importRequested},
         {View::ExitCalvora, &View::exitRequested},
     };
     view.showItem(View::SettingsLabels);
