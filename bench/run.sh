@@ -10,7 +10,8 @@
 #                 configured as RelWithDebInfo with Ninja when it has no cache yet
 #   --no-build    use the programs already built
 #   --skip NAMES  comma-separated groups to leave out: startup, memory, grid,
-#                 post, calibration, report, clean, script, shrinkwell, demo
+#                 post, calibration, report, clean, script, shrinkwell, demo,
+#                 import
 #
 # Needs cmake, ninja, sqlite3 and lua5.4 (Debian packages cmake, ninja-build,
 # sqlite3, lua5.4). The demo databases (50,000 and 200,000 gages) are made by
@@ -329,6 +330,22 @@ if wanted shrinkwell; then
   row "Shrinkwell, 50,000-gage file" "<= 1.1x VACUUM INTO" "$(sec "$pair_a")" "sqlite3 VACUUM INTO: $(sec "$pair_b")" \
     "$(ratio "$pair_ratio" 1)" "$(within "$pair_ratio" 1.1)"
   rm -f "$work"/sw.db* "$work"/tmp_sw.db "$work"/vi.db* "$work/vi-into.db"
+fi
+
+# ---- CSV import of 10,000 gages against sqlite3's .import -------------------------
+
+if wanted import; then
+  say "calvora-admin import of a 10,000-gage CSV file into an empty database, against sqlite3 .import"
+  make_demo 10000 "$work/import-source.db"
+  "$bin/calvora-admin" export "$work/import-source.db" --table gagemaster --out "$work/gages-10000.csv" --no-bom >/dev/null
+  empty_a() { rm -f "$work"/import-a.db*; "$bin/calvora-admin" init "$work/import-a.db" >/dev/null; }
+  empty_b() { rm -f "$work"/import-b.db*; }
+  run_import() { "$bin/calvora-admin" import "$work/import-a.db" --table gagemaster --in "$work/gages-10000.csv"; }
+  run_sqlite_import() { sqlite3 "$work/import-b.db" ".import --csv $work/gages-10000.csv gagemaster"; }
+  pair run_import run_sqlite_import empty_a empty_b
+  row "CSV import, 10,000 new gages" "< 5 s" "$(sec "$pair_a")" "sqlite3 .import: $(sec "$pair_b")" \
+    "$(ratio "$pair_ratio" 1)" "$(within "$pair_a" 5)"
+  rm -f "$work"/import-*.db* "$work/gages-10000.csv"
 fi
 
 # ---- result --------------------------------------------------------------------

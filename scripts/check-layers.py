@@ -9,7 +9,7 @@ lower layer; folders that share a layer do not include each other.
    1  settings, script  the settings file and data folders; the script engine
                         (standard C++ only)
    2  db                connection, dialects, schema, data sets
-   3  gages, calibration, security, layouts, presentation
+   3  gages, calibration, security, layouts, presentation, exchange
                         the services over the database
    4  reports           the report engine (draws with presentation's labels and icons)
    5  reports/designer  the designer's document and its undo steps
@@ -46,7 +46,7 @@ LAYERS = [
     ["common"],
     ["settings", "script"],
     ["db"],
-    ["gages", "calibration", "security", "layouts", "presentation"],
+    ["gages", "calibration", "security", "layouts", "presentation", "exchange"],
     ["reports"],
     ["reports/designer"],
     ["ui"],

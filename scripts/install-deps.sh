@@ -29,6 +29,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # reports and labels: barcodes, Qt print support over CUPS, a PDF queue, PDF checks
   libzint-dev libcups2-dev cups cups-client printer-driver-cups-pdf poppler-utils
+  # exports to spreadsheets, the Access import, and the independent readers of the tests
+  libxlsxwriter-dev mdbtools-dev mdbtools python3-openpyxl
 )
 
 missing=()

@@ -24,6 +24,7 @@
 #include "ScriptEngine.h"
 #include "SettingsSession.h"
 #include "WindowCommands.h"
+#include "controllers/ImportCommands.h"
 #include "WindowLayouts.h"
 #include "app/workbench/ScriptWorkbench.h"
 #include "app/settings/CalibrationSettingsPage.h"
@@ -172,6 +173,10 @@ void MainWindow::buildFileMenu()
         closeFileMenu();
         openScripts();
     });
+    connect(fileMenu_, &FileMenuView::importRequested, this, [this] {
+        closeFileMenu();
+        commands_->imports->importFile();
+    });
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
     connect(&settingsPages_->calibration(), &CalibrationSettingsPage::debuggerRequested, this,
@@ -284,7 +289,7 @@ bool MainWindow::logIn()
 {
     login_ = std::make_unique<LoginSession>(data_.connection(), prompter_, clock_, env_.folders.userDataFolder);
     WirePermissions(login_->policy(),
-                    PermissionTargets{ribbon_, &buttons_, &content_, commands_.get(), settingsPages_});
+                    PermissionTargets{ribbon_, &buttons_, &content_, commands_.get(), settingsPages_, fileMenu_});
     loginArmed_ = true;
     if (!loginView_ || !firstAdministratorView_) {
         login_->startWithoutLogin();

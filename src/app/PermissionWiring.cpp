@@ -1,6 +1,7 @@
 #include "PermissionWiring.h"
 
 #include <QAction>
+#include <QListWidgetItem>
 #include <QToolButton>
 
 #include "MainRibbon.h"
@@ -8,6 +9,7 @@
 #include "pages/ContentPages.h"
 #include "app/settings/LabelsSettingsPage.h"
 #include "app/settings/SettingsPages.h"
+#include "settings/ui/FileMenuView.h"
 #include "calibration/TestPointGrid.h"
 #include "controllers/CalibrationCommands.h"
 #include "controllers/EditGageCommands.h"
@@ -96,6 +98,10 @@ void WirePermissions(PermissionPolicy &p, const PermissionTargets &t)
     enableWith(p, kAddNewGage, {b.editGage.copyToNewGage, b.editGage.addNewGage});
     enableWith(p, kAddNewGage, {t.commands->editGage->testPointAddRow()});
     enableWith(p, kDeleteGage, {t.commands->editGage->testPointDeleteRow()});
+
+    // Importing a file adds gages: File - Import… is there for who may add them.
+    if (FileMenuView *menu = t.fileMenu)
+        p.Register(kAddNewGage, [menu](bool granted) { menu->listItem(FileMenuView::ImportData)->setHidden(!granted); });
 
     // After each "Settings" application the Labels toolbar follows "Use Label Printer".
     Ribbon *ribbon = t.ribbon;

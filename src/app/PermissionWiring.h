@@ -2,6 +2,7 @@
 
 namespace calvora {
 
+class FileMenuView;
 class PermissionPolicy;
 class Ribbon;
 class SettingsPages;
@@ -16,6 +17,7 @@ struct PermissionTargets {
     const ContentPages *pages = nullptr;
     const WindowCommands *commands = nullptr;  // their pop-up items and editors
     SettingsPages *settingsPages = nullptr;
+    FileMenuView *fileMenu = nullptr;  // its Import… item
 };
 
 // Registers with the policy what each permission enables: buttons and menu items are

@@ -3,6 +3,7 @@
 #include <QToolButton>
 
 #include "MainRibbon.h"
+#include "PageController.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/LabelsSettingsPage.h"
@@ -10,8 +11,11 @@
 #include "app/settings/ReportsSettingsPage.h"
 #include "app/settings/SettingsPages.h"
 #include "app/settings/TablesSettingsPage.h"
+#include "controllers/AccessImportCommands.h"
 #include "controllers/CalibrationCommands.h"
 #include "controllers/EditGageCommands.h"
+#include "controllers/ExportCommands.h"
+#include "controllers/ImportCommands.h"
 #include "controllers/LabelCommands.h"
 #include "controllers/ReportCommands.h"
 #include "controllers/ScanCommands.h"
@@ -89,6 +93,17 @@ WindowCommands::WindowCommands(const Parts &p, SchemaCommands::Hooks schemaHooks
     scan = std::make_unique<ScanCommands>(p.data, p.pages, *list, *calibration, *c.checkInGrid, p.window);
     scan->connectButton(b.checkIn.scan);
     scan->connectButton(p.quickScan);
+
+    exports = std::make_unique<ExportCommands>(p.prompter, p.userDataFolder);
+    exports->addToMenu(list->findGagePopup(), c.findGageGrid);
+    exports->addToMenu(list->overduePopup(), c.overdueGrid);
+    exports->addToMenu(calibration->historyPopup(), c.historyGrid);
+    PageController *pages = &p.pages;
+    imports = std::make_unique<ImportCommands>(p.data, p.prompter, p.userDataFolder, p.window, c.findGageGrid, [pages] {
+        for (int page : {PageOverdue, PageFindGage, PageCheckIn})
+            pages->RefreshGrid(page, false);
+    });
+    accessImport = std::make_unique<AccessImportCommands>(p.prompter, settingsPages->database(), p.userDataFolder, p.window);
 }
 
 WindowCommands::~WindowCommands() = default;

@@ -11,10 +11,13 @@ class QWidget;
 
 namespace calvora {
 
+class AccessImportCommands;
 class CalibrationCommands;
 class Clock;
 class DataModule;
 class EditGageCommands;
+class ExportCommands;
+class ImportCommands;
 class LabelCommands;
 class PageController;
 class PageHost;
@@ -63,6 +66,9 @@ public:
     std::unique_ptr<LabelCommands> labels;
     std::unique_ptr<SchemaCommands> schema;
     std::unique_ptr<ScanCommands> scan;
+    std::unique_ptr<ExportCommands> exports;
+    std::unique_ptr<ImportCommands> imports;
+    std::unique_ptr<AccessImportCommands> accessImport;
 };
 
 }  // namespace calvora

@@ -9,6 +9,9 @@ namespace calvora {
 inline constexpr auto kAccessDatabaseFilter = "Access Database (*.mdb)|*.mdb";
 inline constexpr auto kAllFilesFilter = "All Files (*.*)|*.*";
 inline constexpr auto kReportFileFilter = "Report File (*.fr3)|*.fr3";
+inline constexpr auto kSheetFileFilter = "CSV File (*.csv)|*.csv|Excel Workbook (*.xlsx)|*.xlsx";
+inline constexpr auto kCsvFileFilter = "CSV File (*.csv)|*.csv";
+inline constexpr auto kAccessSourceFilter = "Access Database (*.mdb;*.accdb)|*.mdb;*.accdb";
 
 // Turns a stored "Description|patterns|Description|patterns..." filter into Qt's
 // "Description (patterns);;..." form. Patterns separated by ';' become a blank-separated

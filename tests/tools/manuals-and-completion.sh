@@ -51,6 +51,9 @@ calvora-admin demo x.db|"$bin/calvora-admin" demo --help
 calvora-admin field add x.db|"$bin/calvora-admin" field --help
 calvora-admin user add bob|"$bin/calvora-admin" user --help
 calvora-admin group add team|"$bin/calvora-admin" group --help
+calvora-admin export x.db|"$bin/calvora-admin" export --help
+calvora-admin import x.db|"$bin/calvora-admin" import --help
+calvora-admin import-access a.mdb b.mdb|"$bin/calvora-admin" import-access --help
 EOT
 
 # Subcommands are offered by name.

@@ -16,6 +16,9 @@ constexpr std::string_view kFullUsage =
     "       calvora-admin field add DBFILE --table gagemaster|calibrationheader NAME TYPE\n"
     "       calvora-admin field drop DBFILE --table gagemaster|calibrationheader NAME\n"
     "       calvora-admin clean DBFILE\n"
+    "       calvora-admin export DBFILE --table TABLE [--filter EXPR] --out FILE.csv|.xlsx [--no-bom]\n"
+    "       calvora-admin import DBFILE --table TABLE --in FILE.csv [--key C1,C2] [--dry-run] [--skip-bad]\n"
+    "       calvora-admin import-access SOURCE.mdb|.accdb TARGET.mdb [--tables T1,T2,...] [--dry-run]\n"
     "TYPE is one of Integer, Text(50), Memo, Date, Decimal, Boolean.\n"
     "       calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
     "       calvora-admin [--data-folder DIR] user passwd NAME\n"
@@ -32,6 +35,9 @@ constexpr std::string_view kFullUsage =
     "  check     report missing tables and columns\n"
     "  field     add or drop a user column of the gage or calibration table\n"
     "  clean     remove calibrations, test points and results whose parent row is gone\n"
+    "  export    write a table to a CSV or XLSX file\n"
+    "  import    read a CSV file into a table, matching rows on a key\n"
+    "  import-access  copy an Access database into a new Calvora database\n"
     "  user      add, list and disable users, set a password\n"
     "  group     add a group\n"
     "\n"
@@ -69,6 +75,36 @@ constexpr Command kCommands[] = {
     {"clean",
      "usage: calvora-admin clean DBFILE\n"
      "Removes calibrations, test points and results whose parent row is gone.\n"},
+    {"export",
+     "usage: calvora-admin export DBFILE --table TABLE [--filter EXPR] --out FILE.csv|.xlsx [--no-bom]\n"
+     "Writes a table's rows (by its key) to a CSV file (RFC 4180, UTF-8, dates YYYY-MM-DD,\n"
+     "numbers in C notation) or, for FILE.xlsx, a spreadsheet with typed cells. Test points\n"
+     "and calibrations get their gage's serial number and suffix in front.\n"
+     "  --table TABLE         gagemaster, testpoints, calibrationheader, testpointresults, ...\n"
+     "  --filter EXPR         only the rows the list filter EXPR keeps (\"frequency > 6\")\n"
+     "  --out FILE            the file to write; .xlsx writes a spreadsheet, else CSV\n"
+     "  --no-bom              no UTF-8 byte order mark at the start of a CSV file\n"},
+    {"import",
+     "usage: calvora-admin import DBFILE --table TABLE --in FILE.csv [--key C1,C2] [--dry-run] [--skip-bad]\n"
+     "Reads a CSV file whose first line names the columns. Rows are matched on the key:\n"
+     "new keys are inserted, existing rows updated in the columns the file has. Prints\n"
+     "inserted, updated, unchanged and refused, and each refused line with its line number,\n"
+     "column and reason. Nothing is written when a line is refused, unless --skip-bad.\n"
+     "Test points and calibrations find their gage by the columns gagesn and suffix.\n"
+     "  --table TABLE         gagemaster, testpoints or calibrationheader\n"
+     "  --in FILE             the CSV file\n"
+     "  --key C1,C2           the columns to match on (default gagesn,suffix; test points\n"
+     "                        add test_point, calibrations calibrationdate)\n"
+     "  --dry-run             check and count, write nothing\n"
+     "  --skip-bad            write the good lines and report the refused ones\n"},
+    {"import-access",
+     "usage: calvora-admin import-access SOURCE.mdb|.accdb TARGET.mdb [--tables T1,T2,...] [--dry-run]\n"
+     "Copies every table (or the listed ones) of an Access database into a new Calvora\n"
+     "database TARGET.mdb, in one transaction. Calvora's own tables in the source keep the\n"
+     "program's keys and indexes. An existing TARGET is refused; an encrypted or damaged\n"
+     "source leaves no TARGET behind. Progress goes to standard error.\n"
+     "  --tables T1,T2        only these tables\n"
+     "  --dry-run             read every row, write nothing\n"},
     {"user",
      "usage: calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
      "       calvora-admin [--data-folder DIR] user passwd NAME\n"

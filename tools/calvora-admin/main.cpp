@@ -42,6 +42,7 @@
 
 #include "AdminHelp.h"
 #include "DemoData.h"
+#include "ExchangeCommands.h"
 
 #include "app/controllers/SchemaMessages.h"
 #include "common/Clock.h"
@@ -537,6 +538,9 @@ int main(int argc, char **argv)
         if (command == QLatin1String("check") && args.isEmpty()) return check(path);
         if (command == QLatin1String("clean") && args.isEmpty()) return clean(path);
         if (command == QLatin1String("demo")) return demo(path, args);
+        if (command == QLatin1String("export")) return admin::ExportCommand(path, args);
+        if (command == QLatin1String("import")) return admin::ImportCommand(path, args);
+        if (command == QLatin1String("import-access")) return admin::ImportAccessCommand(path, args);
     } catch (const DatabaseError &e) {
         err(QStringLiteral("Database error: ") + e.message());
         return 1;

@@ -57,6 +57,15 @@ DatabaseSettingsPage::DatabaseSettingsPage(Prompter *prompter, QWidget *parent) 
     right->addWidget(fileBox(QStringLiteral("Access Database File"), databaseFileEdit_, kAccessDatabaseFilter));
     right->addWidget(fileBox(QStringLiteral("DSN File"), dsnFileEdit_, kAllFilesFilter));
 
+    auto *importRow = new QHBoxLayout;
+    importAccessButton_ = new QPushButton(QStringLiteral("Import Access Database…"));
+    importAccessButton_->setObjectName(QStringLiteral("ImportAccessDatabase"));
+    importAccessButton_->setAccessibleName(importAccessButton_->text());
+    connect(importAccessButton_, &QPushButton::clicked, this, &DatabaseSettingsPage::importAccessRequested);
+    importRow->addWidget(importAccessButton_);
+    importRow->addStretch(1);
+    right->addLayout(importRow);
+
     auto *driverRow = new QHBoxLayout;
     auto *driverLabel = new QLabel(QStringLiteral("Driver:"));
     driverLabel->setObjectName(QStringLiteral("DriverLabel"));
@@ -129,6 +138,18 @@ void DatabaseSettingsPage::registerPermissions(PermissionPolicy &policy)
     RegisterControl(policy, QStringLiteral("Check In"), fieldList_->addButton(), ControlEffect::Enable);
     RegisterControl(policy, QStringLiteral("Check In"), fieldList_->deleteButton(), ControlEffect::Enable);
     fieldList_->registerPermissions(policy);
+}
+
+void DatabaseSettingsPage::useDatabaseFile(const QString &path)
+{
+    databaseFileEdit_->setText(path);
+    databaseFileEdit_->setCursorPosition(0);
+    accessOption_->setChecked(true);
+}
+
+QString DatabaseSettingsPage::databaseFile() const
+{
+    return databaseFileEdit_->text();
 }
 
 void DatabaseSettingsPage::setDriverLine(const QString &driver)

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
@@ -27,7 +28,18 @@ public:
     // "Check In" and "Settings" govern the field list.
     void registerPermissions(PermissionPolicy &policy) override;
 
+signals:
+    // "Import Access Database…" was clicked.
+    void importAccessRequested();
+
+public:
     FieldListEditor &fieldList() const { return *fieldList_; }
+
+    // Makes `path` the embedded database the program starts with once the page is saved:
+    // the way a database change is made.
+    void useDatabaseFile(const QString &path);
+    QString databaseFile() const;
+    QPushButton *importAccessButton() const { return importAccessButton_; }
 
     void setDriverLine(const QString &driver);
     QString driverLine() const;
@@ -43,6 +55,7 @@ private:
     QRadioButton *accessOption_ = nullptr;
     QRadioButton *odbcOption_ = nullptr;
     QLineEdit *databaseFileEdit_ = nullptr;
+    QPushButton *importAccessButton_ = nullptr;
     QLineEdit *dsnFileEdit_ = nullptr;
     QLabel *driverValue_ = nullptr;
     QLineEdit *prefixEdit_ = nullptr;

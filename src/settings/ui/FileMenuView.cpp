@@ -16,8 +16,8 @@ namespace {
 constexpr const char *kItemCaptions[] = {
     "Settings - Database", "Settings - Calibration", "Settings - Reports", "Settings - Tables",
     "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Calvora Help",
-    "Report Help",         "About",                  "Security",           "Scripts",
-    "Exit Calvora",        "Blank",
+    "Report Help",         "About",                  "Security",           "Import…",
+    "Scripts",             "Exit Calvora",           "Blank",
 };
 static_assert(std::size(kItemCaptions) == FileMenuView::ItemCount);
 
@@ -179,6 +179,9 @@ void FileMenuView::showItem(int item)
         return;
     case ExitCalvora:
         emit exitRequested();
+        return;
+    case ImportData:
+        emit importRequested();
         return;
     default:
         break;

@@ -32,6 +32,7 @@ public:
         ReportHelp,
         About,
         Security,
+        ImportData,  // "Import…": a CSV file into the database
         Scripts,
         ExitCalvora,
         Blank,
@@ -71,6 +72,7 @@ signals:
     void aboutRequested();
     void scriptsRequested();
     void exitRequested();
+    void importRequested();
     // A page was shown (page items and Blank).
     void pageShown(int item);
 

@@ -350,7 +350,7 @@ TEST_F(FileMenu, ItemListCaptionsAndOrder)
     const QStringList expected{"Settings - Database", "Settings - Calibration", "Settings - Reports",
                                "Settings - Tables",   "Settings - Status",      "Settings - Labels",
                                "Settings - Other",    "Calvora Help",           "Report Help",
-                               "About",               "Security",               "Scripts",
+                               "About",               "Security",               "Import…",   "Scripts",
                                "Exit Calvora",        "Blank"};
     QListWidget *list = view.itemList();
     ASSERT_EQ(list->count(), expected.size());
@@ -395,6 +395,7 @@ TEST_F(FileMenu, CommandItemsSignalAndKeepThePage)
         {View::CalvoraHelp, &View::calvoraHelpRequested},
         {View::ReportHelp, &View::reportHelpRequested},
         {View::About, &View::aboutRequested},
+        {View::ImportData, &View::importRequested},
         {View::Scripts, &View::scriptsRequested},
         {View::ExitCalvora, &View::exitRequested},
     };
