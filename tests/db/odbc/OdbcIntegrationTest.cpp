@@ -13,6 +13,7 @@
 #include <QSet>
 #include <thread>
 
+#include "DemoData.h"
 #include "FakePrompter.h"
 #include "app/controllers/SchemaPrompts.h"
 #include "db/DatabaseError.h"
@@ -361,6 +362,46 @@ TEST_P(OdbcDatabase, AStaleEditIsRefusedInsteadOfOverwritingAnotherUsersChange)
         mine.setValue(QStringLiteral("gagelocation"), QStringLiteral("Lab %1 ").arg(frequency));
         EXPECT_NO_THROW(mine.post()) << frequency;
     }
+}
+
+// Demo data goes in as multi-row INSERTs with keys the loader counts itself on the
+// servers: every result must join a calibration and a test point of one gage, a second
+// load must count on from the first, and the program's own inserts afterwards must get
+// keys of their own (PostgreSQL's sequences do not see keys written explicitly).
+TEST_P(OdbcDatabase, DemoDataKeepsItsRowsTogetherAndLeavesTheKeysUsable)
+{
+    DemoOptions options;
+    options.gages = 37;  // batches of the server dialects do not divide this evenly
+    options.calibrationsPerGage = 3;
+    options.testPointsPerGage = 3;
+    options.today = QDate(2026, 12, 14);
+    DemoCounts total;
+    for (std::uint32_t seed : {1u, 2u}) {
+        options.seed = seed;
+        const DemoCounts n = GenerateDemoData(c, options);
+        total.gages += n.gages;
+        total.calibrations += n.calibrations;
+        total.results += n.results;
+    }
+    auto count = [&](const char *sql) {
+        QSqlQuery q = c.select(QString::fromUtf8(sql));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM gagemaster"), 2 * 37);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM calibrationheader"), total.calibrations);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM testpointresults r JOIN calibrationheader h ON h.calibration_id = r.calibration_id "
+                    "JOIN testpoints p ON p.testpoint_id = r.testpoint_id AND p.gage_id = h.gage_id "
+                    "JOIN gagemaster g ON g.gage_id = h.gage_id"),
+              total.results);
+
+    Dataset gages(&c);
+    gages.setTable(QStringLiteral("gagemaster"));
+    gages.open();
+    gages.append();
+    gages.setValue(QStringLiteral("gagesn"), QStringLiteral("AFTER-DEMO"));
+    ASSERT_NO_THROW(gages.post());
+    EXPECT_EQ(gages.value(QStringLiteral("gage_id")).toLongLong(), count("SELECT MAX(gage_id) FROM gagemaster"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM gagemaster"), 2 * 37 + 1);
 }
 
 // (The "odbc" prefix lets `ctest -R odbc` pick these up together with the fixture.)
