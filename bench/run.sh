@@ -11,10 +11,11 @@
 #   --no-build    use the programs already built
 #   --skip NAMES  comma-separated groups to leave out: startup, memory, grid,
 #                 post, calibration, report, clean, script, shrinkwell, demo,
-#                 import
+#                 import, server (MariaDB and PostgreSQL through ODBC, see
+#                 bench/server/rows.sh)
 #
 # Needs cmake, ninja, sqlite3 and lua5.4 (Debian packages cmake, ninja-build,
-# sqlite3, lua5.4). The demo databases (50,000 and 200,000 gages) are made by
+# sqlite3, lua5.4); the server rows need what the ODBC integration tests need. The demo databases (50,000 and 200,000 gages) are made by
 # calvora-admin in the build folder and kept until calvora-admin changes.
 # The machine should be quiet: the figures are whole-program wall-clock times,
 # and every ratio is taken against a reference timed in turn with the measure
@@ -34,7 +35,7 @@ while [ $# -gt 0 ]; do
     -B) build_dir="$2"; shift 2 ;;
     --no-build) build=0; shift ;;
     --skip) skip=",$2,"; shift 2 ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "unknown option: $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -65,7 +66,7 @@ if [ "$build" = 1 ]; then
     *) echo "warning: $build_dir is a '$build_type' build; figures of a debug build mean little" >&2 ;;
   esac
   say "building the benchmark programs"
-  cmake --build "$build_dir" --target bench_db bench_clean bench_ui bench_startup bench_calibration bench_reports calvora-basic Shrinkwell calvora-admin \
+  cmake --build "$build_dir" --target bench_db bench_clean bench_ui bench_startup bench_calibration bench_reports bench_load calvora-basic Shrinkwell calvora-admin \
     >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; echo "the build failed; whole log: $work/build.log" >&2; exit 1; }
 fi
 programs=calvora-admin
@@ -223,11 +224,11 @@ fi
 # ---- Google Benchmark programs -------------------------------------------------
 
 # gbench PROGRAM NAME [ARGS]: runs a benchmark program of the build on the 50,000-gage
-# file, $runs repetitions, its aggregates as CSV into $work/NAME.csv.
+# file (or on $bench_db when set), $runs repetitions, its aggregates as CSV into $work/NAME.csv.
 gbench() {
   local program=$1 name=$2
   shift 2
-  CALVORA_BENCH_DB="$db50" "$bin/$program" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
+  CALVORA_BENCH_DB="${bench_db:-$db50}" "$bin/$program" --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true \
     --benchmark_format=csv "$@" >"$work/$name.csv" 2>"$work/$name-err.txt" ||
     { cat "$work/$name-err.txt" >&2; exit 1; }
 }
@@ -347,6 +348,10 @@ if wanted import; then
     "$(ratio "$pair_ratio" 1)" "$(within "$pair_a" 5)"
   rm -f "$work"/import-*.db* "$work/gages-10000.csv"
 fi
+# ---- MariaDB and PostgreSQL through ODBC ---------------------------------------
+
+# shellcheck source=server/rows.sh
+wanted server && . "$here/server/rows.sh"
 
 # ---- result --------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks that start the real main window give it: a user data folder of
-// their own whose settings name the database, a prompter that answers nothing and the
+// their own whose settings name the database (a file, or a file DSN ending in .dsn), a prompter that answers nothing and the
 // system clock. Needs calvora_app and calvora_testsupport.
 
 #include <QFile>
@@ -18,7 +18,9 @@ struct BenchWindowEnvironment {
         const QString udf = dir.path() + QLatin1Char('/');
         QFile ini(udf + QStringLiteral("Calvora.ini"));
         if (ini.open(QIODevice::WriteOnly))
-            ini.write("[Calvora]\nDataBase=" + database.toUtf8() + "\n");
+            ini.write(database.endsWith(QLatin1String(".dsn"), Qt::CaseInsensitive)
+                          ? "[Calvora]\nDatabaseType=1\nDSNFile=" + database.toUtf8() + "\n"
+                          : "[Calvora]\nDataBase=" + database.toUtf8() + "\n");
         ini.close();
         env.folders = {udf, udf};
         env.prompter = &prompter;

@@ -108,6 +108,12 @@ void SaveTestPointResults(GageConnection &connection, const QVariant &calibratio
                           const std::vector<TestPointEntry> &testPoints)
 {
     connection.execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id = ?"), {calibrationId});
+    AddTestPointResults(connection, calibrationId, testPoints);
+}
+
+void AddTestPointResults(GageConnection &connection, const QVariant &calibrationId,
+                         const std::vector<TestPointEntry> &testPoints)
+{
     for (const TestPointEntry &point : testPoints) {
         if (point.name.isEmpty())
             continue;
@@ -201,7 +207,10 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
             gages.setValue(QStringLiteral("active"), true);
         gages.setValue(QStringLiteral("duedate"), due);
         gages.post();
-        SaveTestPointResults(connection, calibrationId, testPoints);
+        // A new calibration has no results to replace. (A DELETE of none would still lock
+        // the end of the results' index on MariaDB, where two saves at once then wait
+        // for each other's inserts: a deadlock.)
+        AddTestPointResults(connection, calibrationId, testPoints);
         transaction.commit();
     } catch (...) {
         // Nothing was stored: the gage table must not keep showing the new due date.

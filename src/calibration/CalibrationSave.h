@@ -64,5 +64,8 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
 // Replaces the results of one calibration by one row per named test point.
 void SaveTestPointResults(GageConnection &connection, const QVariant &calibrationId,
                           const std::vector<TestPointEntry> &testPoints);
+// Adds one result row per named test point to a calibration that has none yet.
+void AddTestPointResults(GageConnection &connection, const QVariant &calibrationId,
+                         const std::vector<TestPointEntry> &testPoints);
 
 }  // namespace calvora

@@ -26,4 +26,18 @@ public:
     RowChangedError() : DatabaseError(QStringLiteral("The row was changed by another user since it was read.")) {}
 };
 
+// The database server stopped answering mid-session (stopped, restarted, the network
+// gone). What the command was writing is not stored; what was saved before is kept. The
+// connection is made again by the next command once the server answers.
+class ConnectionLostError : public DatabaseError {
+public:
+    explicit ConnectionLostError(const QString &detail)
+        : DatabaseError(QStringLiteral("The connection to the database server was lost (%1). What this command was "
+                                       "saving is not stored; everything saved before is kept. Calvora connects again "
+                                       "with the next command once the server is back.")
+                            .arg(detail))
+    {
+    }
+};
+
 }  // namespace calvora

@@ -79,6 +79,8 @@ void GageConnection::close()
     fileLock_.release();
     transactionDepth_ = 0;
     rollbackOnly_ = false;
+    odbcConnectString_.clear();
+    lost_ = false;
 }
 
 ConnectResult GageConnection::ConnectGageDatabase(const ConnectionSettings &settings)
@@ -229,7 +231,61 @@ QString GageConnection::openOdbc(const QString &connectString)
     close();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
     db.setDatabaseName(connectString);
+    odbcConnectString_ = connectString;
+    lost_ = false;
     return db.open() ? QString() : errorText(db.lastError());
+}
+
+void *GageConnection::odbcHandle() const
+{
+    const QSqlDatabase db = database();
+    if (db.driverName() != QLatin1String("QODBC") || !db.driver())
+        return nullptr;
+    // QODBC hands out its connection handle (SQLHDBC) as a QVariant. The name it registers
+    // the type under differs between Qt versions ("SQLHANDLE", "void*"), so the handle is
+    // recognised as any pointer-sized pointer type, not by the name.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || handle.isNull())
+        return nullptr;
+    const QMetaType type = handle.metaType();
+    const QByteArray typeName(type.name());
+    const bool pointer = type.flags().testFlag(QMetaType::IsPointer) || typeName == "SQLHANDLE" ||
+                         typeName == "SQLHDBC";
+    if (!pointer || type.sizeOf() != qsizetype(sizeof(SQLHDBC)))
+        return nullptr;
+    return *static_cast<const SQLHDBC *>(handle.constData());
+}
+
+void GageConnection::fail(const QSqlError &error)
+{
+    // The driver marks its connection dead once talking to the server failed; asking
+    // it costs nothing and, unlike a test statement, works inside a failed transaction.
+    if (SQLHDBC hdbc = odbcHandle()) {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE) {
+            lost_ = true;
+            throw ConnectionLostError(errorText(error));
+        }
+    }
+    throw DatabaseError(errorText(error));
+}
+
+void GageConnection::reconnectIfLost()
+{
+    // The ODBC driver closes a connection whose server went away.
+    if (!odbcConnectString_.isEmpty() && QSqlDatabase::contains(connectionName_) && !database().isOpen())
+        lost_ = true;
+    if (!lost_)
+        return;
+    // A transaction that was open when the server went is gone with it: only a new
+    // command, outside any transaction, may start over on a new connection.
+    if (transactionDepth_ > 0)
+        throw ConnectionLostError(QStringLiteral("the transaction was broken off"));
+    QSqlDatabase db = database();
+    db.close();
+    if (!db.open())
+        throw ConnectionLostError(errorText(db.lastError()));
+    lost_ = false;
 }
 
 QString GageConnection::queryDbmsName() const
@@ -239,19 +295,7 @@ QString GageConnection::queryDbmsName() const
     const QSqlDatabase db = database();
     if (db.driverName() != QLatin1String("QODBC") || !db.driver())
         return {};
-    // QODBC hands out its connection handle (SQLHDBC) as a QVariant. The name it registers
-    // the type under differs between Qt versions ("SQLHANDLE", "void*"), so the handle is
-    // recognised as any pointer-sized pointer type, not by the name.
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || handle.isNull())
-        return {};
-    const QMetaType type = handle.metaType();
-    const QByteArray typeName(type.name());
-    const bool pointer = type.flags().testFlag(QMetaType::IsPointer) || typeName == "SQLHANDLE" ||
-                         typeName == "SQLHDBC";
-    if (!pointer || type.sizeOf() != qsizetype(sizeof(SQLHDBC)))
-        return {};
-    SQLHDBC hdbc = *static_cast<const SQLHDBC *>(handle.constData());
+    SQLHDBC hdbc = odbcHandle();
     if (!hdbc)
         return {};
     SQLCHAR name[256] = {};
@@ -320,20 +364,21 @@ void GageConnection::bindAll(QSqlQuery &query, const QVariantList &params) const
 
 QSqlQuery GageConnection::execute(const QString &sql, const QVariantList &params)
 {
+    reconnectIfLost();
     if (!isOpen())
         throw DatabaseError(QStringLiteral("The database is not connected."));
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (params.isEmpty()) {
         if (!query.exec(sql))
-            throw DatabaseError(errorText(query.lastError()));
+            fail(query.lastError());
         return query;
     }
     if (!query.prepare(sql))
-        throw DatabaseError(errorText(query.lastError()));
+        fail(query.lastError());
     bindAll(query, params);
     if (!query.exec())
-        throw DatabaseError(errorText(query.lastError()));
+        fail(query.lastError());
     return query;
 }
 
@@ -454,6 +499,12 @@ void GageConnection::beginTransaction()
     if (transactionDepth_++ > 0)
         return;
     rollbackOnly_ = false;
+    try {
+        reconnectIfLost();
+    } catch (...) {
+        transactionDepth_ = 0;
+        throw;
+    }
     const QString begin = dialect_->beginWriteTransaction();
     if (!begin.isEmpty() && database().driverName() == QLatin1String("QSQLITE")) {
         try {
@@ -466,7 +517,7 @@ void GageConnection::beginTransaction()
     }
     if (!database().transaction()) {
         transactionDepth_ = 0;
-        throw DatabaseError(errorText(database().lastError()));
+        fail(database().lastError());
     }
 }
 
@@ -477,6 +528,9 @@ void GageConnection::commitTransaction()
     if (--transactionDepth_ > 0)
         return;
     const bool sqlite = database().driverName() == QLatin1String("QSQLITE");
+    // Some drivers report a commit on a connection that is gone as done.
+    if (lost_)
+        throw ConnectionLostError(QStringLiteral("the transaction was broken off"));
     if (rollbackOnly_) {
         rollbackOnly_ = false;
         if (sqlite) execute(QStringLiteral("ROLLBACK"));
@@ -488,7 +542,7 @@ void GageConnection::commitTransaction()
         return;
     }
     if (!database().commit())
-        throw DatabaseError(errorText(database().lastError()));
+        fail(database().lastError());
 }
 
 void GageConnection::rollbackTransaction()

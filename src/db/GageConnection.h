@@ -59,6 +59,10 @@ public:
 
     bool isOpen() const;
     void close();
+    // True after a statement found the server gone (ConnectionLostError), until the
+    // connection is made again: the next statement outside a transaction reconnects
+    // first, or throws ConnectionLostError while the server is still away.
+    bool connectionLost() const { return lost_; }
 
     DatabaseKind databaseKind() const { return kind_; }
     DatabaseType databaseType() const { return databaseType_; }
@@ -98,6 +102,11 @@ private:
     // Why the driver could not connect; empty once it did.
     QString openOdbc(const QString &connectString);
     QString queryDbmsName() const;
+    // The ODBC connection handle; null for other drivers.
+    void *odbcHandle() const;
+    // Throws for a failed statement: ConnectionLostError when the server is gone.
+    [[noreturn]] void fail(const QSqlError &error);
+    void reconnectIfLost();
     void bindAll(QSqlQuery &query, const QVariantList &params) const;
 
     QString connectionName_;
@@ -111,6 +120,8 @@ private:
     // replace the file under this program.
     DatabaseLock fileLock_;
     int transactionDepth_ = 0;
+    QString odbcConnectString_;  // as last connected, for reconnecting
+    bool lost_ = false;
     bool rollbackOnly_ = false;
 };
 

@@ -45,6 +45,15 @@ public:
     // empty when the driver's own last-insert-id is reliable.
     virtual QString lastInsertIdQuery(const QString &table) const;
 
+    // Bound values one INSERT ... VALUES (...), (...) statement may carry; 0 where rows
+    // go in one statement each. Bulk loads that give the keys themselves use it. (A few
+    // thousand: psqlODBC loses step with the server at about 8,000, and larger
+    // statements are no faster on either server.)
+    virtual int multiRowInsertValues() const { return 0; }
+    // Statement that moves a key column's generator past the keys a bulk load wrote
+    // itself; empty where the engine follows explicit keys on its own.
+    virtual QString keyGeneratorCatchUp(const QString &, const QString &) const { return {}; }
+
     // Statement that starts a write transaction; empty means the driver's transaction().
     virtual QString beginWriteTransaction() const { return {}; }
     // Appended to a SELECT inside a transaction to hold the rows it reads until the

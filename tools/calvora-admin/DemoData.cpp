@@ -1,7 +1,7 @@
 #include "DemoData.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include "DemoRowWriter.h"
+
 #include <QStringList>
 #include <random>
 
@@ -53,61 +53,6 @@ const char *pick(const char *const (&items)[N], std::mt19937 &rng)
     return items[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
 }
 
-QSqlQuery prepare(GageConnection &c, const QString &sql)
-{
-    QSqlQuery q(c.database());
-    if (!q.prepare(sql))
-        throw DatabaseError(q.lastQuery() + QStringLiteral(": ") + q.lastError().text());
-    return q;
-}
-
-// Binds the values to the statement's placeholders in order and runs it.
-template <typename... Values>
-void run(QSqlQuery &q, const Values &...values)
-{
-    int i = 0;
-    (q.bindValue(i++, QVariant(values)), ...);
-    if (!q.exec())
-        throw DatabaseError(q.lastError().text());
-}
-
-// Reads the key of the row an insert statement has just added, with one
-// prepared statement per table where the engine needs a query for it.
-class KeyReader {
-public:
-    KeyReader(GageConnection &connection, const char *table)
-    {
-        const QString sql = connection.dialect().lastInsertIdQuery(QLatin1String(table));
-        if (!sql.isEmpty()) {
-            query_ = prepare(connection, sql);
-            useQuery_ = true;
-        }
-    }
-
-    qlonglong lastKey(const QSqlQuery &insert)
-    {
-        QVariant key;
-        if (useQuery_) {
-            if (!query_.exec())
-                throw DatabaseError(query_.lastError().text());
-            if (query_.next())
-                key = query_.value(0);
-            query_.finish();
-        } else {
-            key = insert.lastInsertId();
-        }
-        bool ok = false;
-        const qlonglong value = key.toLongLong(&ok);
-        if (!ok)
-            throw DatabaseError(QStringLiteral("The database did not report the key of the new row."));
-        return value;
-    }
-
-private:
-    QSqlQuery query_;
-    bool useQuery_ = false;
-};
-
 }  // namespace
 
 DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &options)
@@ -121,19 +66,7 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
 
     DemoCounts counts;
     Transaction transaction(connection);
-    QSqlQuery insertGage = prepare(connection, QStringLiteral(
-        "INSERT INTO gagemaster (gagesn, suffix, active, checkedout, duedate, frequency, gagedescription, "
-        "gagelocation, gagememo, gagetype, manufacturer, modelnumber, owner) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    QSqlQuery insertPoint = prepare(connection, QStringLiteral("INSERT INTO testpoints (gage_id, test_point) VALUES (?,?)"));
-    QSqlQuery insertCal = prepare(connection, QStringLiteral(
-        "INSERT INTO calibrationheader (gage_id, calibrationdate, calibratedby, calibrationresult) VALUES (?,?,?,?)"));
-    QSqlQuery insertResult = prepare(connection, QStringLiteral(
-        "INSERT INTO testpointresults (testpoint_id, calibration_id, result) VALUES (?,?,?)"));
-
-    // Keys: read back as the engine reports them, so every engine works.
-    KeyReader gageKeys(connection, "gagemaster");
-    KeyReader pointKeys(connection, "testpoints");
-    KeyReader calibrationKeys(connection, "calibrationheader");
+    const std::unique_ptr<DemoRowWriter> writer = DemoRowWriter::create(connection);
 
     const int digits = qMax(4, int(QString::number(options.gages).size()));
     const int progressStep = qMax(1, options.gages / 100);
@@ -158,12 +91,12 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
         const char *manufacturer = pick(kManufacturers, rng);
         const int model = std::uniform_int_distribution<int>(100, 999)(rng);
         const char *owner = pick(kOwners, rng);
-        run(insertGage, text(sn), text(QStringLiteral("00")), active ? 1 : 0, status, date(due), double(frequency),
+        const qlonglong gageId = writer->add(DemoTable::Gage, {
+            text(sn), text(QStringLiteral("00")), active ? 1 : 0, status, date(due), double(frequency),
             text(QLatin1String(kind.name)), text(QLatin1String(location)), text(memo),
             text(QString::fromUtf8(kind.name).section(QLatin1Char(' '), 0, 0)),
             text(QString::fromUtf8(manufacturer)), text(QStringLiteral("M-%1").arg(model)),
-            text(QLatin1String(owner)));
-        const qlonglong gageId = gageKeys.lastKey(insertGage);
+            text(QLatin1String(owner))});
         ++counts.gages;
 
         std::vector<std::pair<qlonglong, double>> points;
@@ -171,8 +104,7 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
             const double nominal = kind.points[p % 5];
             const QString name = kind.tolerance == 0 ? (p % 2 ? QStringLiteral("NO GO") : QStringLiteral("GO"))
                                                      : QStringLiteral("%1 %2").arg(nominal).arg(QLatin1String(kind.unit));
-            run(insertPoint, gageId, text(name));
-            points.emplace_back(pointKeys.lastKey(insertPoint), nominal);
+            points.emplace_back(writer->add(DemoTable::TestPoint, {gageId, text(name)}), nominal);
             ++counts.testPoints;
         }
 
@@ -183,9 +115,9 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
         for (int c = history; c >= 1; --c) {
             const QDate calDate = due.addMonths(-step * c).addDays(std::uniform_int_distribution<int>(-5, 5)(rng));
             const bool fail = chance(0.03);
-            run(insertCal, gageId, date(calDate), text(QLatin1String(pick(kTechnicians, rng))),
-                text(fail ? QStringLiteral("Adjusted") : QStringLiteral("Pass")));
-            const qlonglong calId = calibrationKeys.lastKey(insertCal);
+            const qlonglong calId = writer->add(DemoTable::Calibration,
+                {gageId, date(calDate), text(QLatin1String(pick(kTechnicians, rng))),
+                 text(fail ? QStringLiteral("Adjusted") : QStringLiteral("Pass"))});
             ++counts.calibrations;
             for (const auto &[pointId, nominal] : points) {
                 QString result;
@@ -196,13 +128,14 @@ DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &optio
                     const double value = nominal + std::uniform_real_distribution<double>(-spread, spread)(rng);
                     result = QString::number(value, 'f', kind.tolerance < 0.01 ? 4 : 3);
                 }
-                run(insertResult, pointId, calId, text(result));
+                writer->add(DemoTable::Result, {pointId, calId, text(result)});
                 ++counts.results;
             }
         }
         if (options.progress && (g % progressStep == 0 || g == options.gages))
             options.progress(g, options.gages);
     }
+    writer->finish();
     transaction.commit();
     return counts;
 }

@@ -34,8 +34,10 @@ struct DemoCounts {
 // Fills a gage database with realistic, deterministic data for a seed: gages of many
 // kinds with serial numbers, intervals, due dates in the past and the future, statuses,
 // test points and calibration histories with a result per test point. Runs in one
-// transaction with each statement prepared once; throws DatabaseError on failure
-// (nothing is stored then).
+// transaction with each statement prepared once; on a server the rows go in as
+// multi-row INSERTs with keys counted on from the tables' largest, so nothing else
+// should add rows to these tables meanwhile. Throws DatabaseError on failure (nothing
+// is stored then).
 DemoCounts GenerateDemoData(GageConnection &connection, const DemoOptions &options);
 
 }  // namespace calvora

@@ -35,6 +35,7 @@ public:
     QString extraConnectOptions() const override;
     bool isReservedWord(const QString &word) const override;
     QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    int multiRowInsertValues() const override { return 3000; }
 };
 
 // PostgreSQL through psqlODBC. Unquoted names fold to lower case, so every name is
@@ -52,6 +53,8 @@ public:
     int maxIdentifierLength() const override { return 63; }
     bool identifierLimitInBytes() const override { return true; }
     QString rowLockClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    int multiRowInsertValues() const override { return 3000; }
+    QString keyGeneratorCatchUp(const QString &table, const QString &keyColumn) const override;
 };
 
 class SqlServerDialect : public SqlDialect {

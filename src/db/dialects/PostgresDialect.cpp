@@ -41,4 +41,11 @@ QString PostgresDialect::lastInsertIdQuery(const QString &) const
     return QStringLiteral("SELECT lastval()");
 }
 
+QString PostgresDialect::keyGeneratorCatchUp(const QString &table, const QString &keyColumn) const
+{
+    // A SERIAL column's sequence does not see keys written explicitly.
+    return QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), (SELECT COALESCE(MAX(%2), 0) + 1 FROM %1), false)")
+        .arg(table.toLower(), keyColumn.toLower());
+}
+
 }  // namespace calvora

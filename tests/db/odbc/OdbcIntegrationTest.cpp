@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSet>
 #include <thread>
 
+#include "DemoData.h"
 #include "FakePrompter.h"
 #include "app/controllers/SchemaPrompts.h"
 #include "db/DatabaseError.h"
@@ -363,6 +365,102 @@ TEST_P(OdbcDatabase, AStaleEditIsRefusedInsteadOfOverwritingAnotherUsersChange)
     }
 }
 
+// Demo data goes in as multi-row INSERTs with keys the loader counts itself on the
+// servers: every result must join a calibration and a test point of one gage, a second
+// load must count on from the first, and the program's own inserts afterwards must get
+// keys of their own (PostgreSQL's sequences do not see keys written explicitly).
+TEST_P(OdbcDatabase, DemoDataKeepsItsRowsTogetherAndLeavesTheKeysUsable)
+{
+    DemoOptions options;
+    options.gages = 37;  // batches of the server dialects do not divide this evenly
+    options.calibrationsPerGage = 3;
+    options.testPointsPerGage = 3;
+    options.today = QDate(2026, 12, 14);
+    DemoCounts total;
+    for (std::uint32_t seed : {1u, 2u}) {
+        options.seed = seed;
+        const DemoCounts n = GenerateDemoData(c, options);
+        total.gages += n.gages;
+        total.calibrations += n.calibrations;
+        total.results += n.results;
+    }
+    auto count = [&](const char *sql) {
+        QSqlQuery q = c.select(QString::fromUtf8(sql));
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    EXPECT_EQ(count("SELECT COUNT(*) FROM gagemaster"), 2 * 37);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM calibrationheader"), total.calibrations);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM testpointresults r JOIN calibrationheader h ON h.calibration_id = r.calibration_id "
+                    "JOIN testpoints p ON p.testpoint_id = r.testpoint_id AND p.gage_id = h.gage_id "
+                    "JOIN gagemaster g ON g.gage_id = h.gage_id"),
+              total.results);
+
+    Dataset gages(&c);
+    gages.setTable(QStringLiteral("gagemaster"));
+    gages.open();
+    gages.append();
+    gages.setValue(QStringLiteral("gagesn"), QStringLiteral("AFTER-DEMO"));
+    ASSERT_NO_THROW(gages.post());
+    EXPECT_EQ(gages.value(QStringLiteral("gage_id")).toLongLong(), count("SELECT MAX(gage_id) FROM gagemaster"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM gagemaster"), 2 * 37 + 1);
+}
+
+// The server stopped while the program is connected, then started again: the command
+// that meets the stopped server says so clearly and stores nothing, a transaction broken
+// off leaves nothing half-written, what was saved before is there afterwards, and the
+// first command once the server is back connects again by itself.
+class OdbcServer : public OdbcDatabase {};
+
+TEST_P(OdbcServer, AServerThatGoesAwayLosesNothingSavedAndIsReachedAgainWhenBack)
+{
+    const QString server = QString::fromUtf8(GetParam().dsn).section(QLatin1Char('.'), 0, 0);
+    auto serverDoes = [&](const char *action) {
+        QProcess script;
+        script.start(QStringLiteral(CALVORA_ODBC_SCRIPTS "/restart.sh"),
+                     {folder, server, QString::fromLatin1(action)});
+        return script.waitForFinished(120000) && script.exitCode() == 0;
+    };
+    Dataset gages(&c);
+    gages.setTable(QStringLiteral("gagemaster"));
+    gages.open();
+    gages.append();
+    gages.setValue(QStringLiteral("gagesn"), QStringLiteral("KEPT"));
+    gages.setValue(QStringLiteral("gagelocation"), QStringLiteral("Lab 1"));
+    gages.post();
+
+    Transaction broken(c);
+    c.execute(QStringLiteral("INSERT INTO calibrationheader (gage_id, calibratedby) VALUES (?, 'half')"),
+              {gages.value(QStringLiteral("gage_id"))});
+    ASSERT_TRUE(serverDoes("stop"));
+    EXPECT_THROW(c.execute(QStringLiteral("INSERT INTO testpointresults (calibration_id, result) VALUES (1, 'x')")),
+                 ConnectionLostError);
+    EXPECT_THROW(broken.commit(), DatabaseError);
+
+    gages.edit();
+    gages.setValue(QStringLiteral("gagelocation"), QStringLiteral("Lab 2"));
+    try {
+        gages.post();
+        ADD_FAILURE() << "a post to a stopped server went through";
+    } catch (const ConnectionLostError &e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("The connection to the database server was lost"))) << e.what();
+    }
+    gages.cancel();
+    EXPECT_TRUE(c.connectionLost());
+    EXPECT_THROW(c.select(QStringLiteral("SELECT 1")), ConnectionLostError);  // still away
+
+    ASSERT_TRUE(serverDoes("start"));
+    QSqlQuery q = c.select(QStringLiteral("SELECT gagelocation FROM gagemaster WHERE gagesn = 'KEPT'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(c.dialect().fromDatabase(q.value(0), FieldType::Text).toString(), QStringLiteral("Lab 1"));
+    EXPECT_FALSE(c.connectionLost());
+    q = c.select(QStringLiteral("SELECT COUNT(*) FROM calibrationheader"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    gages.edit();
+    gages.setValue(QStringLiteral("gagelocation"), QStringLiteral("Lab 2"));
+    EXPECT_NO_THROW(gages.post());
+}
+
 // (The "odbc" prefix lets `ctest -R odbc` pick these up together with the fixture.)
 INSTANTIATE_TEST_SUITE_P(odbc, OdbcDatabase,
                          ::testing::Values(Target{"mariadb.dsn", 2, Engine::MariaDb},
@@ -371,6 +469,13 @@ INSTANTIATE_TEST_SUITE_P(odbc, OdbcDatabase,
                                            Target{"sqlite_as_mysql.dsn", 2, Engine::Sqlite},
                                            Target{"sqlite_as_foo.dsn", 0, Engine::Sqlite},
                                            Target{"mariadb_as_other.dsn", 0, Engine::MariaDb}),
+                         [](const auto &info) {
+                             return QString::fromUtf8(info.param.dsn).section(QLatin1Char('.'), 0, 0).toStdString();
+                         });
+// The servers of their own, which a test may stop and start again.
+INSTANTIATE_TEST_SUITE_P(odbc, OdbcServer,
+                         ::testing::Values(Target{"mariadb.dsn", 2, Engine::MariaDb},
+                                           Target{"postgres.dsn", 0, Engine::PostgreSql}),
                          [](const auto &info) {
                              return QString::fromUtf8(info.param.dsn).section(QLatin1Char('.'), 0, 0).toStdString();
                          });
