@@ -30,9 +30,9 @@ struct TestPointEntry {
     QString name;
     QString result;
     QVariant testPointId;
-    QString asFound;
-    QString asLeft;
-    QString uncertainty;
+    QString asFound{};
+    QString asLeft{};
+    QString uncertainty{};
 
     bool hasReadings() const { return !asFound.trimmed().isEmpty() || !asLeft.trimmed().isEmpty(); }
     // What testpointresults.result holds for this entry.
