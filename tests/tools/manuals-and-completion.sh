@@ -51,6 +51,8 @@ calvora-admin demo x.db|"$bin/calvora-admin" demo --help
 calvora-admin field add x.db|"$bin/calvora-admin" field --help
 calvora-admin user add bob|"$bin/calvora-admin" user --help
 calvora-admin group add team|"$bin/calvora-admin" group --help
+calvora-admin calibration add x.db|"$bin/calvora-admin" calibration --help
+calvora-admin testpoint set x.db|"$bin/calvora-admin" testpoint --help
 EOT
 
 # Subcommands are offered by name.
