@@ -11,6 +11,7 @@
 
 #include "app/DataModule.h"
 #include "app/PageController.h"
+#include "app/controllers/CalibrationReadings.h"
 #include "app/pages/CalibrationPage.h"
 #include "calibration/TestPointGrid.h"
 #include "db/DateNumber.h"
@@ -53,6 +54,7 @@ CalibrationCommands::CalibrationCommands(DataModule &data, PageController &pages
 {
     connect(page_.editor(), &layouts::CalibrationEditor::editingStarted, this, [this] { edited_ = true; });
     connect(page_.testPoints(), &TestPointGrid::resultEdited, this, [this] { edited_ = true; });
+    readings_ = new CalibrationReadings(page_, prompter_, this);
     // A click on a history row, with Ctrl a copy of that calibration.
     connect(page_.historyGrid()->view(), &QAbstractItemView::clicked, this, [this] {
         historyClicked(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
@@ -195,12 +197,9 @@ void CalibrationCommands::loadPage()
 
 void CalibrationCommands::fillTestPointGrid()
 {
-    page_.testPoints()->fill(data_.TestPointsTable());
-    QTableView *view = page_.testPointView();
-    const int half = qMax(1, view->viewport()->width() / 2);
-    view->setColumnWidth(TestPointGrid::NameColumn, half);
-    view->setColumnWidth(TestPointGrid::ResultColumn, half);
-    view->setColumnWidth(TestPointGrid::IdColumn, 1);
+    const Dataset &gages = data_.gageTable();
+    readings_->fill(data_.connection(), data_.TestPointsTable(),
+                    gages.isOpen() && !gages.isEmpty() ? gages.value(QStringLiteral("gage_id")) : QVariant());
 }
 
 void CalibrationCommands::prepareHistory()
@@ -274,6 +273,12 @@ bool CalibrationCommands::saveNewCalibration()
     if (!data_.isConnected() || data_.gageTable().isEmpty())
         return false;
     page_.editor()->commitEdit();
+    MeasuredSave measured;
+    measured.rule = readings_->rule();
+    const std::optional<QString> reason = readings_->overrideReason();
+    if (!reason)
+        return false;
+    measured.overrideReason = *reason;
     std::vector<CalibrationItem> items = editorItems();
     NoScripts none;
     defaultScript_.text = defaultScriptText_ ? defaultScriptText_() : QString();
@@ -282,10 +287,15 @@ bool CalibrationCommands::saveNewCalibration()
         ~Cursor() { QApplication::restoreOverrideCursor(); }
     } cursor;
     QVariant calibrationId;
-    const CalibrationSaveResult result =
-        SaveCalibration(data_.gageTable(), data_.connection(), items, page_.testPoints()->entries(), clock_.today(),
-                        scripts_ ? *scripts_ : static_cast<CalibrationScriptRunner &>(none), defaultScript_, prompter_,
-                        &calibrationId);
+    CalibrationSaveResult result = CalibrationSaveResult::Declined;
+    try {
+        result = SaveCalibration(data_.gageTable(), data_.connection(), items, page_.testPoints()->entries(),
+                                 clock_.today(), scripts_ ? *scripts_ : static_cast<CalibrationScriptRunner &>(none),
+                                 defaultScript_, prompter_, &calibrationId, &measured);
+    } catch (const ReadingError &e) {
+        prompter_.ShowMessageDialog(e.message(), QString(), 0);
+        return false;
+    }
     if (result != CalibrationSaveResult::Saved)
         return false;
     showSummary();

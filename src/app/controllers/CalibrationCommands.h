@@ -16,6 +16,7 @@ class QToolButton;
 namespace calvora {
 
 class CalibrationPage;
+class CalibrationReadings;
 class Clock;
 class DataGrid;
 class DataModule;
@@ -76,6 +77,7 @@ public:
 
     void loadPage();
     bool saveNewCalibration();
+    CalibrationReadings &readings() const { return *readings_; }
     void step(int delta);
     void historyClicked(bool withCtrl);
     bool calibrationEdited() const { return edited_; }
@@ -118,6 +120,7 @@ private:
     std::unique_ptr<layouts::MemoDialog> memoDialog_;
     std::unique_ptr<layouts::BlankMemoDialog> freeMemo_;
     std::unique_ptr<layouts::PictureViewer> pictureViewer_;
+    CalibrationReadings *readings_ = nullptr;
     PathSubstitution substitution_;
     bool gageMemoEditable_ = true;
 };
