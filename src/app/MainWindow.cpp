@@ -73,6 +73,7 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     fieldEditors_->connectFieldLists(*pages_);
     buildCommands();
     colourLabels_ = std::make_unique<ColourLabels>(clock_);
+    commands_->calibration->setUserName([this] { return loggedInUser_; });
     commands_->calibration->setAfterSummary(
         [this] { colourLabels_->showGageOnPatch(*content_.calibration->colourPatch(), data_.gageTable()); });
     layouts_ = std::make_unique<WindowLayouts>(*this, env_.folders.userDataFolder, content_, *colourLabels_);
@@ -162,6 +163,10 @@ void MainWindow::buildFileMenu()
     connect(fileMenu_, &FileMenuView::saveAndCloseRequested, this, [this] { saveAndClose(); });
     ConnectHelpItems(*fileMenu_, env_.folders.userDataFolder, prompter_, this, [this] { closeFileMenu(); });
     connect(fileMenu_, &FileMenuView::exitRequested, this, &QWidget::close);
+    connect(fileMenu_, &FileMenuView::outOfToleranceRequested, this, [this] {
+        closeFileMenu();
+        commands_->calibration->showOutOfToleranceRegister(this);
+    });
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
     connect(&settingsPages_->calibration(), &CalibrationSettingsPage::debuggerRequested, this,

@@ -13,6 +13,7 @@
 #include "app/PageController.h"
 #include "app/controllers/CalibrationReadings.h"
 #include "app/pages/CalibrationPage.h"
+#include "app/pages/OutOfToleranceDialog.h"
 #include "calibration/TestPointGrid.h"
 #include "db/DateNumber.h"
 #include "db/Transaction.h"
@@ -62,6 +63,8 @@ CalibrationCommands::CalibrationCommands(DataModule &data, PageController &pages
     buildHistoryPopup();
     memoDialog_ = std::make_unique<layouts::MemoDialog>();
     connect(page_.memoButton(), &QPushButton::clicked, this, [this] { showGageMemo(); });
+    connect(page_.outOfToleranceButton(), &QPushButton::clicked, this,
+            [this] { showOutOfToleranceRegister(page_.window()); });
     // The editor's memo items ("Notes") open the free memo dialog; its picture and
     // hyperlink items the file choosers.
     freeMemo_ = std::make_unique<layouts::BlankMemoDialog>();
@@ -184,6 +187,14 @@ void CalibrationCommands::connectButtons(QToolButton *save, QToolButton *back, Q
     connect(save, &QToolButton::clicked, this, [this] { saveNewCalibration(); });
     connect(back, &QToolButton::clicked, this, [this] { step(-1); });
     connect(forward, &QToolButton::clicked, this, [this] { step(+1); });
+}
+
+void CalibrationCommands::showOutOfToleranceRegister(QWidget *parent)
+{
+    if (!data_.isConnected())
+        return;
+    OutOfToleranceDialog dialog(data_.connection(), prompter_, clock_, userName_, parent);
+    dialog.exec();
 }
 
 void CalibrationCommands::loadPage()

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char *kItemCaptions[] = {
     "Settings - Database", "Settings - Calibration", "Settings - Reports", "Settings - Tables",
-    "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Calvora Help",
+    "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Out of Tolerance", "Calvora Help",
     "Report Help",         "About",                  "Security",           "Exit Calvora",
     "Blank",
 };
@@ -173,6 +173,9 @@ void FileMenuView::showItem(int item)
         return;
     case About:
         emit aboutRequested();
+        return;
+    case OutOfTolerance:
+        emit outOfToleranceRequested();
         return;
     case ExitCalvora:
         emit exitRequested();

@@ -28,6 +28,7 @@ public:
         SettingsStatus,
         SettingsLabels,
         SettingsOther,
+        OutOfTolerance,
         CalvoraHelp,
         ReportHelp,
         About,
@@ -68,6 +69,8 @@ signals:
     void calvoraHelpRequested();
     void reportHelpRequested();
     void aboutRequested();
+    // "Out of Tolerance": the register of gages found out of tolerance.
+    void outOfToleranceRequested();
     void exitRequested();
     // A page was shown (page items and Blank).
     void pageShown(int item);

@@ -349,7 +349,7 @@ TEST_F(FileMenu, ItemListCaptionsAndOrder)
 {
     const QStringList expected{"Settings - Database", "Settings - Calibration", "Settings - Reports",
                                "Settings - Tables",   "Settings - Status",      "Settings - Labels",
-                               "Settings - Other",    "Calvora Help",           "Report Help",
+                               "Settings - Other",    "Out of Tolerance",       "Calvora Help",           "Report Help",
                                "About",               "Security",               "Exit Calvora",
                                "Blank"};
     QListWidget *list = view.itemList();
@@ -395,6 +395,7 @@ TEST_F(FileMenu, CommandItemsSignalAndKeepThePage)
         {View::CalvoraHelp, &View::calvoraHelpRequested},
         {View::ReportHelp, &View::reportHelpRequested},
         {View::About, &View::aboutRequested},
+        {View::OutOfTolerance, &View::outOfToleranceRequested},
         {View::ExitCalvora, &View::exitRequested},
     };
     view.showItem(View::SettingsLabels);
