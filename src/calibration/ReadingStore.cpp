@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "calibration/TestPointLimits.h"
 #include "db/GageConnection.h"
 
 namespace calvora {
@@ -15,6 +16,10 @@ QVariant number(const std::optional<MeasuredNumber> &n)
 QVariant decimals(const std::optional<MeasuredNumber> &n)
 {
     return n ? QVariant(n->decimals) : QVariant(QMetaType::fromType<int>());
+}
+QString numberText(const std::optional<MeasuredNumber> &n)
+{
+    return n ? n->text() : QString();
 }
 std::optional<MeasuredNumber> numberAt(const QSqlQuery &q, int column)
 {
@@ -68,6 +73,61 @@ std::vector<StoredReading> ReadStoredReadings(GageConnection &connection, const 
         readings.push_back({q.value(0).toLongLong(), numberAt(q, 1), numberAt(q, 3), numberAt(q, 5),
                             VerdictFromText(q.value(7).toString()), VerdictFromText(q.value(8).toString())});
     return readings;
+}
+
+std::optional<DecisionRule> ReadCalibrationRule(GageConnection &connection, const QVariant &calibrationId)
+{
+    if (connection.columnNames(QStringLiteral("calibrationdecisions")).isEmpty())
+        return std::nullopt;
+    QSqlQuery q = connection.select(QStringLiteral("SELECT decision_rule FROM calibrationdecisions WHERE calibration_id = ?"),
+                                    {calibrationId.toLongLong()});
+    if (!q.next())
+        return std::nullopt;
+    return DecisionRule::fromCode(q.value(0).toString());
+}
+
+std::vector<FieldInfo> ReportedReadingFields()
+{
+    std::vector<FieldInfo> fields;
+    for (const char *name : {"nominal", "lower_limit", "upper_limit", "unit", "as_found", "as_left", "uncertainty",
+                             "verdict_found", "verdict_left", "tur"})
+        fields.push_back({QString::fromLatin1(name), FieldType::Text, 30});
+    fields.push_back({QStringLiteral("decision_rule"), FieldType::Text, 400});
+    return fields;
+}
+
+std::map<qlonglong, ReportedReading> ReportedReadings(GageConnection &connection, const QVariant &gageId,
+                                                      const QVariant &calibrationId)
+{
+    std::map<qlonglong, ReportedReading> reported;
+    const std::map<qlonglong, PointLimits> limits = ReadPointLimits(connection, gageId);
+    for (const auto &[id, l] : limits) {
+        ReportedReading &r = reported[id];
+        r.nominal = l.nominal.text();
+        r.lowerLimit = l.lower.text();
+        r.upperLimit = l.upper.text();
+        r.unit = l.unit;
+        if (l.uncertainty)
+            r.uncertainty = l.uncertainty->text();
+    }
+    for (const StoredReading &s : ReadStoredReadings(connection, calibrationId)) {
+        ReportedReading &r = reported[s.testPointId];
+        r.asFound = numberText(s.asFound);
+        r.asLeft = numberText(s.asLeft);
+        if (s.uncertainty)
+            r.uncertainty = s.uncertainty->text();
+        r.verdictFound = VerdictText(s.foundVerdict);
+        r.verdictLeft = VerdictText(s.leftVerdict);
+        if (const auto l = limits.find(s.testPointId); l != limits.end())
+            r.tur = TurText(TestUncertaintyRatio(l->second.limits(), s.uncertainty ? s.uncertainty->value : 0));
+    }
+    for (auto &[id, r] : reported)
+        if (r.tur.isEmpty() && limits.count(id)) {
+            bool ok = false;
+            const double u = r.uncertainty.toDouble(&ok);
+            r.tur = ok ? TurText(TestUncertaintyRatio(limits.at(id).limits(), u)) : QString();
+        }
+    return reported;
 }
 
 }  // namespace calvora

@@ -3,7 +3,10 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <vector>
+
+#include "db/FieldType.h"
 
 #include "calibration/ReadingJudgement.h"
 
@@ -29,5 +32,21 @@ struct StoredReading {
     Verdict leftVerdict = Verdict::None;
 };
 std::vector<StoredReading> ReadStoredReadings(GageConnection &connection, const QVariant &calibrationId);
+
+// The decision rule a calibration was judged by; no value for one without readings.
+std::optional<DecisionRule> ReadCalibrationRule(GageConnection &connection, const QVariant &calibrationId);
+
+// What the reports' test point list shows of a test point's limits and readings, as
+// text formatted as entered (in C notation).
+struct ReportedReading {
+    QString nominal, lowerLimit, upperLimit, unit, asFound, asLeft, uncertainty, verdictFound, verdictLeft, tur;
+};
+// The columns of ReportedReading in the reports' test point list, and "decision_rule"
+// (the rule in words); added to testpoint, result and calibration_id.
+std::vector<FieldInfo> ReportedReadingFields();
+// By testpoint_id: every test point of the gage with limits, with the calibration's
+// readings of it.
+std::map<qlonglong, ReportedReading> ReportedReadings(GageConnection &connection, const QVariant &gageId,
+                                                      const QVariant &calibrationId);
 
 }  // namespace calvora
