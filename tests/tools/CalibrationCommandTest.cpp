@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,12 +27,17 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun admin(const QStringList &args)
+ToolRun run(const QString &program, const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral(CALVORA_ADMIN_PATH), args);
+    p.start(program, args);
     EXPECT_TRUE(p.waitForFinished(60000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+ToolRun admin(const QStringList &args)
+{
+    return run(QStringLiteral(CALVORA_ADMIN_PATH), args);
 }
 
 struct CalibrationCase {
@@ -149,6 +155,32 @@ TEST_F(CalibrationCommand, EmbeddedDatabase)
     ASSERT_TRUE(c.openEmbedded(database, true).ok());
     prepare(c, database);
     checkCases(c, database);
+}
+
+// The starter certificate of the last calibration (Fail: as left 10.015 beyond the
+// limits) lists limits, readings, verdicts and TUR per test point and states the rule.
+TEST_F(CalibrationCommand, CertificateShowsReadingsVerdictsAndTheRule)
+{
+    const QString database = dir.filePath(QStringLiteral("Gages.mdb"));
+    {
+        GageConnection c;
+        ASSERT_TRUE(c.openEmbedded(database, true).ok());
+        prepare(c, database);
+        checkCases(c, database);
+    }
+    const QString csv = dir.filePath(QStringLiteral("certificate.csv"));
+    const ToolRun r = run(QStringLiteral(CALVORA_REPORT_PATH),
+                          {"render", "--database", database, "--template",
+                           QStringLiteral(CALVORA_STARTER_REPORTS "/CalibrationCertificate.fr3"), "--report",
+                           "calibration", "--gage", "C-1", "--out", csv});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const char *line : {"10 mm;mm;10.000;9.990;10.010;10.020;Fail;10.015;Fail;0.002;5.0:1;10.015",
+                             "20 mm;;20.000;19.995;20.020;20.000;Pass;;;0.002;6.2:1;20.000", "look;;;;;;;;;;;"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Simple acceptance: a reading within the limits"))) << text.toStdString();
 }
 
 TEST_F(CalibrationCommand, DataErrorsStoreNothing)
