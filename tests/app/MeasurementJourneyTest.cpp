@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 
 #include "JourneyFixture.h"
 #include "app/pages/CalibrationPage.h"
+#include "app/pages/EditGagePage.h"
 #include "calibration/TestPointGrid.h"
 #include "calibration/TestPointLimits.h"
 #include "layouts/ui/CalibrationEditor.h"
@@ -32,10 +34,14 @@ QVariant insertRow(MainWindow &w, const QString &table, const QString &sql, cons
 
 bool typeIntoCell(QTableView *view, int row, int column, const QString &text)
 {
+    view->scrollTo(view->model()->index(row, column));  // as the user scrolls to a column out of sight
     if (!clickCell(view, view->model()->index(row, column)))
         return false;
     if (!openEditor(view))
         QTest::keyClick(view, Qt::Key_F2);
+    // A click on the selected row only arms the delayed edit: a double click opens it.
+    if (!openEditor(view) && !doubleClickCell(view, view->model()->index(row, column)))
+        return false;
     return typeIntoEditor(view, text);
 }
 
@@ -139,4 +145,54 @@ TEST_F(JourneyTest, ReadingsAreJudgedSavedAndTheOutOfToleranceEventClosed)
                             [](const auto &d) { return d.instruction == QLatin1String("The event was not closed"); }));
     EXPECT_EQ(stored(*w, "SELECT disposition || '|' || impact_assessment || '|' || closed_by FROM ootevents"),
               "Adjusted|Parts measured since June re-checked|admin");
+}
+
+// Limits and the decision rule typed on the Edit Gage page reach the Calibration page.
+TEST_F(JourneyTest, LimitsAndDecisionRuleAreSetOnTheEditGagePage)
+{
+    auto w = startWindow();
+    ASSERT_TRUE(w);
+    const QVariant gage = insertRow(*w, "gagemaster", "INSERT INTO gagemaster (gagesn, active, checkedout, frequency) "
+                                                      "VALUES ('L-1', 1, 0, 12)");
+    const QVariant point = insertRow(*w, "testpoints", "INSERT INTO testpoints (gage_id, test_point) VALUES (?, '10 mm')",
+                                     {gage});
+    ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("RefreshGrid1"))));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("FindEditGage"))));
+    auto *editPage = w->findChild<EditGagePage *>();
+    QTableView *points = editPage->testPointView();
+    ASSERT_EQ(points->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Limits"));
+
+    // Nominal first, then a symmetric tolerance; a bad U is refused naming the point.
+    ASSERT_TRUE(typeIntoCell(points, 0, 1, QStringLiteral("10.000")));
+    ASSERT_TRUE(typeIntoCell(points, 0, 2, QStringLiteral("± 0.01")));
+    ASSERT_TRUE(typeIntoCell(points, 0, 3, QStringLiteral("mm")));
+    ASSERT_TRUE(typeIntoCell(points, 0, 4, QStringLiteral("two")));
+    ASSERT_FALSE(prompter.dialogs.empty());
+    EXPECT_TRUE(prompter.dialogs.back().instruction.contains(QStringLiteral("\"10 mm\"")));
+    ASSERT_TRUE(typeIntoCell(points, 0, 4, QStringLiteral("0.0025")));
+    EXPECT_EQ(cell(points, 0, 2), QStringLiteral("9.990 .. 10.010"));
+    EXPECT_EQ(stored(*w, "SELECT lower_limit || ' ' || upper_limit || ' ' || unit || ' ' || uncertainty_decimals "
+                         "FROM testpointlimits WHERE testpoint_id = ?",
+                     {point}),
+              "9.99 10.01 mm 4");
+
+    // The rule: Guard band chosen with the keyboard.
+    QComboBox *rule = editPage->decisionRule();
+    QTest::mouseClick(rule, Qt::LeftButton);
+    settle();
+    if (QWidget *popup = QApplication::activePopupWidget())
+        QTest::keyClick(popup, Qt::Key_Escape);
+    rule->setFocus();
+    QTest::keyClick(rule, Qt::Key_Down);
+    settle();
+    EXPECT_EQ(rule->currentText(), QStringLiteral("Guard band"));
+    EXPECT_EQ(stored(*w, "SELECT decision_rule FROM gagedecisionrules WHERE gage_id = ?", {gage}), "guard:1");
+
+    // The Calibration page judges by them.
+    ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Calibration")));
+    QTableView *grid = w->findChild<CalibrationPage *>()->testPointView();
+    EXPECT_EQ(cell(grid, 1, TestPointGrid::TurColumn), QStringLiteral("4.0:1"));
+    ASSERT_TRUE(typeIntoCell(grid, 1, TestPointGrid::AsFoundColumn, QStringLiteral("10.009")));
+    EXPECT_EQ(cell(grid, 1, TestPointGrid::FoundVerdictColumn), QStringLiteral("Pass*"));
 }
