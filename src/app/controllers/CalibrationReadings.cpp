@@ -71,10 +71,12 @@ void CalibrationReadings::layOutColumns(bool withLimits)
     } else {
         view->resizeColumnsToContents();
         view->setColumnWidth(TestPointGrid::NameColumn, qMax(view->columnWidth(TestPointGrid::NameColumn), 80));
-        for (int c : {int(TestPointGrid::AsFoundColumn), int(TestPointGrid::AsLeftColumn)})
-            view->setColumnWidth(c, qMax(view->columnWidth(c), 70));
+        for (int c : {int(TestPointGrid::AsFoundColumn), int(TestPointGrid::AsLeftColumn), int(TestPointGrid::ResultColumn)})
+            view->setColumnWidth(c, qMax(view->columnWidth(c), 80));
     }
     view->setColumnWidth(TestPointGrid::IdColumn, 1);
+    // Beside the readings the key column would only take room.
+    view->setColumnHidden(TestPointGrid::IdColumn, withLimits);
 }
 
 void CalibrationReadings::readingsChanged()
