@@ -23,6 +23,7 @@
 #include "SettingsSession.h"
 #include "WindowCommands.h"
 #include "WindowLayouts.h"
+#include "app/controllers/CalibrationReadings.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/LabelsSettingsPage.h"
@@ -211,6 +212,8 @@ void MainWindow::readSettings()
     ribbon_->setGroupVisible(buttons_.calibration.save, !autoSave);
     commands_->editGage->editing().setAutoSave(autoSave);
     commands_->calibration->setAutoSave(autoSave);
+    commands_->calibration->readings().setDefaultRule(
+        DecisionRule::fromCode(settings_.decisionRule).value_or(DecisionRule{}));
 }
 
 ConnectResult MainWindow::connectDatabase()

@@ -184,6 +184,10 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
         EnsureMeasurementTables(connection);
         const DecisionRule rule = measures.rule ? *measures.rule : ReadGageRule(connection, gageId, measures.defaultRule);
         measures.judged = JudgeEntries(testPoints, ReadPointLimits(connection, gageId), rule, measures.locale);
+        if (!measures.judged.refusal.isEmpty()) {
+            prompter.ShowMessageDialog(measures.judged.refusal, QString(), 0);
+            return CalibrationSaveResult::ReadingRefused;
+        }
         const QString proposed = CalibrationVerdictText(measures.judged.verdict);
         CalibrationItem *result = resultItem(items);
         if (result && result->text.trimmed().isEmpty())

@@ -68,7 +68,7 @@ struct DefaultCalibrationScript {
 // target month becoming its last day.
 QDate NextDueDate(const QDate &base, int months);
 
-enum class CalibrationSaveResult { Saved, Declined, NoDataEntered };
+enum class CalibrationSaveResult { Saved, Declined, NoDataEntered, ReadingRefused };
 
 // "Save New Calibration" for the gage table's current row. Asks the "Active Gage"
 // question for an inactive gage, refuses an editor whose first item is empty ("No data
@@ -79,7 +79,8 @@ enum class CalibrationSaveResult { Saved, Declined, NoDataEntered };
 // stops the save with a DatabaseError and nothing of the calibration is stored.
 // `newCalibrationId` receives the key of the stored row.
 // Readings on test points with limits are judged first (a reading that is not a number
-// throws ReadingError before anything is stored); an empty result item then receives the
+// is reported, naming the test point, and nothing is stored: ReadingRefused); an empty
+// result item then receives the
 // proposed calibration verdict, and the readings, the verdict and any out-of-tolerance
 // event are written in the same transaction. `measured` may carry the rule and the
 // override reason and receives the verdicts.

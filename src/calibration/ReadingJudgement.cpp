@@ -8,14 +8,16 @@ namespace calvora {
 
 namespace {
 
+// The number typed, none for an empty text; a text that is not a number leaves its
+// reason in `refusal`.
 std::optional<MeasuredNumber> reading(const QString &text, const QString &what, const QString &testPoint,
-                                      const QLocale &locale)
+                                      const QLocale &locale, QString &refusal)
 {
     if (text.trimmed().isEmpty())
         return std::nullopt;
     const auto n = ParseMeasuredNumber(text, locale);
-    if (!n)
-        throw ReadingError(QStringLiteral("Test point \"%1\": the %2 \"%3\" is not a number.").arg(testPoint, what, text));
+    if (!n && refusal.isEmpty())
+        refusal = QStringLiteral("Test point \"%1\": the %2 \"%3\" is not a number.").arg(testPoint, what, text);
     return n;
 }
 
@@ -58,9 +60,11 @@ JudgedCalibration JudgeEntries(const std::vector<TestPointEntry> &entries,
             continue;
         }
         r.limits = found->second;
-        r.asFound = reading(e.asFound, QStringLiteral("as-found reading"), e.name, locale);
-        r.asLeft = reading(e.asLeft, QStringLiteral("as-left reading"), e.name, locale);
-        r.uncertainty = reading(e.uncertainty, QStringLiteral("uncertainty"), e.name, locale);
+        r.asFound = reading(e.asFound, QStringLiteral("as-found reading"), e.name, locale, judged.refusal);
+        r.asLeft = reading(e.asLeft, QStringLiteral("as-left reading"), e.name, locale, judged.refusal);
+        r.uncertainty = reading(e.uncertainty, QStringLiteral("uncertainty"), e.name, locale, judged.refusal);
+        if (!judged.refusal.isEmpty())
+            return judged;
         if (!r.uncertainty)
             r.uncertainty = r.limits->uncertainty;
         const double u = r.uncertainty ? r.uncertainty->value : 0;

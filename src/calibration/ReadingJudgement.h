@@ -5,7 +5,6 @@
 #include <QVariant>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 #include "calibration/DecisionRule.h"
@@ -35,25 +34,18 @@ struct JudgedCalibration {
     DecisionRule rule;
     CalibrationVerdict verdict = CalibrationVerdict::None;
     QVariant ootEventId;  // set by the save when it opened an event
+    // Why the readings cannot be judged (a reading that is not a number, naming the test
+    // point); empty when they were.
+    QString refusal;
 
     bool hasReadings() const;
     // "low: as found 10.013 Fail; high: as left 9.2 Fail*": what an OOT event records.
     QString failedReadingsText() const;
 };
 
-// A reading that is not a number; the message names the test point.
-class ReadingError : public std::runtime_error {
-public:
-    explicit ReadingError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString &message() const { return message_; }
-
-private:
-    QString message_;
-};
-
 // Judges the as-found and as-left readings of each entry with limits under `rule`.
 // Readings are numbers in `locale`'s or C notation; anything else on a test point with
-// limits throws ReadingError. Entries without limits are passed through unjudged.
+// limits sets `refusal` and stops. Entries without limits are passed through unjudged.
 JudgedCalibration JudgeEntries(const std::vector<TestPointEntry> &entries,
                                const std::map<qlonglong, PointLimits> &limits, const DecisionRule &rule,
                                const QLocale &locale = QLocale());

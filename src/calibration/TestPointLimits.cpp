@@ -98,8 +98,7 @@ void WriteGageRule(GageConnection &connection, const QVariant &gageId, const Dec
     transaction.commit();
 }
 
-std::optional<qlonglong> FindGageBySerial(GageConnection &connection, const QString &serial, const QString &suffix,
-                                          QString *error)
+GageLookup FindGageBySerial(GageConnection &connection, const QString &serial, const QString &suffix)
 {
     QString sql = QStringLiteral("SELECT gage_id FROM gagemaster WHERE gagesn = ?");
     QVariantList params{serial};
@@ -110,17 +109,16 @@ std::optional<qlonglong> FindGageBySerial(GageConnection &connection, const QStr
     QSqlQuery q = connection.select(sql, params);
     std::optional<qlonglong> found;
     while (q.next()) {
-        if (found) {
-            if (error)
-                *error = QStringLiteral("Several gages have the serial number %1; name the suffix with --suffix.").arg(serial);
-            return std::nullopt;
-        }
+        if (found)
+            return {std::nullopt,
+                    QStringLiteral("Several gages have the serial number %1; name the suffix with --suffix.").arg(serial)};
         found = q.value(0).toLongLong();
     }
-    if (!found && error)
-        *error = suffix.isNull() ? QStringLiteral("No gage has the serial number %1.").arg(serial)
-                                 : QStringLiteral("No gage has the serial number %1 with suffix %2.").arg(serial, suffix);
-    return found;
+    if (!found)
+        return {std::nullopt, suffix.isNull()
+                                  ? QStringLiteral("No gage has the serial number %1.").arg(serial)
+                                  : QStringLiteral("No gage has the serial number %1 with suffix %2.").arg(serial, suffix)};
+    return {found, QString()};
 }
 
 std::optional<qlonglong> FindTestPoint(GageConnection &connection, qlonglong gageId, const QString &name)

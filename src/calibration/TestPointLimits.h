@@ -39,10 +39,13 @@ void ClearPointLimits(GageConnection &connection, qlonglong testPointId);
 DecisionRule ReadGageRule(GageConnection &connection, const QVariant &gageId, const DecisionRule &fallback = {});
 void WriteGageRule(GageConnection &connection, const QVariant &gageId, const DecisionRule &rule);
 
-// The key of the gage with this serial number (and suffix, when given); no
-// value when there is none. Several matches are an error the message names.
-std::optional<qlonglong> FindGageBySerial(GageConnection &connection, const QString &serial, const QString &suffix,
-                                          QString *error);
+// The key of the gage with this serial number (and suffix, when not null); without a
+// key, the problem in words (no such gage, or several that need the suffix).
+struct GageLookup {
+    std::optional<qlonglong> gageId;
+    QString problem;
+};
+GageLookup FindGageBySerial(GageConnection &connection, const QString &serial, const QString &suffix);
 // The key of the gage's test point called `name`; no value when there is none.
 std::optional<qlonglong> FindTestPoint(GageConnection &connection, qlonglong gageId, const QString &name);
 

@@ -7,32 +7,29 @@ namespace calvora {
 
 namespace {
 
-std::optional<ToleranceLimits> fail(QString *error, const QString &message)
+ToleranceInput fail(const QString &problem)
 {
-    if (error)
-        *error = message;
-    return std::nullopt;
+    return {std::nullopt, problem};
 }
 
-std::optional<ToleranceLimits> checked(const ToleranceLimits &limits, QString *error)
+ToleranceInput checked(const ToleranceLimits &limits)
 {
     if (limits.lower.value > limits.upper.value)
-        return fail(error, QStringLiteral("The lower limit %1 is above the upper limit %2.")
-                               .arg(limits.lower.text(), limits.upper.text()));
-    return limits;
+        return fail(QStringLiteral("The lower limit %1 is above the upper limit %2.")
+                        .arg(limits.lower.text(), limits.upper.text()));
+    return {limits, QString()};
 }
 
 }  // namespace
 
-std::optional<ToleranceLimits> ParseToleranceInput(const QString &typed, const MeasuredNumber &nominal,
-                                                   const QLocale &locale, QString *error)
+ToleranceInput ParseToleranceInput(const QString &typed, const MeasuredNumber &nominal, const QLocale &locale)
 {
     QString text = typed.trimmed();
     text.replace(QChar(0x2212), QLatin1Char('-'));
     const QString unreadable = QStringLiteral("\"%1\" is not a tolerance: write \"± t\", \"+a/-b\" or \"lower .. upper\".")
                                    .arg(typed.trimmed());
     if (text.isEmpty())
-        return fail(error, unreadable);
+        return fail(unreadable);
 
     // Symmetric.
     for (const QString &sign : {QStringLiteral("±"), QStringLiteral("+/-"), QStringLiteral("+-")}) {
@@ -40,10 +37,9 @@ std::optional<ToleranceLimits> ParseToleranceInput(const QString &typed, const M
             continue;
         const auto t = ParseMeasuredNumber(text.mid(sign.size()), locale);
         if (!t || t->value < 0)
-            return fail(error, unreadable);
+            return fail(unreadable);
         const int decimals = std::max(nominal.decimals, t->decimals);
-        return checked({WithDecimals(nominal.value - t->value, decimals), WithDecimals(nominal.value + t->value, decimals)},
-                       error);
+        return checked({WithDecimals(nominal.value - t->value, decimals), WithDecimals(nominal.value + t->value, decimals)});
     }
 
     // Absolute limits.
@@ -53,8 +49,8 @@ std::optional<ToleranceLimits> ParseToleranceInput(const QString &typed, const M
         const auto lower = ParseMeasuredNumber(m.captured(1), locale);
         const auto upper = ParseMeasuredNumber(m.captured(2), locale);
         if (!lower || !upper)
-            return fail(error, unreadable);
-        return checked({*lower, *upper}, error);
+            return fail(unreadable);
+        return checked({*lower, *upper});
     }
 
     // Asymmetric, relative to the nominal value.
@@ -66,13 +62,12 @@ std::optional<ToleranceLimits> ParseToleranceInput(const QString &typed, const M
             belowText.remove(0, 1);
         const auto below = ParseMeasuredNumber(belowText, locale);
         if (!above || !below)
-            return fail(error, unreadable);
+            return fail(unreadable);
         const int decimals = std::max({nominal.decimals, above->decimals, below->decimals});
         return checked({WithDecimals(nominal.value - below->value, decimals),
-                        WithDecimals(nominal.value + above->value, decimals)},
-                       error);
+                        WithDecimals(nominal.value + above->value, decimals)});
     }
-    return fail(error, unreadable);
+    return fail(unreadable);
 }
 
 }  // namespace calvora

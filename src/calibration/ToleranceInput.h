@@ -20,9 +20,12 @@ struct ToleranceLimits {
 //   "+a/-b" (also "+a/b")         nominal - b .. nominal + a
 //   "L .. U" (also "L to U")      absolute limits
 // The limits keep the larger number of decimals of the nominal and the tolerance.
-// Gives no value, with a message in `error`, for text it cannot read or for a lower
-// limit above the upper one.
-std::optional<ToleranceLimits> ParseToleranceInput(const QString &text, const MeasuredNumber &nominal,
-                                                   const QLocale &locale, QString *error = nullptr);
+// Text it cannot read, or a lower limit above the upper one, gives no limits and the
+// problem in words.
+struct ToleranceInput {
+    std::optional<ToleranceLimits> limits;
+    QString problem;
+};
+ToleranceInput ParseToleranceInput(const QString &text, const MeasuredNumber &nominal, const QLocale &locale);
 
 }  // namespace calvora

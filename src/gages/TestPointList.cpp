@@ -176,9 +176,9 @@ bool TestPointList::setData(const QModelIndex &index, const QVariant &value, int
     const Point &p = points_[size_t(index.row())];
     if (value.toString() == columns_->text(p.id, index.column() - 1))
         return false;
-    QString error;
-    if (!columns_->setText(p.id, p.name, index.column() - 1, value.toString(), &error)) {
-        emit valueRefused(error);
+    const QString refusal = columns_->setText(p.id, p.name, index.column() - 1, value.toString());
+    if (!refusal.isEmpty()) {
+        emit valueRefused(refusal);
         return false;
     }
     emit dataChanged(this->index(index.row(), 1), this->index(index.row(), columnCount() - 1));

@@ -21,9 +21,9 @@ public:
     // Reads the values of a gage's points (null: a new gage).
     virtual void reload(const QVariant &gageId) = 0;
     virtual QString text(const QVariant &testPointId, int column) const = 0;  // column from 0
-    // Stores a typed value; false, with the reason in `error`, when it is refused.
-    virtual bool setText(const QVariant &testPointId, const QString &pointName, int column, const QString &text,
-                         QString *error) = 0;
+    // Stores a typed value; the reason when it is refused, empty when it was stored.
+    virtual QString setText(const QVariant &testPointId, const QString &pointName, int column,
+                            const QString &text) = 0;
 };
 
 // The test points of the gage on the Edit Gage page while the user names them. Points

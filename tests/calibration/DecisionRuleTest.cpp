@@ -156,14 +156,14 @@ class LimitsInput : public ::testing::TestWithParam<ToleranceCase> {};
 TEST_P(LimitsInput, GivesAbsoluteLimits)
 {
     const ToleranceCase &c = GetParam();
-    QString error;
-    const auto limits = ParseToleranceInput(QString::fromUtf8(c.typed), MeasuredNumber{10.0, 3}, QLocale::c(), &error);
+    const ToleranceInput input = ParseToleranceInput(QString::fromUtf8(c.typed), MeasuredNumber{10.0, 3}, QLocale::c());
+    const auto &limits = input.limits;
     if (!*c.lower) {
         EXPECT_FALSE(limits);
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(input.problem.isEmpty());
         return;
     }
-    ASSERT_TRUE(limits) << error.toStdString();
+    ASSERT_TRUE(limits) << input.problem.toStdString();
     EXPECT_EQ(limits->lower.text(), QLatin1String(c.lower));
     EXPECT_EQ(limits->upper.text(), QLatin1String(c.upper));
 }

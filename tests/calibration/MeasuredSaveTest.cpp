@@ -133,12 +133,10 @@ TEST_F(SaveWithReadings, FailureOrBadReadingLeavesNothing)
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_THROW(save(), DatabaseError);
     points[0].asFound = QStringLiteral("ten");
-    try {
-        save();
-        ADD_FAILURE() << "a reading that is not a number was stored";
-    } catch (const ReadingError &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("\"10 mm\""))) << e.message().toStdString();
-    }
+    EXPECT_EQ(save(), CalibrationSaveResult::ReadingRefused);
+    ASSERT_FALSE(prompter.dialogs.empty());
+    EXPECT_TRUE(prompter.dialogs.back().instruction.contains(QStringLiteral("\"10 mm\"")))
+        << prompter.dialogs.back().instruction.toStdString();
     for (const char *table : {"calibrationheader", "testpointresults", "testpointreadings", "calibrationdecisions",
                               "ootevents"})
         EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table))), QStringLiteral("0"))

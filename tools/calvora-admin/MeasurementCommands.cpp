@@ -241,14 +241,14 @@ int calibrationAdd(const QStringList &args)
     GageConnection c;
     if (!open(c, o.positional.front()))
         return 1;
-    QString error;
     const QString suffix = o.single.contains(QStringLiteral("--suffix")) ? o.single.value(QStringLiteral("--suffix"))
                                                                          : QString();
-    const auto gageId = FindGageBySerial(c, o.single.value(QStringLiteral("--gage")), suffix, &error);
-    if (!gageId) {
-        err(error);
+    const GageLookup gage = FindGageBySerial(c, o.single.value(QStringLiteral("--gage")), suffix);
+    if (!gage.gageId) {
+        err(gage.problem);
         return 1;
     }
+    const auto &gageId = gage.gageId;
     // One entry per test point of the gage, as the window's grid has.
     std::vector<TestPointEntry> entries;
     QSqlQuery points = c.select(
@@ -283,14 +283,10 @@ int calibrationAdd(const QStringList &args)
     DefaultCalibrationScript noDefault;
     ConsolePrompter prompter;
     QVariant calibrationId;
-    try {
-        if (SaveCalibration(gages, c, items, entries, date, scripts, noDefault, prompter, &calibrationId, &measured)
-            != CalibrationSaveResult::Saved)
-            return 1;
-    } catch (const ReadingError &e) {
-        err(e.message());
+    // A refusal (a reading that is not a number) is on standard error already.
+    if (SaveCalibration(gages, c, items, entries, date, scripts, noDefault, prompter, &calibrationId, &measured)
+        != CalibrationSaveResult::Saved)
         return 1;
-    }
     printResult(measured.judged, entries, calibrationId,
                 CalibrationVerdictText(measured.judged.verdict), o.json);
     return 0;
@@ -337,12 +333,12 @@ int testPointSet(const QStringList &args)
     GageConnection c;
     if (!open(c, o.positional[0]))
         return 1;
-    QString error;
-    const auto gageId = FindGageBySerial(c, o.single.value(QStringLiteral("--gage")), QString(), &error);
-    if (!gageId) {
-        err(error);
+    const GageLookup gage = FindGageBySerial(c, o.single.value(QStringLiteral("--gage")), QString());
+    if (!gage.gageId) {
+        err(gage.problem);
         return 1;
     }
+    const auto &gageId = gage.gageId;
     const auto point = FindTestPoint(c, *gageId, o.positional[1]);
     if (!point) {
         err(QStringLiteral("The gage has no test point \"%1\".").arg(o.positional[1]));

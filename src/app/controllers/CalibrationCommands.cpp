@@ -298,15 +298,10 @@ bool CalibrationCommands::saveNewCalibration()
         ~Cursor() { QApplication::restoreOverrideCursor(); }
     } cursor;
     QVariant calibrationId;
-    CalibrationSaveResult result = CalibrationSaveResult::Declined;
-    try {
-        result = SaveCalibration(data_.gageTable(), data_.connection(), items, page_.testPoints()->entries(),
-                                 clock_.today(), scripts_ ? *scripts_ : static_cast<CalibrationScriptRunner &>(none),
-                                 defaultScript_, prompter_, &calibrationId, &measured);
-    } catch (const ReadingError &e) {
-        prompter_.ShowMessageDialog(e.message(), QString(), 0);
-        return false;
-    }
+    const CalibrationSaveResult result =
+        SaveCalibration(data_.gageTable(), data_.connection(), items, page_.testPoints()->entries(), clock_.today(),
+                        scripts_ ? *scripts_ : static_cast<CalibrationScriptRunner &>(none), defaultScript_, prompter_,
+                        &calibrationId, &measured);
     if (result != CalibrationSaveResult::Saved)
         return false;
     showSummary();

@@ -212,7 +212,8 @@ void EditGageCommands::showDecisionRule(const QVariant &gage)
     DecisionRule rule;
     if (gage.isValid() && !gage.isNull()) {
         try {
-            rule = ReadGageRule(data_.connection(), gage);
+            rule = ReadGageRule(data_.connection(), gage,
+                                DecisionRule::fromCode(settings_.decisionRule).value_or(DecisionRule{}));
         } catch (const DatabaseError &) {
         }
     }

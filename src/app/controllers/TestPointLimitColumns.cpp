@@ -47,20 +47,18 @@ QString TestPointLimitColumns::text(const QVariant &testPointId, int column) con
     }
 }
 
-bool TestPointLimitColumns::setText(const QVariant &testPointId, const QString &pointName, int column,
-                                    const QString &typed, QString *error)
+QString TestPointLimitColumns::setText(const QVariant &testPointId, const QString &pointName, int column,
+                                       const QString &typed)
 {
     try {
-        return store(testPointId, pointName, column, typed, error);
+        return store(testPointId, pointName, column, typed);
     } catch (const DatabaseError &e) {
-        if (error)
-            *error = QStringLiteral("Test point \"%1\": the limits were not stored. %2").arg(pointName, e.message());
-        return false;
+        return QStringLiteral("Test point \"%1\": the limits were not stored. %2").arg(pointName, e.message());
     }
 }
 
-bool TestPointLimitColumns::store(const QVariant &testPointId, const QString &pointName, int column,
-                                  const QString &typed, QString *error)
+QString TestPointLimitColumns::store(const QVariant &testPointId, const QString &pointName, int column,
+                                     const QString &typed)
 {
     const qlonglong id = testPointId.toLongLong();
     const QString text = typed.trimmed();
@@ -69,17 +67,14 @@ bool TestPointLimitColumns::store(const QVariant &testPointId, const QString &po
     p.testPointId = id;
     if (!complete && !drafts_.count(id))
         p.nominal.decimals = -1;  // no nominal value typed yet
-    const auto number = [&](const QString &what) -> std::optional<MeasuredNumber> {
-        const auto n = ParseMeasuredNumber(text, locale_);
-        if (!n && error)
-            *error = QStringLiteral("Test point \"%1\": the %2 \"%3\" is not a number.").arg(pointName, what, text);
-        return n;
+    const auto notANumber = [&](const QString &what) {
+        return QStringLiteral("Test point \"%1\": the %2 \"%3\" is not a number.").arg(pointName, what, text);
     };
     switch (column) {
     case Nominal: {
-        const auto n = number(QStringLiteral("nominal value"));
+        const auto n = ParseMeasuredNumber(text, locale_);
         if (!n)
-            return false;
+            return notANumber(QStringLiteral("nominal value"));
         p.nominal = *n;
         break;
     }
@@ -88,16 +83,13 @@ bool TestPointLimitColumns::store(const QVariant &testPointId, const QString &po
             ClearPointLimits(connection_, id);
             stored_.erase(id);
             drafts_[id] = p;
-            return true;
+            return {};
         }
-        QString why;
         const MeasuredNumber nominal = p.nominal.decimals >= 0 ? p.nominal : MeasuredNumber{};
-        const auto limits = ParseToleranceInput(text, nominal, locale_, &why);
-        if (!limits) {
-            if (error)
-                *error = QStringLiteral("Test point \"%1\": %2").arg(pointName, why);
-            return false;
-        }
+        const ToleranceInput input = ParseToleranceInput(text, nominal, locale_);
+        const auto &limits = input.limits;
+        if (!limits)
+            return QStringLiteral("Test point \"%1\": %2").arg(pointName, input.problem);
         p.lower = limits->lower;
         p.upper = limits->upper;
         if (p.nominal.decimals < 0)  // absolute limits without a nominal value: their middle
@@ -106,7 +98,7 @@ bool TestPointLimitColumns::store(const QVariant &testPointId, const QString &po
         WritePointLimits(connection_, p);
         stored_[id] = p;
         drafts_.erase(id);
-        return true;
+        return {};
     }
     case Unit:
         p.unit = text;
@@ -115,19 +107,16 @@ bool TestPointLimitColumns::store(const QVariant &testPointId, const QString &po
         if (text.isEmpty()) {
             p.uncertainty.reset();
         } else {
-            const auto n = number(QStringLiteral("uncertainty"));
+            const auto n = ParseMeasuredNumber(text, locale_);
             if (!n)
-                return false;
-            if (n->value < 0) {
-                if (error)
-                    *error = QStringLiteral("Test point \"%1\": the uncertainty cannot be negative.").arg(pointName);
-                return false;
-            }
+                return notANumber(QStringLiteral("uncertainty"));
+            if (n->value < 0)
+                return QStringLiteral("Test point \"%1\": the uncertainty cannot be negative.").arg(pointName);
             p.uncertainty = *n;
         }
         break;
     default:
-        return false;
+        return QStringLiteral("Test point \"%1\": no such column.").arg(pointName);
     }
     if (complete) {
         WritePointLimits(connection_, p);
@@ -135,7 +124,7 @@ bool TestPointLimitColumns::store(const QVariant &testPointId, const QString &po
     } else {
         drafts_[id] = p;
     }
-    return true;
+    return {};
 }
 
 }  // namespace calvora

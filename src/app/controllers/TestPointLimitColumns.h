@@ -25,11 +25,10 @@ public:
     QStringList headings() const override;
     void reload(const QVariant &gageId) override;
     QString text(const QVariant &testPointId, int column) const override;
-    bool setText(const QVariant &testPointId, const QString &pointName, int column, const QString &text,
-                 QString *error) override;
+    QString setText(const QVariant &testPointId, const QString &pointName, int column, const QString &text) override;
 
 private:
-    bool store(const QVariant &testPointId, const QString &pointName, int column, const QString &text, QString *error);
+    QString store(const QVariant &testPointId, const QString &pointName, int column, const QString &text);
 
     GageConnection &connection_;
     QLocale locale_;
