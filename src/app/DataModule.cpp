@@ -1,4 +1,5 @@
 #include "DataModule.h"
+#include "calibration/ReadingStore.h"
 
 #include "db/DatabaseError.h"
 #include "db/Schema.h"
@@ -37,10 +38,13 @@ DataModule::DataModule(QObject *parent) : QObject(parent)
     userAccess_ = make(QStringLiteral("useraccess"));
 
     compiledTestPoints_ = std::make_unique<Dataset>();
-    compiledTestPoints_->defineFields({{QStringLiteral("id"), FieldType::Key},
-                                       {QStringLiteral("testpoint"), FieldType::Text, 255},
-                                       {QStringLiteral("result"), FieldType::Text, 255},
-                                       {QStringLiteral("calibration_id"), FieldType::Integer}});
+    std::vector<FieldInfo> compiledFields{{QStringLiteral("id"), FieldType::Key},
+                                          {QStringLiteral("testpoint"), FieldType::Text, 255},
+                                          {QStringLiteral("result"), FieldType::Text, 255},
+                                          {QStringLiteral("calibration_id"), FieldType::Integer}};
+    for (const FieldInfo &f : ReportedReadingFields())
+        compiledFields.push_back(f);
+    compiledTestPoints_->defineFields(compiledFields);
     compiledTestPoints_->open();
     iconDataset_ = std::make_unique<Dataset>();
     iconDataset_->defineFields({{QStringLiteral("status"), FieldType::Integer},

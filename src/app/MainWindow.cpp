@@ -27,6 +27,7 @@
 #include "controllers/ImportCommands.h"
 #include "WindowLayouts.h"
 #include "app/workbench/ScriptWorkbench.h"
+#include "app/controllers/CalibrationReadings.h"
 #include "app/settings/CalibrationSettingsPage.h"
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/settings/LabelsSettingsPage.h"
@@ -79,6 +80,7 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     fieldEditors_->connectFieldLists(*pages_);
     buildCommands();
     colourLabels_ = std::make_unique<ColourLabels>(clock_);
+    commands_->calibration->setUserName([this] { return loggedInUser_; });
     commands_->calibration->setAfterSummary(
         [this] { colourLabels_->showGageOnPatch(*content_.calibration->colourPatch(), data_.gageTable()); });
     layouts_ = std::make_unique<WindowLayouts>(*this, env_.folders.userDataFolder, content_, *colourLabels_);
@@ -177,6 +179,10 @@ void MainWindow::buildFileMenu()
         closeFileMenu();
         commands_->imports->importFile();
     });
+    connect(fileMenu_, &FileMenuView::outOfToleranceRequested, this, [this] {
+        closeFileMenu();
+        commands_->calibration->showOutOfToleranceRegister(this);
+    });
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
     connect(&settingsPages_->calibration(), &CalibrationSettingsPage::debuggerRequested, this,
@@ -246,6 +252,8 @@ void MainWindow::readSettings()
     ribbon_->setGroupVisible(buttons_.calibration.save, !autoSave);
     commands_->editGage->editing().setAutoSave(autoSave);
     commands_->calibration->setAutoSave(autoSave);
+    commands_->calibration->readings().setDefaultRule(
+        DecisionRule::fromCode(settings_.decisionRule).value_or(DecisionRule{}));
 }
 
 ConnectResult MainWindow::connectDatabase()

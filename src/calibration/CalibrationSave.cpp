@@ -3,7 +3,11 @@
 #include <QLocale>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 
+#include "calibration/MeasurementTables.h"
+#include "calibration/ReadingStore.h"
+#include "calibration/TestPointLimits.h"
 #include "common/Prompter.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
@@ -97,7 +101,29 @@ void runCalibrationScript(const Dataset &gages, CalibrationScriptRunner &scripts
     defaultScript.displaced = false;
 }
 
+bool anyReadings(const std::vector<TestPointEntry> &testPoints)
+{
+    return std::any_of(testPoints.begin(), testPoints.end(), [](const TestPointEntry &p) { return p.hasReadings(); });
+}
+
+CalibrationItem *resultItem(std::vector<CalibrationItem> &items)
+{
+    for (CalibrationItem &item : items)
+        if (item.tag.compare(QLatin1String("calibrationresult"), Qt::CaseInsensitive) == 0)
+            return &item;
+    return nullptr;
+}
+
 }  // namespace
+
+QString TestPointEntry::resultText() const
+{
+    if (!asLeft.trimmed().isEmpty())
+        return asLeft.trimmed();
+    if (!asFound.trimmed().isEmpty())
+        return asFound.trimmed();
+    return result.isNull() ? QStringLiteral("") : result;
+}
 
 QDate NextDueDate(const QDate &base, int months)
 {
@@ -120,14 +146,14 @@ void AddTestPointResults(GageConnection &connection, const QVariant &calibration
         connection.execute(
             QStringLiteral("INSERT INTO testpointresults (result, calibration_id, testpoint_id) VALUES (?, ?, ?)"),
             // A result not typed is stored as empty text, not as a missing value.
-            {point.result.isNull() ? QStringLiteral("") : point.result, calibrationId, point.testPointId.toLongLong()});
+            {point.resultText(), calibrationId, point.testPointId.toLongLong()});
     }
 }
 
 CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection, std::vector<CalibrationItem> &items,
                                       const std::vector<TestPointEntry> &testPoints, const QDate &today,
                                       CalibrationScriptRunner &scripts, DefaultCalibrationScript &defaultScript,
-                                      Prompter &prompter, QVariant *newCalibrationId)
+                                      Prompter &prompter, QVariant *newCalibrationId, MeasuredSave *measured)
 {
     if (!gages.isOpen() || gages.isEmpty())
         return CalibrationSaveResult::Declined;
@@ -151,9 +177,33 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
         return CalibrationSaveResult::NoDataEntered;
     }
 
+    const QVariant gageId = gages.value(QStringLiteral("gage_id"));
+    // Readings are judged before anything is written; the tables they go to are made
+    // outside the transaction, since some servers end one at CREATE TABLE.
+    MeasuredSave plain;
+    MeasuredSave &measures = measured ? *measured : plain;
+    measures.judged = {};
+    const bool judging = anyReadings(testPoints);
+    QString recordedResult;
+    bool verdictWithoutItem = false;
+    if (judging) {
+        EnsureMeasurementTables(connection);
+        const DecisionRule rule = measures.rule ? *measures.rule : ReadGageRule(connection, gageId, measures.defaultRule);
+        measures.judged = JudgeEntries(testPoints, ReadPointLimits(connection, gageId), rule, measures.locale);
+        if (!measures.judged.refusal.isEmpty()) {
+            prompter.ShowMessageDialog(measures.judged.refusal, QString(), 0);
+            return CalibrationSaveResult::ReadingRefused;
+        }
+        const QString proposed = CalibrationVerdictText(measures.judged.verdict);
+        CalibrationItem *result = resultItem(items);
+        if (result && result->text.trimmed().isEmpty())
+            result->text = proposed;
+        recordedResult = result ? result->text : proposed;
+        verdictWithoutItem = !result && !proposed.isEmpty();
+    }
+
     // 4-7. The new calibration row.
     const std::vector<FieldInfo> columns = connection.columnInfos(QStringLiteral("calibrationheader"));
-    const QVariant gageId = gages.value(QStringLiteral("gage_id"));
     QStringList names{QStringLiteral("gage_id")};
     QVariantList values{gageId};
     QDate base = today;
@@ -184,6 +234,11 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
         names << field->name;
         values << value;
     }
+    if (verdictWithoutItem && findField(columns, QStringLiteral("calibrationresult"))
+        && !names.contains(QStringLiteral("calibrationresult"), Qt::CaseInsensitive)) {
+        names << QStringLiteral("calibrationresult");
+        values << recordedResult;
+    }
 
     // 8-10. The row, the due date (and the activation) and the results as one unit.
     // The interval in whole months; empty counts as 0.
@@ -211,6 +266,9 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
         // the end of the results' index on MariaDB, where two saves at once then wait
         // for each other's inserts: a deadlock.)
         AddTestPointResults(connection, calibrationId, testPoints);
+        if (judging && measures.judged.hasReadings())
+            WriteJudgedReadings(connection, calibrationId, gageId, base, measures.judged, recordedResult,
+                                measures.overrideReason);
         transaction.commit();
     } catch (...) {
         // Nothing was stored: the gage table must not keep showing the new due date.

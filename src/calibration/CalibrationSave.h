@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <vector>
+
+#include "calibration/ReadingJudgement.h"
 
 namespace calvora {
 
@@ -19,11 +23,29 @@ struct CalibrationItem {
     QDate date;
 };
 
-// One row of the test point grid: the test point's name, the result typed and its id.
+// One row of the test point grid: the test point's name, the result typed and its id;
+// for a test point with limits also the readings and the uncertainty as typed (the
+// result then is the as-left reading, or the as-found one without it).
 struct TestPointEntry {
     QString name;
     QString result;
     QVariant testPointId;
+    QString asFound{};
+    QString asLeft{};
+    QString uncertainty{};
+
+    bool hasReadings() const { return !asFound.trimmed().isEmpty() || !asLeft.trimmed().isEmpty(); }
+    // What testpointresults.result holds for this entry.
+    QString resultText() const;
+};
+
+// The measured side of a save: how readings are judged, and what came of them.
+struct MeasuredSave {
+    std::optional<DecisionRule> rule;  // overrides the gage's own rule (console --rule)
+    DecisionRule defaultRule;          // for gages without a rule of their own
+    QLocale locale;                    // the notation readings may be typed in, besides C
+    QString overrideReason;            // why the recorded result is not the proposed verdict
+    JudgedCalibration judged;          // out: the verdicts, the OOT event opened
 };
 
 // The calibration script engine as the save sees it.
@@ -46,7 +68,7 @@ struct DefaultCalibrationScript {
 // target month becoming its last day.
 QDate NextDueDate(const QDate &base, int months);
 
-enum class CalibrationSaveResult { Saved, Declined, NoDataEntered };
+enum class CalibrationSaveResult { Saved, Declined, NoDataEntered, ReadingRefused };
 
 // "Save New Calibration" for the gage table's current row. Asks the "Active Gage"
 // question for an inactive gage, refuses an editor whose first item is empty ("No data
@@ -56,10 +78,17 @@ enum class CalibrationSaveResult { Saved, Declined, NoDataEntered };
 // reported and left out; a text its column cannot take (letters in a number column)
 // stops the save with a DatabaseError and nothing of the calibration is stored.
 // `newCalibrationId` receives the key of the stored row.
+// Readings on test points with limits are judged first (a reading that is not a number
+// is reported, naming the test point, and nothing is stored: ReadingRefused); an empty
+// result item then receives the
+// proposed calibration verdict, and the readings, the verdict and any out-of-tolerance
+// event are written in the same transaction. `measured` may carry the rule and the
+// override reason and receives the verdicts.
 CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection, std::vector<CalibrationItem> &items,
                                       const std::vector<TestPointEntry> &testPoints, const QDate &today,
                                       CalibrationScriptRunner &scripts, DefaultCalibrationScript &defaultScript,
-                                      Prompter &prompter, QVariant *newCalibrationId = nullptr);
+                                      Prompter &prompter, QVariant *newCalibrationId = nullptr,
+                                      MeasuredSave *measured = nullptr);
 
 // Replaces the results of one calibration by one row per named test point.
 void SaveTestPointResults(GageConnection &connection, const QVariant &calibrationId,

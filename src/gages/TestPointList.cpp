@@ -11,6 +11,15 @@ const QString kId = QStringLiteral("testpoint_id");
 
 TestPointList::TestPointList(QObject *parent) : QAbstractTableModel(parent) {}
 
+void TestPointList::setColumns(TestPointColumns *columns)
+{
+    beginResetModel();
+    columns_ = columns;
+    if (columns_)
+        columns_->reload(gageId_);
+    endResetModel();
+}
+
 void TestPointList::load(const Dataset &points, const QVariant &gageId)
 {
     beginResetModel();
@@ -24,6 +33,8 @@ void TestPointList::load(const Dataset &points, const QVariant &gageId)
             points_.push_back({points.valueAt(r, idColumn), name, name});
         }
     }
+    if (columns_)
+        columns_->reload(gageId_);
     endResetModel();
 }
 
@@ -32,6 +43,8 @@ void TestPointList::clear()
     beginResetModel();
     points_.clear();
     gageId_ = QVariant();
+    if (columns_)
+        columns_->reload(gageId_);
     endResetModel();
 }
 
@@ -119,36 +132,57 @@ int TestPointList::rowCount(const QModelIndex &parent) const
 
 int TestPointList::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : 1;
+    return parent.isValid() ? 0 : 1 + (columns_ ? int(columns_->headings().size()) : 0);
 }
 
 QVariant TestPointList::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= count() || index.column() != 0)
+    if (!index.isValid() || index.row() >= count())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::AccessibleTextRole)
-        return points_[size_t(index.row())].name;
-    return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
+        return {};
+    const Point &p = points_[size_t(index.row())];
+    if (index.column() == 0)
+        return p.name;
+    return columns_ && isStored(index.row()) ? columns_->text(p.id, index.column() - 1) : QString();
 }
 
 QVariant TestPointList::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
         return QStringLiteral("Test Point");
+    if (orientation == Qt::Horizontal && section > 0 && columns_ && role == Qt::DisplayRole
+        && section - 1 < columns_->headings().size())
+        return columns_->headings().at(section - 1);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags TestPointList::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() > 0 && !isStored(index.row()))
+        return f;  // a point gets its limits once it is stored
     return index.isValid() && editable_ ? f | Qt::ItemIsEditable : f;
 }
 
 bool TestPointList::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || !editable_)
+    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
-    return rename(index.row(), value.toString());
+    if (index.column() == 0)
+        return rename(index.row(), value.toString());
+    if (!columns_)
+        return false;
+    const Point &p = points_[size_t(index.row())];
+    if (value.toString() == columns_->text(p.id, index.column() - 1))
+        return false;
+    const QString refusal = columns_->setText(p.id, p.name, index.column() - 1, value.toString());
+    if (!refusal.isEmpty()) {
+        emit valueRefused(refusal);
+        return false;
+    }
+    emit dataChanged(this->index(index.row(), 1), this->index(index.row(), columnCount() - 1));
+    return true;
 }
 
 void WriteTestPointChanges(Dataset &points, const TestPointList::Changes &changes)

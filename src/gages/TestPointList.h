@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -9,6 +10,21 @@
 namespace calvora {
 
 class Dataset;
+
+// Columns of the test point list beyond the name, provided by another part of the
+// program (the limits each stored test point is judged against). Values typed there are
+// stored at once, not with the gage.
+class TestPointColumns {
+public:
+    virtual ~TestPointColumns() = default;
+    virtual QStringList headings() const = 0;
+    // Reads the values of a gage's points (null: a new gage).
+    virtual void reload(const QVariant &gageId) = 0;
+    virtual QString text(const QVariant &testPointId, int column) const = 0;  // column from 0
+    // Stores a typed value; the reason when it is refused, empty when it was stored.
+    virtual QString setText(const QVariant &testPointId, const QString &pointName, int column,
+                            const QString &text) = 0;
+};
 
 // The test points of the gage on the Edit Gage page while the user names them. Points
 // added and renamed here are kept until the gage is saved and then written with it, in
@@ -26,6 +42,9 @@ public:
     };
 
     explicit TestPointList(QObject *parent = nullptr);
+
+    // Further columns after the name; they are editable for stored points only.
+    void setColumns(TestPointColumns *columns);
 
     // The stored points of a gage (the rows of the test point data set, which follows
     // the gage table); any change not yet saved is dropped. gageId is null for a new
@@ -69,6 +88,8 @@ public:
 signals:
     // The user added, named or removed a point.
     void edited();
+    // A value typed into a further column was refused; the message says why.
+    void valueRefused(const QString &message);
 
 private:
     struct Point {
@@ -79,6 +100,7 @@ private:
     std::vector<Point> points_;
     QVariant gageId_;
     bool editable_ = true;
+    TestPointColumns *columns_ = nullptr;
 };
 
 // Writes a gage's test point changes through the test point data set, which follows

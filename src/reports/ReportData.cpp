@@ -1,4 +1,5 @@
 #include "ReportData.h"
+#include "calibration/ReadingStore.h"
 
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
@@ -84,6 +85,15 @@ void CompileTestPoints(GageConnection &connection, Dataset &testPointResults, Da
         testPointResults.open();
     const int nameColumn = testPoints.fieldIndex(QStringLiteral("test_point"));
     const int idColumn = testPoints.fieldIndex(QStringLiteral("testpoint_id"));
+    // Limits, readings and verdicts, when the list has columns for them.
+    const bool measured = compiledTestPoints.hasField(QStringLiteral("verdict_found"));
+    std::map<qlonglong, ReportedReading> readings;
+    QString ruleWords;
+    if (measured) {
+        readings = ReportedReadings(connection, gageId, calibrationId);
+        if (const auto rule = ReadCalibrationRule(connection, calibrationId))
+            ruleWords = rule->words();
+    }
     for (int r = 0; r < testPoints.recordCount(); ++r) {
         const QString name = testPoints.valueAt(r, nameColumn).toString();
         QString result;
@@ -97,6 +107,19 @@ void CompileTestPoints(GageConnection &connection, Dataset &testPointResults, Da
             }
         }
         compiledTestPoints.append();
+        if (measured) {
+            const auto found = readings.find(testPoints.valueAt(r, idColumn).toLongLong());
+            const ReportedReading none;
+            const ReportedReading &m = found == readings.end() ? none : found->second;
+            const std::pair<const char *, const QString *> texts[] = {
+                {"nominal", &m.nominal},   {"lower_limit", &m.lowerLimit}, {"upper_limit", &m.upperLimit},
+                {"unit", &m.unit},         {"as_found", &m.asFound},       {"as_left", &m.asLeft},
+                {"uncertainty", &m.uncertainty}, {"verdict_found", &m.verdictFound},
+                {"verdict_left", &m.verdictLeft}, {"tur", &m.tur}};
+            for (const auto &[field, text] : texts)
+                compiledTestPoints.setValue(QLatin1String(field), *text);
+            compiledTestPoints.setValue(QStringLiteral("decision_rule"), ruleWords);
+        }
         compiledTestPoints.setValue(QStringLiteral("testpoint"), name);
         compiledTestPoints.setValue(QStringLiteral("result"), result);
         compiledTestPoints.setValue(QStringLiteral("calibration_id"), calibrationId);

@@ -243,6 +243,7 @@ Settings ReadSettings(const IniFile &f, const QString &userDataFolder, const QSt
     s.startYearColor = str("StartYearColor", QStringLiteral("2011"));
     s.languageFile = str("LanguageFile");
     s.autoSave = flag("AutoSave", false);
+    s.decisionRule = str("DecisionRule");
 
     const QString icons = QString::fromLatin1(kIconsSection);
     for (int i = 0; i < kIconCount; ++i)

@@ -110,6 +110,9 @@ struct Settings {
     QString startYearColor = QStringLiteral("2011");
     QString languageFile;
     bool autoSave = false;
+    // Edited by hand: the decision rule of gages without one of their own, "simple"
+    // (the default) or "guard:r" (a guard band of r × U).
+    QString decisionRule;
 
     // Section "Icons": ICON_0..ICON_9, one per status code 0 to 9.
     std::array<StatusIconKey, kIconCount> icons;

@@ -347,6 +347,11 @@ TEST_F(ReportCommandsTest, TestPointResultsHaveTheirIdColumn)
         fields = context.dataSets.value(QStringLiteral("Test Points Results"));
     });
     w->settingsPages()->reports().editButton(ReportsSettingsPage::GageReport)->click();
+    // Then the limits, readings and verdicts of test points that have limits.
     EXPECT_EQ(fields, (QStringList{QStringLiteral("id"), QStringLiteral("testpoint"), QStringLiteral("result"),
-                                   QStringLiteral("calibration_id")}));
+                                   QStringLiteral("calibration_id"), QStringLiteral("nominal"),
+                                   QStringLiteral("lower_limit"), QStringLiteral("upper_limit"), QStringLiteral("unit"),
+                                   QStringLiteral("as_found"), QStringLiteral("as_left"), QStringLiteral("uncertainty"),
+                                   QStringLiteral("verdict_found"), QStringLiteral("verdict_left"),
+                                   QStringLiteral("tur"), QStringLiteral("decision_rule")}));
 }

@@ -1,6 +1,9 @@
 // Saves calibrations of gage 1 one after the other until it is killed: calibration k
 // is dated 1 January 2000 + k days and has the result "k" at each test point. Prints
-// "ready" once the first save is stored. Used by the killed-save test.
+// "ready" once the first save is stored. Used by the killed-save test. With the word
+// "readings" after the database, the test points have limits 9.990-10.010 and each save
+// instead types the as-found reading 10.000 (Pass) for even k and 10.020 (Fail, which
+// opens an out-of-tolerance event) for odd k.
 #include <QCoreApplication>
 #include <QSqlQuery>
 
@@ -26,8 +29,9 @@ public:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
+    const bool readings = argc == 3 && QByteArray(argv[2]) == "readings";
     GageConnection connection;
     if (!connection.openEmbedded(QString::fromLocal8Bit(argv[1]), false).ok())
         return 1;
@@ -49,8 +53,12 @@ int main(int argc, char **argv)
         const QDate date = QDate(2000, 1, 1).addDays(k);
         std::vector<CalibrationItem> items{{QStringLiteral("calibratedby"), QStringLiteral("loop"), {}},
                                            {QStringLiteral("CalibrationDate"), date.toString(Qt::ISODate), date}};
-        for (TestPointEntry &p : points)
-            p.result = QString::number(k);
+        for (TestPointEntry &p : points) {
+            if (readings)
+                p.asFound = k % 2 ? QStringLiteral("10.020") : QStringLiteral("10.000");
+            else
+                p.result = QString::number(k);
+        }
         SaveCalibration(gages, connection, items, points, date, scripts, defaultScript, prompter);
         if (k == first + 1) {
             std::puts("ready");

@@ -54,6 +54,8 @@ calvora-admin group add team|"$bin/calvora-admin" group --help
 calvora-admin export x.db|"$bin/calvora-admin" export --help
 calvora-admin import x.db|"$bin/calvora-admin" import --help
 calvora-admin import-access a.mdb b.mdb|"$bin/calvora-admin" import-access --help
+calvora-admin calibration add x.db|"$bin/calvora-admin" calibration --help
+calvora-admin testpoint set x.db|"$bin/calvora-admin" testpoint --help
 EOT
 
 # Subcommands are offered by name.

@@ -43,8 +43,10 @@
 #include "AdminHelp.h"
 #include "DemoData.h"
 #include "ExchangeCommands.h"
+#include "MeasurementCommands.h"
 
 #include "app/controllers/SchemaMessages.h"
+#include "calibration/MeasurementTables.h"
 #include "common/Clock.h"
 #include "db/DatabaseError.h"
 #include "db/GageConnection.h"
@@ -117,11 +119,14 @@ int init(const QString &path)
     GageConnection c;
     if (!connect(c, path, true))
         return 1;
-    if (!existed)
+    if (!existed) {
+        EnsureMeasurementTables(c);
         return 0;  // created with every table
+    }
     const SchemaCheck check = CheckGageSchema(c);
     if (check.missingTables.size() == int(GageSchema().size())) {
         CreateGageSchema(c);
+        EnsureMeasurementTables(c);
         out(QStringLiteral("Created the Calvora tables in %1").arg(path));
         return 0;
     }
@@ -134,6 +139,8 @@ int init(const QString &path)
             err(QStringLiteral("Missing columns: ") + check.missingColumns.join(QStringLiteral(", ")));
         return 1;
     }
+    for (const QString &table : EnsureMeasurementTables(c))
+        out(QStringLiteral("Added the table %1").arg(table));
     out(QStringLiteral("%1 already holds a Calvora database").arg(path));
     return 0;
 }
@@ -150,8 +157,12 @@ int check(const QString &path)
         out(QStringLiteral("missing column: %1").arg(col));
     for (const QString &col : check.missingOptionalColumns)
         out(QStringLiteral("missing optional column: %1").arg(col));
-    if (check.ok())
+    if (check.ok()) {
+        // The measurement tables came later; a complete older database gets them here.
+        for (const QString &table : EnsureMeasurementTables(c))
+            out(QStringLiteral("added table: %1").arg(table));
         out(QStringLiteral("ok"));
+    }
     return check.ok() ? 0 : 1;
 }
 
@@ -531,6 +542,8 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    if (args.front() == QLatin1String("calibration")) return admin::CalibrationCommand(args.mid(1));
+    if (args.front() == QLatin1String("testpoint")) return admin::TestPointCommand(args.mid(1));
     const QString command = args.takeFirst();
     const QString path = args.takeFirst();
     try {

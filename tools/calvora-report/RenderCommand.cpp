@@ -40,6 +40,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "calibration/ReadingStore.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/DateNumber.h"
@@ -262,10 +263,13 @@ int runRenderCommand(const QStringList &args)
         results.setOrder(QStringLiteral("testpoint_id"));
         results.setRowCondition(QStringLiteral("calibration_id = ?"), {-1});
         results.open();
-        compiled.defineFields({{QStringLiteral("id"), FieldType::Key},
-                               {QStringLiteral("testpoint"), FieldType::Text, 255},
-                               {QStringLiteral("result"), FieldType::Text, 255},
-                               {QStringLiteral("calibration_id"), FieldType::Integer}});
+        std::vector<FieldInfo> compiledFields{{QStringLiteral("id"), FieldType::Key},
+                                              {QStringLiteral("testpoint"), FieldType::Text, 255},
+                                              {QStringLiteral("result"), FieldType::Text, 255},
+                                              {QStringLiteral("calibration_id"), FieldType::Integer}};
+        for (const FieldInfo &f : ReportedReadingFields())
+            compiledFields.push_back(f);
+        compiled.defineFields(compiledFields);
         compiled.open();
 
         StatusIconList statusList;

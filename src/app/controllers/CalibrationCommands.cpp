@@ -11,7 +11,9 @@
 
 #include "app/DataModule.h"
 #include "app/PageController.h"
+#include "app/controllers/CalibrationReadings.h"
 #include "app/pages/CalibrationPage.h"
+#include "app/pages/OutOfToleranceDialog.h"
 #include "calibration/TestPointGrid.h"
 #include "db/DateNumber.h"
 #include "db/Transaction.h"
@@ -53,6 +55,7 @@ CalibrationCommands::CalibrationCommands(DataModule &data, PageController &pages
 {
     connect(page_.editor(), &layouts::CalibrationEditor::editingStarted, this, [this] { edited_ = true; });
     connect(page_.testPoints(), &TestPointGrid::resultEdited, this, [this] { edited_ = true; });
+    readings_ = new CalibrationReadings(page_, prompter_, this);
     // A click on a history row, with Ctrl a copy of that calibration.
     connect(page_.historyGrid()->view(), &QAbstractItemView::clicked, this, [this] {
         historyClicked(QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
@@ -60,6 +63,8 @@ CalibrationCommands::CalibrationCommands(DataModule &data, PageController &pages
     buildHistoryPopup();
     memoDialog_ = std::make_unique<layouts::MemoDialog>();
     connect(page_.memoButton(), &QPushButton::clicked, this, [this] { showGageMemo(); });
+    connect(page_.outOfToleranceButton(), &QPushButton::clicked, this,
+            [this] { showOutOfToleranceRegister(page_.window()); });
     // The editor's memo items ("Notes") open the free memo dialog; its picture and
     // hyperlink items the file choosers.
     freeMemo_ = std::make_unique<layouts::BlankMemoDialog>();
@@ -184,6 +189,14 @@ void CalibrationCommands::connectButtons(QToolButton *save, QToolButton *back, Q
     connect(forward, &QToolButton::clicked, this, [this] { step(+1); });
 }
 
+void CalibrationCommands::showOutOfToleranceRegister(QWidget *parent)
+{
+    if (!data_.isConnected())
+        return;
+    OutOfToleranceDialog dialog(data_.connection(), prompter_, clock_, userName_, parent);
+    dialog.exec();
+}
+
 void CalibrationCommands::loadPage()
 {
     if (!data_.isConnected())
@@ -195,12 +208,9 @@ void CalibrationCommands::loadPage()
 
 void CalibrationCommands::fillTestPointGrid()
 {
-    page_.testPoints()->fill(data_.TestPointsTable());
-    QTableView *view = page_.testPointView();
-    const int half = qMax(1, view->viewport()->width() / 2);
-    view->setColumnWidth(TestPointGrid::NameColumn, half);
-    view->setColumnWidth(TestPointGrid::ResultColumn, half);
-    view->setColumnWidth(TestPointGrid::IdColumn, 1);
+    const Dataset &gages = data_.gageTable();
+    readings_->fill(data_.connection(), data_.TestPointsTable(),
+                    gages.isOpen() && !gages.isEmpty() ? gages.value(QStringLiteral("gage_id")) : QVariant());
 }
 
 void CalibrationCommands::prepareHistory()
@@ -274,6 +284,12 @@ bool CalibrationCommands::saveNewCalibration()
     if (!data_.isConnected() || data_.gageTable().isEmpty())
         return false;
     page_.editor()->commitEdit();
+    MeasuredSave measured;
+    measured.rule = readings_->rule();
+    const std::optional<QString> reason = readings_->overrideReason();
+    if (!reason)
+        return false;
+    measured.overrideReason = *reason;
     std::vector<CalibrationItem> items = editorItems();
     NoScripts none;
     defaultScript_.text = defaultScriptText_ ? defaultScriptText_() : QString();
@@ -285,7 +301,7 @@ bool CalibrationCommands::saveNewCalibration()
     const CalibrationSaveResult result =
         SaveCalibration(data_.gageTable(), data_.connection(), items, page_.testPoints()->entries(), clock_.today(),
                         scripts_ ? *scripts_ : static_cast<CalibrationScriptRunner &>(none), defaultScript_, prompter_,
-                        &calibrationId);
+                        &calibrationId, &measured);
     if (result != CalibrationSaveResult::Saved)
         return false;
     showSummary();

@@ -16,6 +16,7 @@ class QToolButton;
 namespace calvora {
 
 class CalibrationPage;
+class CalibrationReadings;
 class Clock;
 class DataGrid;
 class DataModule;
@@ -55,6 +56,10 @@ public:
     // Runs after the gage summary is shown (the yearly colour label follows it).
     void setAfterSummary(std::function<void()> hook) { afterSummary_ = std::move(hook); }
     void connectButtons(QToolButton *save, QToolButton *back, QToolButton *forward);
+    // Who closes an out-of-tolerance event (the user logged in).
+    void setUserName(std::function<QString()> name) { userName_ = std::move(name); }
+    // The out-of-tolerance register, a modal dialog over `parent`.
+    void showOutOfToleranceRegister(QWidget *parent);
 
     // The history grid's pop-up: "Delete Row", "Edit Grid", "Run Hyperlink", "Get Filename".
     QMenu *historyPopup() const { return historyPopup_; }
@@ -76,6 +81,7 @@ public:
 
     void loadPage();
     bool saveNewCalibration();
+    CalibrationReadings &readings() const { return *readings_; }
     void step(int delta);
     void historyClicked(bool withCtrl);
     bool calibrationEdited() const { return edited_; }
@@ -108,6 +114,7 @@ private:
     std::function<QString()> defaultScriptText_;
     std::function<QString()> serialNumberText_;
     std::function<void()> afterSummary_;
+    std::function<QString()> userName_;
     DefaultCalibrationScript defaultScript_;
     bool autoSave_ = false;
     bool edited_ = false;
@@ -118,6 +125,7 @@ private:
     std::unique_ptr<layouts::MemoDialog> memoDialog_;
     std::unique_ptr<layouts::BlankMemoDialog> freeMemo_;
     std::unique_ptr<layouts::PictureViewer> pictureViewer_;
+    CalibrationReadings *readings_ = nullptr;
     PathSubstitution substitution_;
     bool gageMemoEditable_ = true;
 };

@@ -1,6 +1,8 @@
 #include "EditGageCommands.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
 #include <QTableView>
@@ -9,7 +11,10 @@
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/DataModule.h"
 #include "app/PageController.h"
+#include "app/controllers/TestPointLimitColumns.h"
 #include "app/pages/EditGagePage.h"
+#include "calibration/TestPointLimits.h"
+#include "db/DatabaseError.h"
 #include "gages/GageCopy.h"
 #include "gages/GageDeletion.h"
 #include "gages/SerialNumbers.h"
@@ -70,6 +75,15 @@ EditGageCommands::EditGageCommands(DataModule &data, PageController &pages, Prom
     // An added point whose editor closes without a name is not kept.
     connect(page_.testPointView()->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
             [points] { points->dropUnnamed(); }, Qt::QueuedConnection);
+    // The limits columns, stored as typed; a refused value is said.
+    points->setColumns(new TestPointLimitColumns(data_.connection(), points));
+    connect(points, &TestPointList::valueRefused, this,
+            [this](const QString &message) { prompter_.ShowMessageDialog(message, QString(), 0); });
+    page_.testPointView()->setColumnWidth(0, 120);
+    for (int c = 1; c < points->columnCount(); ++c)
+        page_.testPointView()->setColumnWidth(c, 80);
+    connect(page_.decisionRule(), &QComboBox::currentIndexChanged, this, [this] { storeDecisionRule(); });
+    connect(page_.guardFactor(), &QDoubleSpinBox::valueChanged, this, [this] { storeDecisionRule(); });
     // The list follows the stored test points of the gage on the page.
     connect(&data_.TestPointsTable(), &Dataset::rowsReset, this, [this] { followStoredTestPoints(); });
 
@@ -190,6 +204,41 @@ void EditGageCommands::followStoredTestPoints()
     if (points->hasPendingChanges() && (points->gageId().isNull() || points->gageId() == gage))
         return;
     points->load(data_.TestPointsTable(), gage);
+    showDecisionRule(gage);
+}
+
+void EditGageCommands::showDecisionRule(const QVariant &gage)
+{
+    DecisionRule rule;
+    if (gage.isValid() && !gage.isNull()) {
+        try {
+            rule = ReadGageRule(data_.connection(), gage,
+                                DecisionRule::fromCode(settings_.decisionRule).value_or(DecisionRule{}));
+        } catch (const DatabaseError &) {
+        }
+    }
+    const QSignalBlocker blockRule(page_.decisionRule());
+    const QSignalBlocker blockFactor(page_.guardFactor());
+    page_.decisionRule()->setCurrentIndex(rule.kind == DecisionRule::Kind::GuardBand ? 1 : 0);
+    page_.guardFactor()->setValue(rule.factor);
+    page_.guardFactor()->setEnabled(rule.kind == DecisionRule::Kind::GuardBand);
+    page_.decisionRule()->setEnabled(gage.isValid() && !gage.isNull());
+}
+
+void EditGageCommands::storeDecisionRule()
+{
+    const QVariant gage = page_.testPoints()->gageId();
+    const bool guard = page_.decisionRule()->currentIndex() == 1;
+    page_.guardFactor()->setEnabled(guard);
+    if (gage.isNull() || !data_.isConnected())
+        return;
+    const DecisionRule rule{guard ? DecisionRule::Kind::GuardBand : DecisionRule::Kind::SimpleAcceptance,
+                            page_.guardFactor()->value()};
+    try {
+        WriteGageRule(data_.connection(), gage, rule);
+    } catch (const DatabaseError &e) {
+        prompter_.ShowMessageDialog(QStringLiteral("The decision rule was not stored"), e.message(), 0);
+    }
 }
 
 void EditGageCommands::buildEditorPopup()

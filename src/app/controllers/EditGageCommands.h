@@ -80,6 +80,9 @@ private:
     // The test point list after the test point data set was read again: the gage's
     // stored points, unless the user's names for this gage are not saved yet.
     void followStoredTestPoints();
+    // The gage's decision rule in the page's choice, and stored when the user changes it.
+    void showDecisionRule(const QVariant &gage);
+    void storeDecisionRule();
     void buildEditorPopup();
 
     DataModule &data_;

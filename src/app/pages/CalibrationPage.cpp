@@ -71,6 +71,10 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
     memoButton_->setAccessibleName(memoButton_->text());
     auto *memoRow = new QHBoxLayout;
     memoRow->addWidget(memoButton_);
+    outOfToleranceButton_ = new QPushButton(QStringLiteral("Out of Tolerance"), gageDataBox_);
+    outOfToleranceButton_->setObjectName(QStringLiteral("OutOfToleranceRegister"));
+    outOfToleranceButton_->setAccessibleName(outOfToleranceButton_->text());
+    memoRow->addWidget(outOfToleranceButton_);
     memoRow->addStretch(1);
     gageLayout->addLayout(memoRow);
     testPoints_ = new TestPointGrid(this);
@@ -81,6 +85,12 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
     testPointView_->verticalHeader()->hide();
     testPointView_->setWordWrap(false);
     gageLayout->addWidget(testPointView_, 1);
+    readingWarnings_ = new QLabel(gageDataBox_);
+    readingWarnings_->setAccessibleName(QStringLiteral("Reading Warnings"));
+    readingWarnings_->setWordWrap(true);
+    readingWarnings_->setStyleSheet(QStringLiteral("color: #8a5a00"));
+    readingWarnings_->hide();
+    gageLayout->addWidget(readingWarnings_);
 
     auto *historyBox = new QGroupBox(QStringLiteral("Calibration History"));
     historyBox->setAccessibleName(historyBox->title());

@@ -41,6 +41,11 @@ public:
     QLabel *dueDateLabel() const { return dueDate_; }
     // Opens the gage's free-text memo (column gagememo).
     QPushButton *memoButton() const { return memoButton_; }
+    // Opens the out-of-tolerance register.
+    QPushButton *outOfToleranceButton() const { return outOfToleranceButton_; }
+    // Warnings about the test points' readings (low TUR, a closed acceptance zone);
+    // hidden when there are none.
+    QLabel *readingWarnings() const { return readingWarnings_; }
     // The yearly colour label: the due year's colour with the due month over it; hidden
     // unless the colour labels are in use.
     QLabel *colourPatch() const { return colourPatch_; }
@@ -67,6 +72,8 @@ private:
     QLabel *frequency_;
     QLabel *dueDate_;
     QPushButton *memoButton_;
+    QPushButton *outOfToleranceButton_;
+    QLabel *readingWarnings_;
     QLabel *colourPatch_;
     SplitterPosition *dataPosition_;
     SplitterPosition *historyPosition_;

@@ -1,7 +1,11 @@
 #include "EditGagePage.h"
 
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -53,6 +57,26 @@ EditGagePage::EditGagePage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
     testPointView_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
                                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     pointsLayout->addWidget(testPointView_);
+    auto *ruleRow = new QHBoxLayout;
+    auto *ruleLabel = new QLabel(QStringLiteral("Decision Rule"), points);
+    decisionRule_ = new QComboBox(points);
+    decisionRule_->setAccessibleName(QStringLiteral("Decision Rule"));
+    decisionRule_->addItems({QStringLiteral("Simple acceptance"), QStringLiteral("Guard band")});
+    ruleLabel->setBuddy(decisionRule_);
+    auto *factorLabel = new QLabel(QStringLiteral("Guard Band Factor r"), points);
+    guardFactor_ = new QDoubleSpinBox(points);
+    guardFactor_->setAccessibleName(QStringLiteral("Guard Band Factor r"));
+    guardFactor_->setRange(0, 10);
+    guardFactor_->setDecimals(2);
+    guardFactor_->setSingleStep(0.5);
+    guardFactor_->setValue(1);
+    factorLabel->setBuddy(guardFactor_);
+    ruleRow->addWidget(ruleLabel);
+    ruleRow->addWidget(decisionRule_);
+    ruleRow->addWidget(factorLabel);
+    ruleRow->addWidget(guardFactor_);
+    ruleRow->addStretch(1);
+    pointsLayout->addLayout(ruleRow);
     rightLayout->addWidget(pictureBox_);
     rightLayout->addWidget(points, 1);
 

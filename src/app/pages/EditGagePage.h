@@ -2,6 +2,8 @@
 
 #include <QSplitter>
 
+class QComboBox;
+class QDoubleSpinBox;
 class QGroupBox;
 class QTableView;
 class QVBoxLayout;
@@ -28,6 +30,9 @@ public:
     QGroupBox *editorBox() const { return editorBox_; }
     QGroupBox *pictureBox() const { return pictureBox_; }
     QTableView *testPointView() const { return testPointView_; }
+    // The gage's decision rule: simple acceptance or a guard band of r × U.
+    QComboBox *decisionRule() const { return decisionRule_; }
+    QDoubleSpinBox *guardFactor() const { return guardFactor_; }
     // The gage's test points as the user names them, shown in testPointView.
     TestPointList *testPoints() const { return testPoints_; }
     layouts::GageEditor *editor() const { return editor_; }
@@ -37,6 +42,8 @@ private:
     QGroupBox *editorBox_;
     QGroupBox *pictureBox_;
     QTableView *testPointView_;
+    QComboBox *decisionRule_;
+    QDoubleSpinBox *guardFactor_;
     TestPointList *testPoints_;
     layouts::GageEditor *editor_;
     layouts::GagePictureBox *picture_;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char *kItemCaptions[] = {
     "Settings - Database", "Settings - Calibration", "Settings - Reports", "Settings - Tables",
-    "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Calvora Help",
+    "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Out of Tolerance", "Calvora Help",
     "Report Help",         "About",                  "Security",           "Import…",
     "Scripts",             "Exit Calvora",           "Blank",
 };
@@ -176,6 +176,9 @@ void FileMenuView::showItem(int item)
         return;
     case Scripts:
         emit scriptsRequested();
+        return;
+    case OutOfTolerance:
+        emit outOfToleranceRequested();
         return;
     case ExitCalvora:
         emit exitRequested();

@@ -28,6 +28,7 @@ public:
         SettingsStatus,
         SettingsLabels,
         SettingsOther,
+        OutOfTolerance,
         CalvoraHelp,
         ReportHelp,
         About,
@@ -71,6 +72,8 @@ signals:
     void reportHelpRequested();
     void aboutRequested();
     void scriptsRequested();
+    // "Out of Tolerance": the register of gages found out of tolerance.
+    void outOfToleranceRequested();
     void exitRequested();
     void importRequested();
     // A page was shown (page items and Blank).
