@@ -73,6 +73,7 @@ TEST(HelpTopics, EveryPageAndSettingsItemHasItsSectionInTheManual)
         {-1, FileMenuView::Security, "security"},
         {-1, FileMenuView::ReportHelp, "report-designer"},
         {-1, FileMenuView::Scripts, "script-workbench"},
+        {-1, FileMenuView::OutOfTolerance, "out-of-tolerance"},
     };
     const std::set<QString> inManual = manualSectionIds();
     for (const Case &c : cases) {
@@ -92,6 +93,7 @@ TEST(HelpTopics, DialogsHaveTheSectionOfWhatTheyServe)
     const std::pair<const char *, const char *> cases[] = {
         {"calvora::ScanDialog", "scan"},
         {"calvora::ScriptWorkbench", "script-workbench"},
+        {"calvora::OutOfToleranceDialog", "out-of-tolerance"},
         {"calvora::LoginDialog", "first-administrator"},
         {"calvora::SecurityAdminDialog", "security"},
         {"calvora::ChangePasswordDialog", "security"},
