@@ -38,13 +38,7 @@ DataModule::DataModule(QObject *parent) : QObject(parent)
     userAccess_ = make(QStringLiteral("useraccess"));
 
     compiledTestPoints_ = std::make_unique<Dataset>();
-    std::vector<FieldInfo> compiledFields{{QStringLiteral("id"), FieldType::Key},
-                                          {QStringLiteral("testpoint"), FieldType::Text, 255},
-                                          {QStringLiteral("result"), FieldType::Text, 255},
-                                          {QStringLiteral("calibration_id"), FieldType::Integer}};
-    for (const FieldInfo &f : ReportedReadingFields())
-        compiledFields.push_back(f);
-    compiledTestPoints_->defineFields(compiledFields);
+    compiledTestPoints_->defineFields(ReportedTestPointFields());
     compiledTestPoints_->open();
     iconDataset_ = std::make_unique<Dataset>();
     iconDataset_->defineFields({{QStringLiteral("status"), FieldType::Integer},

@@ -86,9 +86,12 @@ std::optional<DecisionRule> ReadCalibrationRule(GageConnection &connection, cons
     return DecisionRule::fromCode(q.value(0).toString());
 }
 
-std::vector<FieldInfo> ReportedReadingFields()
+std::vector<FieldInfo> ReportedTestPointFields()
 {
-    std::vector<FieldInfo> fields;
+    std::vector<FieldInfo> fields{{QStringLiteral("id"), FieldType::Key},
+                                  {QStringLiteral("testpoint"), FieldType::Text, 255},
+                                  {QStringLiteral("result"), FieldType::Text, 255},
+                                  {QStringLiteral("calibration_id"), FieldType::Integer}};
     for (const char *name : {"nominal", "lower_limit", "upper_limit", "unit", "as_found", "as_left", "uncertainty",
                              "verdict_found", "verdict_left", "tur"})
         fields.push_back({QString::fromLatin1(name), FieldType::Text, 30});

@@ -41,9 +41,9 @@ std::optional<DecisionRule> ReadCalibrationRule(GageConnection &connection, cons
 struct ReportedReading {
     QString nominal, lowerLimit, upperLimit, unit, asFound, asLeft, uncertainty, verdictFound, verdictLeft, tur;
 };
-// The columns of ReportedReading in the reports' test point list, and "decision_rule"
-// (the rule in words); added to testpoint, result and calibration_id.
-std::vector<FieldInfo> ReportedReadingFields();
+// The columns of the reports' test point list: id, testpoint, result and calibration_id,
+// then those of ReportedReading and "decision_rule" (the rule in words).
+std::vector<FieldInfo> ReportedTestPointFields();
 // By testpoint_id: every test point of the gage with limits, with the calibration's
 // readings of it.
 std::map<qlonglong, ReportedReading> ReportedReadings(GageConnection &connection, const QVariant &gageId,

@@ -17,6 +17,7 @@
 #include "calibration/TestPointLimits.h"
 #include "common/Prompter.h"
 #include "console/ConsoleOptions.h"
+#include "console/ConsolePrompter.h"
 #include "db/DatabaseError.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
@@ -40,21 +41,6 @@ int usage(const char *command, const QString &why)
     err(QStringLiteral("calvora-admin: ") + why);
     return console::UsageError(CommandHelp(command));
 }
-
-// No questions on the console: an inactive gage is calibrated and stays inactive.
-class ConsolePrompter : public Prompter {
-public:
-    DialogButton ShowMessageDialog(const QString &instruction, const QString &content, int) override
-    {
-        err(content.isEmpty() ? instruction : instruction + QStringLiteral(": ") + content);
-        return DialogButton::Ok;
-    }
-    void showMessage(const QString &text) override { err(text); }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
-    ActiveGageAnswer askActiveGage() override { return ActiveGageAnswer::Yes; }
-};
 
 class NoScripts : public CalibrationScriptRunner {
 public:
@@ -281,7 +267,8 @@ int calibrationAdd(const QStringList &args)
                                        {QStringLiteral("calibrationresult"), QString(), {}}};
     NoScripts scripts;
     DefaultCalibrationScript noDefault;
-    ConsolePrompter prompter;
+    // No questions on the console: an inactive gage is calibrated and stays inactive.
+    console::ConsolePrompter prompter(ActiveGageAnswer::Yes);
     QVariant calibrationId;
     // A refusal (a reading that is not a number) is on standard error already.
     if (SaveCalibration(gages, c, items, entries, date, scripts, noDefault, prompter, &calibrationId, &measured)

@@ -15,6 +15,7 @@
 #include "gages/Overdue.h"
 #include "settings/Settings.h"
 #include "common/Prompter.h"
+#include "console/ConsolePrompter.h"
 
 namespace calvora::basic {
 
@@ -26,21 +27,6 @@ void err(const QString &text)
     std::fputs(qPrintable(text + QLatin1Char('\n')), stderr);
     std::fflush(stderr);
 }
-
-// Message dialogs of the gage functions go to standard error; nothing is ever asked.
-class ConsolePrompter : public Prompter {
-public:
-    DialogButton ShowMessageDialog(const QString &instruction, const QString &content, int) override
-    {
-        err(content.isEmpty() ? instruction : instruction + QStringLiteral(": ") + content);
-        return DialogButton::Ok;
-    }
-    void showMessage(const QString &text) override { err(text); }
-    std::optional<QString> inputText(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
-    ActiveGageAnswer askActiveGage() override { return ActiveGageAnswer::No; }
-};
 
 // The pages of the program are its list data sets here: refresh@ and setpage@n reopen
 // them keeping the current row, as the window's grids would show them again.
@@ -82,7 +68,8 @@ QString folderWithSlash(QString folder)
 
 struct DatabaseSession::Impl {
     explicit Impl(script::TScriptHost &host) : script(&host) {}
-    ConsolePrompter prompter;
+    // The gage functions' messages go to standard error; nothing is ever asked.
+    console::ConsolePrompter prompter(ActiveGageAnswer::No);
     DataModule data;
     std::unique_ptr<ConsoleWindow> window;
     CalibrationScript script;

@@ -263,13 +263,7 @@ int runRenderCommand(const QStringList &args)
         results.setOrder(QStringLiteral("testpoint_id"));
         results.setRowCondition(QStringLiteral("calibration_id = ?"), {-1});
         results.open();
-        std::vector<FieldInfo> compiledFields{{QStringLiteral("id"), FieldType::Key},
-                                              {QStringLiteral("testpoint"), FieldType::Text, 255},
-                                              {QStringLiteral("result"), FieldType::Text, 255},
-                                              {QStringLiteral("calibration_id"), FieldType::Integer}};
-        for (const FieldInfo &f : ReportedReadingFields())
-            compiledFields.push_back(f);
-        compiled.defineFields(compiledFields);
+        compiled.defineFields(ReportedTestPointFields());
         compiled.open();
 
         StatusIconList statusList;
