@@ -268,7 +268,7 @@ int calibrationAdd(const QStringList &args)
     NoScripts scripts;
     DefaultCalibrationScript noDefault;
     // No questions on the console: an inactive gage is calibrated and stays inactive.
-    console::ConsolePrompter prompter(ActiveGageAnswer::Yes);
+    console::ConsolePrompter prompter{ActiveGageAnswer::Yes};
     QVariant calibrationId;
     // A refusal (a reading that is not a number) is on standard error already.
     if (SaveCalibration(gages, c, items, entries, date, scripts, noDefault, prompter, &calibrationId, &measured)

@@ -69,7 +69,7 @@ QString folderWithSlash(QString folder)
 struct DatabaseSession::Impl {
     explicit Impl(script::TScriptHost &host) : script(&host) {}
     // The gage functions' messages go to standard error; nothing is ever asked.
-    console::ConsolePrompter prompter(ActiveGageAnswer::No);
+    console::ConsolePrompter prompter{ActiveGageAnswer::No};
     DataModule data;
     std::unique_ptr<ConsoleWindow> window;
     CalibrationScript script;
