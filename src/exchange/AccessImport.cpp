@@ -133,8 +133,11 @@ public:
                     break;
                 result.tables.push_back(copy);
             }
-            if (problem.isEmpty())
+            if (problem.isEmpty()) {
                 transaction.commit();
+                if (options_.completeSchema)
+                    options_.completeSchema(target);
+            }
         } catch (const DatabaseError &e) {
             removeDatabaseFile(partial);
             result.status = AccessImportStatus::Failed;

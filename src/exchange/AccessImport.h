@@ -7,6 +7,8 @@
 
 namespace calvora {
 
+class GageConnection;
+
 class AccessSource;
 
 struct AccessImportOptions {
@@ -14,6 +16,9 @@ struct AccessImportOptions {
     bool dryRun = false;  // read everything, write nothing
     // Called now and then with the table being copied, its rows done and its rows.
     std::function<void(const QString &table, qint64 done, qint64 total)> progress;
+    // Called with the new database once its rows are in: the tables that layers above
+    // this one keep (the measurement tables) are made there, so the file is whole.
+    std::function<void(GageConnection &)> completeSchema;
 };
 
 enum class AccessImportStatus {

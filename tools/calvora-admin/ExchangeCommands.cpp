@@ -9,6 +9,7 @@
 #include "AdminHelp.h"
 #include "console/ConsoleOptions.h"
 #include "db/GageConnection.h"
+#include "calibration/MeasurementTables.h"
 #include "exchange/AccessImport.h"
 #include "exchange/ExportSheet.h"
 #include "exchange/SheetFiles.h"
@@ -178,6 +179,7 @@ int ImportAccessCommand(const QString &source, const QStringList &options)
         }
         std::fflush(stderr);
     };
+    io.completeSchema = [](GageConnection &c) { EnsureMeasurementTables(c); };
     const AccessImportResult r = ImportAccessDatabase(source, target, io);
     if (!r.ok()) {
         err(r.detail);

@@ -7,6 +7,7 @@
 
 #include "app/settings/DatabaseSettingsPage.h"
 #include "common/Prompter.h"
+#include "calibration/MeasurementTables.h"
 #include "exchange/AccessImport.h"
 #include "ui/FileFilter.h"
 
@@ -44,6 +45,7 @@ bool AccessImportCommands::importAccessDatabase()
         progress.setValue(total > 0 ? int(done * 100 / total) : 100);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
+    options.completeSchema = [](GageConnection &c) { EnsureMeasurementTables(c); };
     const AccessImportResult result = ImportAccessDatabase(source, target, options);
     progress.setValue(100);
     if (!result.ok()) {
