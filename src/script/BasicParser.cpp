@@ -223,4 +223,10 @@ void TBasicParser::Tokenize(std::u16string_view source) {
   current_ = 0;
 }
 
+std::vector<std::u16string> KeywordNames() {
+  std::vector<std::u16string> names;
+  for (const auto& [name, token] : KeywordTable()) names.push_back(name);
+  return names;
+}
+
 }  // namespace calvora::script

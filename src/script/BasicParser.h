@@ -22,6 +22,9 @@ enum TBasToken : std::uint8_t {
   btkUnknown, btkUntil, btkWhile
 };
 
+// The language's keywords, upper case, as the tokenizer knows them (editors colour them).
+std::vector<std::u16string> KeywordNames();
+
 // One token. The source position and the kind are kept in separate fields
 // (a packed position would limit the text to 8 million code units).
 struct TTokenEntry {

@@ -2,6 +2,8 @@
 
 #include <QTextCharFormat>
 
+#include "script/BasicParser.h"
+
 namespace calvora {
 
 namespace {
@@ -20,14 +22,10 @@ QTextCharFormat charFormat(const QColor &colour, bool bold = false, bool italic 
 
 QStringList BasicHighlighter::keywords()
 {
-    return {QStringLiteral("IF"),       QStringLiteral("OR"),      QStringLiteral("TO"),      QStringLiteral("AND"),
-            QStringLiteral("END"),      QStringLiteral("MOD"),     QStringLiteral("CLS"),     QStringLiteral("REM"),
-            QStringLiteral("FOR"),      QStringLiteral("NOT"),     QStringLiteral("ELSE"),    QStringLiteral("THEN"),
-            QStringLiteral("GOTO"),     QStringLiteral("EXIT"),    QStringLiteral("STEP"),    QStringLiteral("NEXT"),
-            QStringLiteral("BREAK"),    QStringLiteral("ENDIF"),   QStringLiteral("LOCAL"),   QStringLiteral("WHILE"),
-            QStringLiteral("GOSUB"),    QStringLiteral("UNTIL"),   QStringLiteral("PRINT"),   QStringLiteral("INPUT"),
-            QStringLiteral("LOCATE"),   QStringLiteral("REPEAT"),  QStringLiteral("RETURN"),  QStringLiteral("ENDFUNC"),
-            QStringLiteral("ENDWHILE"), QStringLiteral("CONTINUE"), QStringLiteral("FUNCTION")};
+    QStringList names;
+    for (const std::u16string &name : script::KeywordNames())
+        names << QString::fromStdU16String(name);
+    return names;
 }
 
 BasicHighlighter::BasicHighlighter(QTextDocument *document, const QStringList &functionNames)
