@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -222,6 +223,45 @@ TEST_F(DataGridFixture, TypingInTheFilterRowNarrowsAndWidensAgain)
     EXPECT_TRUE(grid.isFilterBoxShown());
     grid.setFilterRowVisible(false);
     EXPECT_FALSE(editor->isVisible());
+}
+
+// The filter row keeps one editor per column when the data set is reopened on a table
+// with fewer and then more columns; editors that go are deleted only once control is
+// back in the event loop, because the count can change while Qt walks the header.
+TEST_F(DataGridFixture, FilterRowEditorsFollowTheColumnCount)
+{
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QHeaderView *header = grid.view()->header();
+    const auto editors = [header] {
+        QList<QLineEdit *> out;
+        for (QLineEdit *e : header->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly))
+            if (e->isVisible())
+                out << e;
+        return out;
+    };
+    ASSERT_EQ(editors().size(), header->count() - header->hiddenSectionCount());
+    QPointer<QLineEdit> first = editors().first();
+
+    dataset.close();
+    dataset.setTable(QStringLiteral("testpoints"));
+    dataset.open();
+    EXPECT_EQ(editors().size(), header->count() - header->hiddenSectionCount());
+    EXPECT_TRUE(first);  // kept, not made again
+
+    dataset.close();
+    dataset.setTable(QStringLiteral("gagemaster"));
+    dataset.open();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(header->findChildren<QLineEdit *>(Qt::FindDirectChildrenOnly).size(), header->count());
+    const int column = dataset.fieldIndex(QStringLiteral("gagedescription"));
+    QLineEdit *description = nullptr;
+    for (QLineEdit *e : editors())
+        if (e->geometry().left() == header->sectionViewportPosition(column) + 1)
+            description = e;
+    ASSERT_NE(description, nullptr);
+    QTest::keyClicks(description, QStringLiteral("cal"));
+    EXPECT_EQ(grid.visibleRowCount(), 2);
 }
 
 TEST_F(DataGridFixture, SortsByTypedValuesSingleAndMultiColumn)

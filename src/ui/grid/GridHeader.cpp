@@ -41,23 +41,29 @@ void GridHeader::syncEditors()
     const int n = count();
     if (int(editors_.size()) == n)
         return;
-    for (QLineEdit *e : editors_)
-        delete e;
-    editors_.clear();
-    for (int logical = 0; logical < n; ++logical) {
+    // The count can change while Qt walks this header's children (hiding the window
+    // lays the view out again), so editors that are no longer needed are deleted
+    // later rather than at once, and the ones still needed are kept.
+    while (int(editors_.size()) > n) {
+        QLineEdit *e = editors_.back();
+        editors_.pop_back();
+        e->hide();
+        e->deleteLater();
+    }
+    for (int logical = int(editors_.size()); logical < n; ++logical) {
         auto *e = new QLineEdit(this);
         e->setFrame(false);
         e->setClearButtonEnabled(true);
         e->setPlaceholderText(QStringLiteral("\u2315"));
         editorHeight_ = std::max(editorHeight_, e->sizeHint().height());
-        const QString field = model_->fieldOf(logical);
-        e->setText(model_->columnFilter(field));
         connect(e, &QLineEdit::textChanged, this, [this, logical](const QString &text) {
             if (!settingText_)
                 emit filterEdited(model_->fieldOf(logical), text);
         });
         editors_.push_back(e);
     }
+    for (int logical = 0; logical < n; ++logical)
+        setEditorText(logical, model_->columnFilter(model_->fieldOf(logical)));
     nameEditors();
     positionEditors();
 }
