@@ -40,8 +40,10 @@ const GageKind kKinds[] = {
     {"Ring Gage 20 mm", "RNG", "mm", {20, 20, 20, 20, 20}, 0.001},
 };
 
-const char *const kManufacturers[] = {"Mitutoyo", "Starrett", "Tesa", "Mahr", "Fowler", "Fluke", "Wika",
-                                       "Norbar", "Brown & Sharpe", "Sylvac", "Keysight", "Chatillon"};
+// Invented makers, so that demo data and the manual's screenshots name no real company.
+const char *const kManufacturers[] = {"Arvel Metrology", "Brenna Tools", "Calder & Finch", "Dunmore Gauge",
+                                       "Eskerfield", "Fenwick Precision", "Gorran Instruments", "Hollin & Pike",
+                                       "Ivelle", "Jarrow Torque", "Kestle Electronic", "Lunden Force"};
 const char *const kLocations[] = {"Tool Crib", "QC Lab", "Line 1", "Line 2", "Line 3", "Receiving Inspection",
                                    "Machine Shop", "Assembly", "Maintenance", "Warehouse"};
 const char *const kOwners[] = {"Quality", "Production", "Maintenance", "Engineering", "Tooling"};
