@@ -31,6 +31,8 @@ packages=(
   libzint-dev libcups2-dev cups cups-client printer-driver-cups-pdf poppler-utils
   # exports to spreadsheets, the Access import, and the independent readers of the tests
   libxlsxwriter-dev mdbtools-dev mdbtools python3-openpyxl
+  # translations: lupdate and lrelease, their CMake functions, Qt's own translated texts
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
 )
 
 missing=()

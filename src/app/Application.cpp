@@ -30,7 +30,7 @@ bool Application::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &e) {
         reportError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        reportError(QStringLiteral("An unexpected error occurred."));
+        reportError(tr("An unexpected error occurred."));
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "db/Dataset.h"
 
 #include <QBrush>
+#include <QCoreApplication>
 #include <QLabel>
 
 #include "settings/Settings.h"
@@ -26,7 +27,7 @@ void ColourLabels::addGridColumn(DataGrid &grid)
         return;
     grid_ = &grid;
     const QPointer<Dataset> dataset = model->dataset();
-    model->addUnboundColumn(QString::fromLatin1(kLabelColumnName), QStringLiteral("Label"),
+    model->addUnboundColumn(QString::fromLatin1(kLabelColumnName), QCoreApplication::translate("ColourLabels", "Label"),
                             [scheme = scheme_, &clock = clock_, dataset](int row, int role) -> QVariant {
                                 if (!dataset)
                                     return {};
@@ -98,7 +99,7 @@ void PaintColourPatch(QLabel &patch, const QColor &colour, const QString &month)
                                        "border-radius: 3px; font-weight: bold; }")
                             .arg(colour.name(), LabelTextColour(colour).name()));
     patch.setProperty("labelColour", colour);
-    patch.setAccessibleName(QStringLiteral("Label ") + month);
+    patch.setAccessibleName(QCoreApplication::translate("ColourLabels", "Label %1").arg(month));
 }
 
 }  // namespace calvora

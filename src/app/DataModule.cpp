@@ -96,13 +96,13 @@ namespace {
 QString incompleteSchemaMessage(GageConnection &connection, const SchemaCheck &check)
 {
     const QString where = connection.databaseType() == DatabaseType::Access ? connection.databaseFile() : connection.connectionString();
-    QString text = QStringLiteral("The database %1 is not a complete Calvora database.").arg(where);
+    QString text = DataModule::tr("The database %1 is not a complete Calvora database.").arg(where);
     if (!check.missingTables.isEmpty())
-        text += QStringLiteral("\nMissing tables: ") + check.missingTables.join(QStringLiteral(", "));
+        text += QLatin1Char('\n') + DataModule::tr("Missing tables: %1").arg(check.missingTables.join(QStringLiteral(", ")));
     if (!check.missingColumns.isEmpty())
-        text += QStringLiteral("\nMissing columns: ") + check.missingColumns.join(QStringLiteral(", "));
-    return text
-        + QStringLiteral("\nChoose another database in Settings - Database, or restore the database from a backup.");
+        text += QLatin1Char('\n') + DataModule::tr("Missing columns: %1").arg(check.missingColumns.join(QStringLiteral(", ")));
+    return text + QLatin1Char('\n')
+        + DataModule::tr("Choose another database in Settings - Database, or restore the database from a backup.");
 }
 
 }  // namespace

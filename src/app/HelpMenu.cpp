@@ -1,5 +1,6 @@
 #include "HelpMenu.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +35,7 @@ void OpenHelpFile(const QString &helpFile, Prompter &prompter, const UrlOpener &
         if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
             found = folder.filePath(name);
     if (found.isEmpty()) {
-        prompter.ShowMessageDialog(QStringLiteral("Cannot Find Help File"), helpFile, 0);
+        prompter.ShowMessageDialog(QCoreApplication::translate("HelpMenu", "Cannot Find Help File"), helpFile, 0);
         return;
     }
     openWith(openUrl, QUrl::fromLocalFile(found));
@@ -51,9 +52,9 @@ void OpenHelpTopic(const HelpContext &help, const QString &section, const QStrin
 
 void ShowAboutCalvora(QWidget *parent)
 {
-    QMessageBox::about(parent, QStringLiteral("About Calvora"),
-                       QStringLiteral("<h3>Calvora</h3><p>Version %1</p><p>Norvane Software</p>"
-                                      "<p>Calibration management for measuring instruments.</p>")
+    QMessageBox::about(parent, QCoreApplication::translate("HelpMenu", "About Calvora"),
+                       QCoreApplication::translate("HelpMenu", "<h3>Calvora</h3><p>Version %1</p><p>Norvane Software</p>"
+                                                               "<p>Calibration management for measuring instruments.</p>")
                            .arg(QStringLiteral(CALVORA_VERSION)));
 }
 

@@ -1,6 +1,7 @@
 #include "ImportDialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -17,33 +18,33 @@ namespace calvora {
 
 QString ImportSummary(const TableImportResult &r)
 {
-    return QStringLiteral("inserted %1, updated %2, unchanged %3, refused %4")
+    return QCoreApplication::translate("ImportDialog", "inserted %1, updated %2, unchanged %3, refused %4")
         .arg(r.inserted).arg(r.updated).arg(r.unchanged).arg(r.refused);
 }
 
 QString ImportProblemText(const ImportProblem &p)
 {
-    return p.column.isEmpty() ? QStringLiteral("line %1: %2").arg(p.line).arg(p.reason)
-                              : QStringLiteral("line %1, column %2: %3").arg(p.line).arg(p.column, p.reason);
+    return p.column.isEmpty() ? QCoreApplication::translate("ImportDialog", "line %1: %2").arg(p.line).arg(p.reason)
+                              : QCoreApplication::translate("ImportDialog", "line %1, column %2: %3").arg(p.line).arg(p.column, p.reason);
 }
 
 ImportDialog::ImportDialog(const QString &fileName, const QByteArray &csv, Runner runner, QWidget *parent)
     : QDialog(parent), runner_(std::move(runner))
 {
-    setWindowTitle(QStringLiteral("Import"));
+    setWindowTitle(tr("Import"));
     setObjectName(QStringLiteral("ImportDialog"));
     auto *layout = new QVBoxLayout(this);
 
     auto *form = new QFormLayout;
     auto *file = new QLabel(fileName, this);
     file->setObjectName(QStringLiteral("ImportFileName"));
-    form->addRow(QStringLiteral("File:"), file);
+    form->addRow(tr("File:"), file);
     table_ = new QComboBox(this);
     table_->setObjectName(QStringLiteral("ImportTable"));
-    table_->setAccessibleName(QStringLiteral("Table"));
+    table_->setAccessibleName(tr("Table"));
     table_->addItems(ImportableTables());
-    form->addRow(QStringLiteral("Table"), table_);
-    skipBad_ = new QCheckBox(QStringLiteral("Skip Bad Lines"), this);
+    form->addRow(tr("Table"), table_);
+    skipBad_ = new QCheckBox(tr("Skip Bad Lines"), this);
     skipBad_->setObjectName(QStringLiteral("ImportSkipBad"));
     skipBad_->setAccessibleName(skipBad_->text());
     form->addRow(skipBad_);
@@ -52,7 +53,7 @@ ImportDialog::ImportDialog(const QString &fileName, const QByteArray &csv, Runne
     const CsvDocument doc = ParseCsv(csv);
     preview_ = new QTableWidget(this);
     preview_->setObjectName(QStringLiteral("ImportPreview"));
-    preview_->setAccessibleName(QStringLiteral("Preview"));
+    preview_->setAccessibleName(tr("Preview"));
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (!doc.records.empty()) {
         const QStringList header = doc.records.front().fields;
@@ -69,7 +70,7 @@ ImportDialog::ImportDialog(const QString &fileName, const QByteArray &csv, Runne
         }
         preview_->setVerticalHeaderLabels(lineNumbers);
     }
-    layout->addWidget(new QLabel(QStringLiteral("First rows of the file:"), this));
+    layout->addWidget(new QLabel(tr("First rows of the file:"), this));
     layout->addWidget(preview_, 2);
 
     summary_ = new QLabel(this);
@@ -77,11 +78,11 @@ ImportDialog::ImportDialog(const QString &fileName, const QByteArray &csv, Runne
     layout->addWidget(summary_);
     problems_ = new QListWidget(this);
     problems_->setObjectName(QStringLiteral("ImportProblems"));
-    problems_->setAccessibleName(QStringLiteral("Problems"));
+    problems_->setAccessibleName(tr("Problems"));
     layout->addWidget(problems_, 1);
 
     OkCancelOptions o;
-    o.okText = QStringLiteral("Import");
+    o.okText = tr("Import");
     o.onOk = [this] { runImport(); };
     const OkCancelButtons buttons = MakeOkCancelButtons(*this, o);
     import_ = buttons.ok;
@@ -112,8 +113,8 @@ void ImportDialog::check()
     } else {
         QString text = ImportSummary(r);
         if (r.status == ImportStatus::Refused)
-            text += QStringLiteral(" — nothing can be written while lines are refused; tick Skip Bad Lines to "
-                                   "import the good ones");
+            text += tr(" — nothing can be written while lines are refused; tick Skip Bad Lines to "
+                       "import the good ones");
         summary_->setText(text);
     }
     for (const ImportProblem &p : r.problems)

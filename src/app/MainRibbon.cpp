@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QRadioButton>
 #include <QStyle>
@@ -14,6 +15,11 @@
 namespace calvora {
 
 namespace {
+
+// The translation context of the ribbon's captions.
+struct MainRibbon {
+    Q_DECLARE_TR_FUNCTIONS(MainRibbon)
+};
 
 QIcon standardIcon(QStyle::StandardPixmap pixmap)
 {
@@ -40,47 +46,47 @@ QAction *addCheckableItem(QMenu *menu, const QString &text)
 GridFilterControls addFilterGroup(Ribbon &ribbon, int page, QWidget *menuParent)
 {
     GridFilterControls c;
-    RibbonGroup *group = ribbon.addGroup(page, QStringLiteral("Filter"));
+    RibbonGroup *group = ribbon.addGroup(page, MainRibbon::tr("Filter"));
     c.filterMenu = new QMenu(menuParent);
-    c.filterRow = addCheckableItem(c.filterMenu, QStringLiteral("Filter Row"));
+    c.filterRow = addCheckableItem(c.filterMenu, MainRibbon::tr("Filter Row"));
     c.filterRow->setChecked(true);
-    c.filterQuery = addCheckableItem(c.filterMenu, QStringLiteral("Filter Query"));
-    c.clearFilterItem = c.filterMenu->addAction(QStringLiteral("Clear Filter"));
+    c.filterQuery = addCheckableItem(c.filterMenu, MainRibbon::tr("Filter Query"));
+    c.clearFilterItem = c.filterMenu->addAction(MainRibbon::tr("Clear Filter"));
     c.clearFilterItem->setObjectName(QStringLiteral("FilterMenuClearFilter"));
-    c.clearSorting = c.filterMenu->addAction(QStringLiteral("Clear Sorting"));
-    c.clearFilter = addButton(group, QStringLiteral("ClearFilter%1").arg(page), QStringLiteral("Clear Filter"),
+    c.clearSorting = c.filterMenu->addAction(MainRibbon::tr("Clear Sorting"));
+    c.clearFilter = addButton(group, QStringLiteral("ClearFilter%1").arg(page), MainRibbon::tr("Clear Filter"),
                               QStyle::SP_DialogResetButton, c.filterMenu);
     c.groupMenu = new QMenu(menuParent);
-    c.showGroupHeader = addCheckableItem(c.groupMenu, QStringLiteral("Show Group Header"));
-    c.clearGrouping = c.groupMenu->addAction(QStringLiteral("Clear Grouping"));
-    c.clearGroups = addButton(group, QStringLiteral("ClearGroups%1").arg(page), QStringLiteral("Clear Groups"),
+    c.showGroupHeader = addCheckableItem(c.groupMenu, MainRibbon::tr("Show Group Header"));
+    c.clearGrouping = c.groupMenu->addAction(MainRibbon::tr("Clear Grouping"));
+    c.clearGroups = addButton(group, QStringLiteral("ClearGroups%1").arg(page), MainRibbon::tr("Clear Groups"),
                               QStyle::SP_FileDialogListView, c.groupMenu);
     return c;
 }
 
 ReportButtons addReportButtons(RibbonGroup *group, const QString &namePrefix)
 {
-    return {addButton(group, namePrefix + QStringLiteral("Print"), QStringLiteral("Print"),
+    return {addButton(group, namePrefix + QStringLiteral("Print"), MainRibbon::tr("Print"),
                       QStyle::SP_DialogSaveButton),
-            addButton(group, namePrefix + QStringLiteral("Preview"), QStringLiteral("Preview"),
+            addButton(group, namePrefix + QStringLiteral("Preview"), MainRibbon::tr("Preview"),
                       QStyle::SP_FileDialogDetailedView)};
 }
 
 QToolButton *addRefreshButton(RibbonGroup *group, int page)
 {
-    return addButton(group, QStringLiteral("RefreshGrid%1").arg(page), QStringLiteral("Refresh Grid"),
+    return addButton(group, QStringLiteral("RefreshGrid%1").arg(page), MainRibbon::tr("Refresh Grid"),
                      QStyle::SP_BrowserReload);
 }
 
 OverdueRibbon buildOverdue(Ribbon &ribbon, QWidget *menuParent)
 {
     OverdueRibbon r;
-    r.report = addReportButtons(ribbon.addGroup(PageOverdue, QStringLiteral("OverDue Report")),
+    r.report = addReportButtons(ribbon.addGroup(PageOverdue, MainRibbon::tr("OverDue Report")),
                                 QStringLiteral("OverdueReport"));
-    RibbonGroup *highlighted = ribbon.addGroup(PageOverdue, QStringLiteral("Highlighted Gage"));
-    r.recalibrateGage = addButton(highlighted, QStringLiteral("RecalibrateGage"), QStringLiteral("Recalibrate Gage"),
+    RibbonGroup *highlighted = ribbon.addGroup(PageOverdue, MainRibbon::tr("Highlighted Gage"));
+    r.recalibrateGage = addButton(highlighted, QStringLiteral("RecalibrateGage"), MainRibbon::tr("Recalibrate Gage"),
                                   QStyle::SP_BrowserReload);
-    r.editGage = addButton(highlighted, QStringLiteral("OverdueEditGage"), QStringLiteral("Edit Gage"),
+    r.editGage = addButton(highlighted, QStringLiteral("OverdueEditGage"), MainRibbon::tr("Edit Gage"),
                            QStyle::SP_FileDialogDetailedView);
     r.filter = addFilterGroup(ribbon, PageOverdue, menuParent);
     r.refreshGrid = addRefreshButton(ribbon.addGroup(PageOverdue, QString()), PageOverdue);
@@ -90,23 +96,23 @@ OverdueRibbon buildOverdue(Ribbon &ribbon, QWidget *menuParent)
 FindGageRibbon buildFindGage(Ribbon &ribbon, QWidget *menuParent)
 {
     FindGageRibbon r;
-    r.report = addReportButtons(ribbon.addGroup(PageFindGage, QStringLiteral("Gage Report")),
+    r.report = addReportButtons(ribbon.addGroup(PageFindGage, MainRibbon::tr("Gage Report")),
                                 QStringLiteral("GageReport"));
     r.filter = addFilterGroup(ribbon, PageFindGage, menuParent);
-    RibbonGroup *checkOut = ribbon.addGroup(PageFindGage, QStringLiteral("Check Out"));
+    RibbonGroup *checkOut = ribbon.addGroup(PageFindGage, MainRibbon::tr("Check Out"));
     r.checkOutMenu = new QMenu(menuParent);
-    r.checkOut = addButton(checkOut, QStringLiteral("CheckOut"), QStringLiteral("Check Out"), QStyle::SP_ArrowRight,
+    r.checkOut = addButton(checkOut, QStringLiteral("CheckOut"), MainRibbon::tr("Check Out"), QStyle::SP_ArrowRight,
                            r.checkOutMenu);
-    RibbonGroup *edit = ribbon.addGroup(PageFindGage, QStringLiteral("Edit"));
-    r.deleteRow = addButton(edit, QStringLiteral("DeleteRow"), QStringLiteral("Delete Row"), QStyle::SP_TrashIcon);
-    r.editGrid = addButton(edit, QStringLiteral("EditGrid"), QStringLiteral("Edit Grid"),
+    RibbonGroup *edit = ribbon.addGroup(PageFindGage, MainRibbon::tr("Edit"));
+    r.deleteRow = addButton(edit, QStringLiteral("DeleteRow"), MainRibbon::tr("Delete Row"), QStyle::SP_TrashIcon);
+    r.editGrid = addButton(edit, QStringLiteral("EditGrid"), MainRibbon::tr("Edit Grid"),
                            QStyle::SP_FileDialogListView);
     r.editGrid->setCheckable(true);
-    r.editGage = addButton(edit, QStringLiteral("FindEditGage"), QStringLiteral("Edit Gage"),
+    r.editGage = addButton(edit, QStringLiteral("FindEditGage"), MainRibbon::tr("Edit Gage"),
                            QStyle::SP_FileDialogDetailedView);
-    RibbonGroup *data = ribbon.addGroup(PageFindGage, QStringLiteral("Data"));
+    RibbonGroup *data = ribbon.addGroup(PageFindGage, MainRibbon::tr("Data"));
     r.refreshGrid = addRefreshButton(data, PageFindGage);
-    r.showPicture = addButton(data, QStringLiteral("ShowPicture"), QStringLiteral("Show Picture"),
+    r.showPicture = addButton(data, QStringLiteral("ShowPicture"), MainRibbon::tr("Show Picture"),
                               QStyle::SP_FileDialogContentsView);
     return r;
 }
@@ -114,66 +120,66 @@ FindGageRibbon buildFindGage(Ribbon &ribbon, QWidget *menuParent)
 EditGageRibbon buildEditGage(Ribbon &ribbon)
 {
     EditGageRibbon r;
-    RibbonGroup *edit = ribbon.addGroup(PageEditGage, QStringLiteral("Edit Gage"));
-    r.generateSerialNumber = addButton(edit, QStringLiteral("GenerateSN"), QStringLiteral("Generate S/N"),
+    RibbonGroup *edit = ribbon.addGroup(PageEditGage, MainRibbon::tr("Edit Gage"));
+    r.generateSerialNumber = addButton(edit, QStringLiteral("GenerateSN"), MainRibbon::tr("Generate S/N"),
                                        QStyle::SP_FileDialogNewFolder);
-    r.copyToNewGage = addButton(edit, QStringLiteral("CopyToNewGage"), QStringLiteral("Copy to New Gage"),
+    r.copyToNewGage = addButton(edit, QStringLiteral("CopyToNewGage"), MainRibbon::tr("Copy to New Gage"),
                                 QStyle::SP_FileLinkIcon);
-    r.addNewGage = addButton(edit, QStringLiteral("AddNewGage"), QStringLiteral("Add New Gage"), QStyle::SP_FileIcon);
-    r.cancelChanges = addButton(edit, QStringLiteral("CancelChanges"), QStringLiteral("Cancel Changes"),
+    r.addNewGage = addButton(edit, QStringLiteral("AddNewGage"), MainRibbon::tr("Add New Gage"), QStyle::SP_FileIcon);
+    r.cancelChanges = addButton(edit, QStringLiteral("CancelChanges"), MainRibbon::tr("Cancel Changes"),
                                 QStyle::SP_DialogCancelButton);
-    r.saveChanges = addButton(edit, QStringLiteral("SaveChanges"), QStringLiteral("Save Changes"),
+    r.saveChanges = addButton(edit, QStringLiteral("SaveChanges"), MainRibbon::tr("Save Changes"),
                               QStyle::SP_DialogSaveButton);
-    RibbonGroup *navigation = ribbon.addGroup(PageEditGage, QStringLiteral("Navigation"));
-    r.forward = addButton(navigation, QStringLiteral("EditForward"), QStringLiteral("Forward"),
+    RibbonGroup *navigation = ribbon.addGroup(PageEditGage, MainRibbon::tr("Navigation"));
+    r.forward = addButton(navigation, QStringLiteral("EditForward"), MainRibbon::tr("Forward"),
                           QStyle::SP_ArrowForward);
-    r.back = addButton(navigation, QStringLiteral("EditBack"), QStringLiteral("Back"), QStyle::SP_ArrowBack);
-    r.navigation = navigation->addLabel(QStringLiteral("Gages"));
+    r.back = addButton(navigation, QStringLiteral("EditBack"), MainRibbon::tr("Back"), QStyle::SP_ArrowBack);
+    r.navigation = navigation->addLabel(MainRibbon::tr("Gages"));
     return r;
 }
 
 CalibrationRibbon buildCalibration(Ribbon &ribbon)
 {
     CalibrationRibbon r;
-    RibbonGroup *report = ribbon.addGroup(PageCalibration, QStringLiteral("Report"));
+    RibbonGroup *report = ribbon.addGroup(PageCalibration, MainRibbon::tr("Report"));
     r.report = addReportButtons(report, QStringLiteral("CalibrationReport"));
-    r.printSingle = report->addRadioButton(QStringLiteral("Single"));
+    r.printSingle = report->addRadioButton(MainRibbon::tr("Single"));
     r.printSingle->setObjectName(QStringLiteral("PrintSingle"));
-    r.printHistory = report->addRadioButton(QStringLiteral("History"));
+    r.printHistory = report->addRadioButton(MainRibbon::tr("History"));
     r.printHistory->setObjectName(QStringLiteral("PrintHistory"));
-    RibbonGroup *navigation = ribbon.addGroup(PageCalibration, QStringLiteral("Navigation"));
-    r.forward = addButton(navigation, QStringLiteral("CalibrationForward"), QStringLiteral("Forward"),
+    RibbonGroup *navigation = ribbon.addGroup(PageCalibration, MainRibbon::tr("Navigation"));
+    r.forward = addButton(navigation, QStringLiteral("CalibrationForward"), MainRibbon::tr("Forward"),
                           QStyle::SP_ArrowForward);
-    r.back = addButton(navigation, QStringLiteral("CalibrationBack"), QStringLiteral("Back"), QStyle::SP_ArrowBack);
-    r.navigation = navigation->addLabel(QStringLiteral("Gages"));
-    r.labels = ribbon.addGroup(PageCalibration, QStringLiteral("Labels"));
-    r.printLabel = addButton(r.labels, QStringLiteral("PrintLabel"), QStringLiteral("Print Label"),
+    r.back = addButton(navigation, QStringLiteral("CalibrationBack"), MainRibbon::tr("Back"), QStyle::SP_ArrowBack);
+    r.navigation = navigation->addLabel(MainRibbon::tr("Gages"));
+    r.labels = ribbon.addGroup(PageCalibration, MainRibbon::tr("Labels"));
+    r.printLabel = addButton(r.labels, QStringLiteral("PrintLabel"), MainRibbon::tr("Print Label"),
                              QStyle::SP_DialogSaveButton);
-    r.save = ribbon.addGroup(PageCalibration, QStringLiteral("Save"));
+    r.save = ribbon.addGroup(PageCalibration, MainRibbon::tr("Save"));
     r.saveNewCalibration = addButton(r.save, QStringLiteral("SaveNewCalibration"),
-                                     QStringLiteral("Save New Calibration"), QStyle::SP_DialogSaveButton);
+                                     MainRibbon::tr("Save New Calibration"), QStyle::SP_DialogSaveButton);
     return r;
 }
 
 CheckInRibbon buildCheckIn(Ribbon &ribbon, QWidget *menuParent)
 {
     CheckInRibbon r;
-    r.report = addReportButtons(ribbon.addGroup(PageCheckIn, QStringLiteral("Check-Out Report")),
+    r.report = addReportButtons(ribbon.addGroup(PageCheckIn, MainRibbon::tr("Check-Out Report")),
                                 QStringLiteral("CheckOutReport"));
-    RibbonGroup *data = ribbon.addGroup(PageCheckIn, QStringLiteral("Data"));
+    RibbonGroup *data = ribbon.addGroup(PageCheckIn, MainRibbon::tr("Data"));
     r.refreshGrid = addRefreshButton(data, PageCheckIn);
-    r.checkIn = addButton(data, QStringLiteral("CheckIn"), QStringLiteral("Check-In"), QStyle::SP_ArrowLeft);
-    r.scan = addButton(data, QStringLiteral("Scan"), QStringLiteral("Scan"), QStyle::SP_FileDialogContentsView);
+    r.checkIn = addButton(data, QStringLiteral("CheckIn"), MainRibbon::tr("Check-In"), QStyle::SP_ArrowLeft);
+    r.scan = addButton(data, QStringLiteral("Scan"), MainRibbon::tr("Scan"), QStyle::SP_FileDialogContentsView);
     r.filter = addFilterGroup(ribbon, PageCheckIn, menuParent);
-    RibbonGroup *custom = ribbon.addGroup(PageCheckIn, QStringLiteral("Custom Reports"));
+    RibbonGroup *custom = ribbon.addGroup(PageCheckIn, MainRibbon::tr("Custom Reports"));
     // Preview comes first in this group.
-    r.customReport.preview = addButton(custom, QStringLiteral("CustomReportPreview"), QStringLiteral("Preview"),
+    r.customReport.preview = addButton(custom, QStringLiteral("CustomReportPreview"), MainRibbon::tr("Preview"),
                                        QStyle::SP_FileDialogDetailedView);
-    r.customReport.print = addButton(custom, QStringLiteral("CustomReportPrint"), QStringLiteral("Print"),
+    r.customReport.print = addButton(custom, QStringLiteral("CustomReportPrint"), MainRibbon::tr("Print"),
                                      QStyle::SP_DialogSaveButton);
     r.customReports = new QComboBox;
     r.customReports->setObjectName(QStringLiteral("ReportsDropdown"));
-    r.customReports->setAccessibleName(QStringLiteral("Custom Reports"));
+    r.customReports->setAccessibleName(MainRibbon::tr("Custom Reports"));
     r.customReports->setMinimumWidth(160);
     custom->addWidget(r.customReports);
     return r;
@@ -206,10 +212,12 @@ RibbonButtons BuildMainRibbon(Ribbon &ribbon, QWidget *menuParent)
     ribbon.setCaption(QStringLiteral("Calvora by Norvane Software"));
     QToolButton *scan = ribbon.quickAccessButton();
     scan->setIcon(standardIcon(QStyle::SP_FileDialogContentsView));
-    scan->setToolTip(QStringLiteral("Scan"));
-    scan->setAccessibleName(QStringLiteral("Scan"));
-    for (const char *caption : {"Overdue", "Find Gage", "Edit Gage", "Calibration", "Check-In"})
-        ribbon.addPage(QString::fromUtf8(caption));
+    scan->setToolTip(MainRibbon::tr("Scan"));
+    scan->setAccessibleName(MainRibbon::tr("Scan"));
+    for (const char *caption : {QT_TRANSLATE_NOOP("MainRibbon", "Overdue"), QT_TRANSLATE_NOOP("MainRibbon", "Find Gage"),
+                                QT_TRANSLATE_NOOP("MainRibbon", "Edit Gage"), QT_TRANSLATE_NOOP("MainRibbon", "Calibration"),
+                                QT_TRANSLATE_NOOP("MainRibbon", "Check-In")})
+        ribbon.addPage(MainRibbon::tr(caption));
 
     RibbonButtons b;
     b.overdue = buildOverdue(ribbon, menuParent);

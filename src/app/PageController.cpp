@@ -1,5 +1,7 @@
 #include "PageController.h"
 
+#include <QCoreApplication>
+
 #include "DataModule.h"
 #include "db/DatabaseError.h"
 
@@ -50,9 +52,10 @@ void PageController::ShowPage(int page)
         host_.fillEditGagePage();
         break;
     case PageCalibration:
-        host_.setCalibrationNavigationLabel(currentPage_ == PageOverdue   ? QStringLiteral("Overdue")
-                                            : currentPage_ == PageCheckIn ? QStringLiteral("Check-In")
-                                                                          : QStringLiteral("Gages"));
+        host_.setCalibrationNavigationLabel(
+            currentPage_ == PageOverdue   ? QCoreApplication::translate("PageController", "Overdue")
+            : currentPage_ == PageCheckIn ? QCoreApplication::translate("PageController", "Check-In")
+                                          : QCoreApplication::translate("PageController", "Gages"));
         switch (currentPage_) {
         case PageOverdue:
             PostIfEditing(&data_.OverdueTable());
@@ -83,7 +86,8 @@ void PageController::pageChanged()
     postGuard_ = false;
     if (currentPage_ == PageEditGage) {
         if (host_.editGageModified())
-            host_.resolveEditGageChanges(QStringLiteral("Changes have not been saved"), QStringLiteral("Save?"));
+            host_.resolveEditGageChanges(QCoreApplication::translate("PageController", "Changes have not been saved"),
+                                          QCoreApplication::translate("PageController", "Save?"));
         PostIfEditing(&data_.TestPointsTable());
     }
     if (currentPage_ == PageFindGage)

@@ -54,7 +54,7 @@ void SettingsSession::applyLanguage(const QString &name)
 {
     const LanguageLoad load = LoadLanguage(name, userDataFolder_);
     if (!load.warning.isEmpty())
-        prompter_.ShowMessageDialog(QStringLiteral("Language File Not Used"), load.warning, 0);
+        prompter_.ShowMessageDialog(tr("Language File Not Used"), load.warning, 0);
     ApplyTexts(textControls_(), load.texts);
 }
 
@@ -85,9 +85,9 @@ void SettingsSession::applySaved(const SaveOutcome &outcome)
     if (outcome.iconsWritten)
         pages_.status().saved();
     if (outcome.compileResult != 0)
-        prompter_.ShowMessageDialog(QStringLiteral("Error in default calibration script"),
-                                    QStringLiteral("Line %1: the script was not saved; %2 keeps the last script that "
-                                                   "compiled. Your text stays on this page.")
+        prompter_.ShowMessageDialog(tr("Error in default calibration script"),
+                                    tr("Line %1: the script was not saved; %2 keeps the last script that "
+                                       "compiled. Your text stays on this page.")
                                         .arg(-outcome.compileResult)
                                         .arg(QLatin1String(kDefaultScriptFileName)),
                                     0);

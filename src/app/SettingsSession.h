@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -20,6 +21,7 @@ class SettingsPages;
 // it puts into force. It remembers what is in force now (the language, the encoding the
 // default script was read in), so that a save changes only what the user changed.
 class SettingsSession {
+    Q_DECLARE_TR_FUNCTIONS(SettingsSession)
 public:
     SettingsSession(Settings &settings, SettingsPages &pages, Prompter &prompter, QWidget &window,
                     QString userDataFolder);

@@ -1,5 +1,7 @@
 #include "StartupSequence.h"
 
+#include <QCoreApplication>
+
 #include "db/DatabaseError.h"
 #include "common/Prompter.h"
 
@@ -19,10 +21,13 @@ QString loginFailureMessage(const QString &error)
 {
     const bool busy = error.contains(QLatin1String("locked"), Qt::CaseInsensitive)
         || error.contains(QLatin1String("busy"), Qt::CaseInsensitive);
-    QString text = busy ? QStringLiteral("The database is locked: another program has been writing to it for longer "
-                                         "than Calvora waits, so the login could not be recorded.")
-                        : QStringLiteral("The login could not be recorded in the database.");
-    return text + QStringLiteral("\nCalvora ends now; start it again in a moment.\n\n") + error;
+    QString text = busy ? QCoreApplication::translate("StartupSequence",
+                                                      "The database is locked: another program has been writing to "
+                                                      "it for longer than Calvora waits, so the login could not be "
+                                                      "recorded.")
+                        : QCoreApplication::translate("StartupSequence", "The login could not be recorded in the database.");
+    return text + QLatin1Char('\n') + QCoreApplication::translate("StartupSequence", "Calvora ends now; start it again in a moment.")
+           + QStringLiteral("\n\n") + error;
 }
 
 }  // namespace
@@ -60,7 +65,7 @@ bool StartupSequence::connectDatabase()
         return false;
     }
     if (!result.warning.isEmpty())
-        prompter_.ShowMessageDialog(QStringLiteral("Shared Database File"), result.warning, 0);
+        prompter_.ShowMessageDialog(QCoreApplication::translate("StartupSequence", "Shared Database File"), result.warning, 0);
     return true;
 }
 

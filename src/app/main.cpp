@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "MainWindow.h"
+#include "ProgramTranslations.h"
 #include "db/MemoryTuning.h"
 #include "security/ui/LoginDialog.h"
 #include "security/ui/UserPasswordDialog.h"
@@ -47,6 +48,8 @@ int main(int argc, char **argv)
     if (!starter.error.isEmpty())
         prompter.showMessage(starter.error);
     env.folders = FindDataFolders(folderEnvironment);
+    // Before the first widget is built: widgets read their tr() texts when they are made.
+    const ProgramTranslations translations(ChosenTranslationLocale(env.folders.userDataFolder));
     SystemClock clock;
     env.prompter = &prompter;
     // The general error handler shows its errors as the start-up does: a plain message box.

@@ -131,6 +131,17 @@ const QHash<QString, int> &keyIndex()
     return index;
 }
 
+// The language names that the shipped and older language files are called by. Files
+// named otherwise say their locale with the key "Locale".
+struct NamedLocale {
+    const char *name;
+    const char *locale;
+};
+constexpr NamedLocale kNamedLocales[] = {
+    {"german", "de"}, {"deutsch", "de"}, {"french", "fr"}, {"français", "fr"}, {"francais", "fr"},
+};
+constexpr auto kLocaleKey = "Locale";
+
 bool isEnglishEntry(const QString &name)
 {
     return name.isEmpty() || name == QLatin1String(kDefaultLanguageEntry);
@@ -141,6 +152,18 @@ bool isEnglishEntry(const QString &name)
 std::span<const TextKey> TextKeys()
 {
     return kTextKeys;
+}
+
+QString LanguageLocale(const QString &fileName, const QString &localeKey)
+{
+    if (!localeKey.trimmed().isEmpty())
+        return localeKey.trimmed();
+    const QString base = QFileInfo(fileName).completeBaseName().trimmed().toLower();
+    for (const NamedLocale &n : kNamedLocales) {
+        if (base == QString::fromUtf8(n.name))
+            return QString::fromLatin1(n.locale);
+    }
+    return {};
 }
 
 UiTexts::UiTexts()
@@ -221,6 +244,7 @@ LanguageLoad LoadLanguage(const QString &name, const QString &userDataFolder)
         if (const auto value = ini.value(section, QString::fromLatin1(k.key)))
             out.texts.setText(k.key, *value);
     }
+    out.locale = LanguageLocale(out.path, ini.value(section, QString::fromLatin1(kLocaleKey)).value_or(QString()));
     return out;
 }
 

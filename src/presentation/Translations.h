@@ -54,7 +54,14 @@ struct LanguageLoad {
     UiTexts texts;
     QString path;     // the file read; empty for English
     QString warning;  // the file exists but cannot be used: the English texts stay
+    QString locale;   // of the file that was used (LanguageLocale); empty otherwise
 };
+
+// The locale of a language file, which picks the program's Qt translation
+// ("calvora_<locale>.qm") beside the file's captions: the value of the optional key
+// "Locale" in its [Language] section (`localeKey`), else known by the file's base name
+// (German or Deutsch: "de", French or Français: "fr"); empty when neither says.
+QString LanguageLocale(const QString &fileName, const QString &localeKey);
 
 // Loads the language `name`: empty or "Default - English" gives the English texts; a
 // name without a directory separator ('/' or '\') is a file in `userDataFolder`,

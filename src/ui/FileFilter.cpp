@@ -1,8 +1,24 @@
 #include "ui/FileFilter.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace calvora {
+
+namespace {
+
+// The descriptions of the stored filters, translated where the dialog shows them; the
+// stored text stays English.
+[[maybe_unused]] constexpr const char *kFilterDescriptions[] = {
+    QT_TRANSLATE_NOOP("FileFilter", "Access Database"), QT_TRANSLATE_NOOP("FileFilter", "All Files"),
+    QT_TRANSLATE_NOOP("FileFilter", "Report File"),     QT_TRANSLATE_NOOP("FileFilter", "CSV File"),
+    QT_TRANSLATE_NOOP("FileFilter", "Excel Workbook"),  QT_TRANSLATE_NOOP("FileFilter", "All"),
+    QT_TRANSLATE_NOOP("FileFilter", "TIFF Images"),     QT_TRANSLATE_NOOP("FileFilter", "GIF Image"),
+    QT_TRANSLATE_NOOP("FileFilter", "Bitmaps"),         QT_TRANSLATE_NOOP("FileFilter", "JPEG Image File"),
+    QT_TRANSLATE_NOOP("FileFilter", "Icons"),           QT_TRANSLATE_NOOP("FileFilter", "Script Files"),
+};
+
+}  // namespace
 
 QString QtFileFilter(const QString &storedFilter)
 {
@@ -24,8 +40,8 @@ QString QtFileFilter(const QString &storedFilter)
         const qsizetype paren = description.lastIndexOf(QLatin1Char('('));
         if (paren > 0 && description.endsWith(QLatin1Char(')')))
             description = description.left(paren).trimmed();
-        if (description.isEmpty())
-            description = QStringLiteral("Files");
+        description = description.isEmpty() ? QCoreApplication::translate("FileFilter", "Files")
+                                            : QCoreApplication::translate("FileFilter", description.toUtf8().constData());
         filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return filters.join(QStringLiteral(";;"));

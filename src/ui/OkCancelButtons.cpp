@@ -1,5 +1,6 @@
 #include "ui/OkCancelButtons.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -13,8 +14,9 @@ OkCancelButtons MakeOkCancelButtons(QDialog &dialog, const OkCancelOptions &opti
     b.ok = b.box->addButton(options.okText, QDialogButtonBox::AcceptRole);
     b.ok->setAccessibleName(options.okText);
     if (options.withCancel) {
-        b.cancel = b.box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-        b.cancel->setAccessibleName(QStringLiteral("Cancel"));
+        const QString cancel = QCoreApplication::translate("OkCancelButtons", "Cancel");
+        b.cancel = b.box->addButton(cancel, QDialogButtonBox::RejectRole);
+        b.cancel->setAccessibleName(cancel);
     }
     if (options.onOk)
         QObject::connect(b.box, &QDialogButtonBox::accepted, &dialog, options.onOk);

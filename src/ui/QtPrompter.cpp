@@ -77,12 +77,12 @@ QString QtPrompter::chooseSaveFile(const QString &caption, const QString &initia
 ActiveGageAnswer QtPrompter::askActiveGage()
 {
     QMessageBox box(parent_);
-    box.setWindowTitle(QStringLiteral("Active Gage"));
+    box.setWindowTitle(tr("Active Gage"));
     box.setIcon(QMessageBox::Question);
-    box.setText(QStringLiteral("This Gage is not active\nDo you want to save calibration anyway?"));
-    QPushButton *activate = box.addButton(QStringLiteral("Activate and Save"), QMessageBox::AcceptRole);
-    QPushButton *yes = box.addButton(QStringLiteral("Yes"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("No"), QMessageBox::NoRole);
+    box.setText(tr("This Gage is not active\nDo you want to save calibration anyway?"));
+    QPushButton *activate = box.addButton(tr("Activate and Save"), QMessageBox::AcceptRole);
+    QPushButton *yes = box.addButton(tr("Yes"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(tr("No"), QMessageBox::NoRole);
     for (QPushButton *b : {activate, yes, no})
         b->setAccessibleName(b->text());
     box.setDefaultButton(yes);

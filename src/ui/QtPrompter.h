@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +11,7 @@ namespace calvora {
 // The Prompter of the running program: Qt message boxes and file dialogs, parented to
 // the main window once it exists.
 class QtPrompter : public Prompter {
+    Q_DECLARE_TR_FUNCTIONS(QtPrompter)
 public:
     void setParentWidget(QWidget *parent) { parent_ = parent; }
 

@@ -87,7 +87,7 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
     top->setContentsMargins(4, 2, 4, 0);
     fileButton_ = new QToolButton(this);
     fileButton_->setObjectName(QStringLiteral("RibbonFileButton"));
-    fileButton_->setText(QStringLiteral("File"));
+    fileButton_->setText(tr("File"));
     fileButton_->setMinimumWidth(60);
     connect(fileButton_, &QToolButton::clicked, this, &Ribbon::fileButtonClicked);
     quickAccess_ = new QToolButton(this);

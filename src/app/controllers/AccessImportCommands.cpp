@@ -22,26 +22,26 @@ AccessImportCommands::AccessImportCommands(Prompter &prompter, DatabaseSettingsP
 
 bool AccessImportCommands::importAccessDatabase()
 {
-    const QString source = prompter_.chooseOpenFile(QStringLiteral("Import Access Database"), folder_,
+    const QString source = prompter_.chooseOpenFile(tr("Import Access Database"), folder_,
                                                     QString::fromLatin1(kAccessSourceFilter));
     if (source.isEmpty())
         return false;
     const QString suggested = QDir(folder_).filePath(QFileInfo(source).completeBaseName() + QStringLiteral("-calvora.mdb"));
-    const QString target = prompter_.chooseSaveFile(QStringLiteral("New Calvora Database"), suggested,
+    const QString target = prompter_.chooseSaveFile(tr("New Calvora Database"), suggested,
                                                     QString::fromLatin1(kAccessDatabaseFilter));
     if (target.isEmpty())
         return false;
 
-    QProgressDialog progress(QStringLiteral("Copying the Access database…"), QString(), 0, 100, dialogParent_);
+    QProgressDialog progress(tr("Copying the Access database…"), QString(), 0, 100, dialogParent_);
     progress.setObjectName(QStringLiteral("AccessImportProgress"));
-    progress.setWindowTitle(QStringLiteral("Import Access Database"));
-    progress.setAccessibleName(QStringLiteral("Import Access Database"));
+    progress.setWindowTitle(tr("Import Access Database"));
+    progress.setAccessibleName(tr("Import Access Database"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setValue(0);
     AccessImportOptions options;
     options.progress = [&progress](const QString &table, qint64 done, qint64 total) {
-        progress.setLabelText(QStringLiteral("Copying %1: %2 of %3 rows").arg(table).arg(done).arg(total));
+        progress.setLabelText(tr("Copying %1: %2 of %3 rows").arg(table).arg(done).arg(total));
         progress.setValue(total > 0 ? int(done * 100 / total) : 100);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
@@ -49,13 +49,13 @@ bool AccessImportCommands::importAccessDatabase()
     const AccessImportResult result = ImportAccessDatabase(source, target, options);
     progress.setValue(100);
     if (!result.ok()) {
-        prompter_.ShowMessageDialog(QStringLiteral("The Access database was not imported"), result.detail, 0);
+        prompter_.ShowMessageDialog(tr("The Access database was not imported"), result.detail, 0);
         return false;
     }
     folder_ = QFileInfo(target).absolutePath();
     page_.useDatabaseFile(target);
-    prompter_.showMessage(QStringLiteral("%1 tables of %2 were copied into %3. Save and Close, then start Calvora "
-                                         "again to work in the new database.")
+    prompter_.showMessage(tr("%1 tables of %2 were copied into %3. Save and Close, then start Calvora "
+                             "again to work in the new database.")
                               .arg(result.tables.size())
                               .arg(QFileInfo(source).fileName(), target));
     return true;

@@ -21,7 +21,7 @@ ExportCommands::ExportCommands(Prompter &prompter, QString startFolder, QObject 
 QAction *ExportCommands::addToMenu(QMenu *menu, DataGrid *grid)
 {
     menu->addSeparator();
-    QAction *a = menu->addAction(QStringLiteral("Export…"));
+    QAction *a = menu->addAction(tr("Export…"));
     a->setObjectName(QStringLiteral("PopupExport"));
     connect(a, &QAction::triggered, this, [this, grid] { exportGrid(*grid); });
     return a;
@@ -31,14 +31,14 @@ bool ExportCommands::exportGrid(const DataGrid &grid)
 {
     const ExportSheet sheet = GridSheet(grid);
     const QString name = (sheet.name.isEmpty() ? QStringLiteral("list") : sheet.name) + QStringLiteral(".csv");
-    const QString path = prompter_.chooseSaveFile(QStringLiteral("Export"), QDir(lastFolder_).filePath(name),
+    const QString path = prompter_.chooseSaveFile(tr("Export"), QDir(lastFolder_).filePath(name),
                                                   QString::fromLatin1(kSheetFileFilter));
     if (path.isEmpty())
         return false;
     lastFolder_ = QFileInfo(path).absolutePath();
     const QString problem = WriteSheetFile(sheet, path);
     if (!problem.isEmpty()) {
-        prompter_.ShowMessageDialog(QStringLiteral("The list was not exported"), problem, 0);
+        prompter_.ShowMessageDialog(tr("The list was not exported"), problem, 0);
         return false;
     }
     return true;

@@ -25,13 +25,13 @@ void ImportCommands::importFile()
     if (!data_.isConnected())
         return;
     const QString path =
-        prompter_.chooseOpenFile(QStringLiteral("Import"), lastFolder_, QString::fromLatin1(kCsvFileFilter));
+        prompter_.chooseOpenFile(tr("Import"), lastFolder_, QString::fromLatin1(kCsvFileFilter));
     if (path.isEmpty())
         return;
     lastFolder_ = QFileInfo(path).absolutePath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        prompter_.ShowMessageDialog(QStringLiteral("The file cannot be read"), file.errorString(), 0);
+        prompter_.ShowMessageDialog(tr("The file cannot be read"), file.errorString(), 0);
         return;
     }
     const QByteArray csv = file.readAll();
@@ -48,7 +48,7 @@ void ImportCommands::importFile()
                                 return ImportCsvTable(connection, csv, o);
                             } catch (const DatabaseError &e) {
                                 TableImportResult r;
-                                r.error = QStringLiteral("Database error: ") + e.message();
+                                r.error = tr("Database error: %1").arg(e.message());
                                 return r;
                             }
                         },
@@ -57,7 +57,7 @@ void ImportCommands::importFile()
         return;
     if (afterImport_)
         afterImport_();
-    prompter_.showMessage(QStringLiteral("Import finished: ") + ImportSummary(dialog.result()));
+    prompter_.showMessage(tr("Import finished: %1").arg(ImportSummary(dialog.result())));
 }
 
 }  // namespace calvora

@@ -43,7 +43,7 @@ void LabelCommands::printLabel()
     const labels::LabelLines lines = composeLines(label);  // a missing column ends the command here
     const labels::LabelPrintResult r = printer_.print(label.printer, lines, label.tapeWidthMM, label.tapeYOffset);
     if (!r.error.isEmpty())
-        prompter_.ShowMessageDialog(QStringLiteral("Label Not Printed"), r.error, 0);
+        prompter_.ShowMessageDialog(tr("Label Not Printed"), r.error, 0);
 }
 
 QString LabelCommands::serialNumberText(const QString &item1Field, const QString &item2Field) const
@@ -64,11 +64,11 @@ void LabelCommands::refreshPreview(LabelPreview &preview)
     try {
         lines = composeLines(label);
     } catch (const DatabaseError &e) {
-        preview.showMessage(QStringLiteral("The label cannot be composed: ") + e.message());
+        preview.showMessage(tr("The label cannot be composed: %1").arg(e.message()));
         return;
     }
     if (labels::PrintedLineCount(lines) == 0) {
-        preview.showMessage(QStringLiteral("Line 1 of the label is empty for this gage: nothing would be printed."));
+        preview.showMessage(tr("Line 1 of the label is empty for this gage: nothing would be printed."));
         return;
     }
     const auto facts = printer_.factsFor(label.printer);
@@ -79,8 +79,8 @@ void LabelCommands::refreshPreview(LabelPreview &preview)
         preview.showMessage(laid.error);
         return;
     }
-    const QString note = facts ? QStringLiteral("Printer: %1.").arg(facts->printer)
-                               : QStringLiteral("No printer available: %1 dpi assumed.").arg(kPreviewDpi);
+    const QString note = facts ? tr("Printer: %1.").arg(facts->printer)
+                               : tr("No printer available: %1 dpi assumed.").arg(kPreviewDpi);
     preview.showLabel({lines, *laid.figures}, note);
 }
 

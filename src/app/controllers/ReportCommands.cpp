@@ -124,7 +124,7 @@ bool ReportCommands::runReportFile(const QString &name, bool preview, Mode mode)
 {
     const QString path = ResolveReportPath(name, userDataFolder_);
     if (!QFileInfo(path).isFile()) {
-        prompter_.ShowMessageDialog(preview ? QStringLiteral("File not found") : QStringLiteral("Report File not found"),
+        prompter_.ShowMessageDialog(preview ? tr("File not found") : tr("Report File not found"),
                                     path, 0);
         return false;
     }
@@ -168,7 +168,7 @@ bool ReportCommands::customReport(bool preview)
 {
     const QString name = selectedCustomReport();
     if (name.isEmpty()) {
-        prompter_.ShowMessageDialog(QStringLiteral("Need Report Filename"), QString(), 0);
+        prompter_.ShowMessageDialog(tr("Need Report Filename"), QString(), 0);
         return false;
     }
     return runReportFile(name, preview);
@@ -230,7 +230,7 @@ bool ReportCommands::run(const QString &path, bool preview, Mode mode, bool chec
         return false;
     const TemplateLoadResult loaded = LoadReportTemplate(path);
     if (!loaded.ok()) {
-        prompter_.ShowMessageDialog(QStringLiteral("The report template could not be read"),
+        prompter_.ShowMessageDialog(tr("The report template could not be read"),
                                     checked ? loaded.error : path + QStringLiteral(": ") + loaded.error, 0);
         return false;
     }
@@ -248,9 +248,9 @@ bool ReportCommands::present(const ReportTemplate &report, const QString &baseFo
     // What the engine could not carry out is reported once, before anything is shown.
     QStringList problems = prepared.errors;
     for (const QString &part : prepared.unsupported)
-        problems << QStringLiteral("Not supported: ") + part;
+        problems << tr("Not supported: %1").arg(part);
     if (!problems.isEmpty())
-        prompter_.ShowMessageDialog(QStringLiteral("The report has problems"), problems.join(QLatin1Char('\n')), 0);
+        prompter_.ShowMessageDialog(tr("The report has problems"), problems.join(QLatin1Char('\n')), 0);
     // A template refused before layout (its problem shown above) has no pages.
     if (prepared.cancelled || prepared.pages.empty())
         return false;
@@ -260,7 +260,7 @@ bool ReportCommands::present(const ReportTemplate &report, const QString &baseFo
     }
     QString error;
     if (!presenter_.print(prepared, &error)) {
-        prompter_.ShowMessageDialog(QStringLiteral("The report could not be printed"), error, 0);
+        prompter_.ShowMessageDialog(tr("The report could not be printed"), error, 0);
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "app/controllers/SchemaMessages.h"
 
+#include <QCoreApplication>
+
 #include "common/Prompter.h"
 
 namespace calvora {
@@ -14,36 +16,35 @@ std::optional<SchemaMessage> SchemaOutcomeMessage(const SchemaOutcome &o)
     const QString caption = SchemaTableCaption(o.table);
     switch (o.event) {
     case SchemaEvent::FieldAdded:
-        return SchemaMessage{QStringLiteral("New Field Created"),
-                             QLatin1Char('"') + o.name + QStringLiteral("\", type = ") + o.sqlType};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "New Field Created"),
+                             QCoreApplication::translate("SchemaMessages", "\"%1\", type = %2").arg(o.name, o.sqlType)};
     case SchemaEvent::FieldDropped:
-        return SchemaMessage{QStringLiteral("Deleted Field"), QLatin1Char('"') + o.name + QStringLiteral("\" in ") + caption};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "Deleted Field"), QCoreApplication::translate("SchemaMessages", "\"%1\" in %2").arg(o.name, caption)};
     case SchemaEvent::Cleaned:
-        return SchemaMessage{QString::number(o.counts.removed) + QStringLiteral(" dead links removed"),
-                             QString::number(o.counts.checked) + QStringLiteral(" records checked")};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "%1 dead links removed").arg(o.counts.removed),
+                             QCoreApplication::translate("SchemaMessages", "%1 records checked").arg(o.counts.checked)};
     case SchemaEvent::NoFieldName:
-        return SchemaMessage{QStringLiteral("Need Field Name"), QString()};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "Need Field Name"), QString()};
     case SchemaEvent::NotConnected:
-        return SchemaMessage{QStringLiteral("No database connected"), QString()};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "No database connected"), QString()};
     case SchemaEvent::InvalidFieldName:
-        return SchemaMessage{QStringLiteral("Invalid field name"), o.name + QStringLiteral(": ") + o.reason};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "Invalid field name"), o.name + QStringLiteral(": ") + o.reason};
     case SchemaEvent::UnknownFieldType:
-        return SchemaMessage{QStringLiteral("Unknown field type"),
-                             o.typeOption + QStringLiteral(" (one of ") + AddFieldTypeOptions().join(QStringLiteral(", "))
-                                 + QLatin1Char(')')};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "Unknown field type"),
+                             QCoreApplication::translate("SchemaMessages", "%1 (one of %2)").arg(o.typeOption, AddFieldTypeOptions().join(QStringLiteral(", ")))};
     case SchemaEvent::FieldExists:
-        return SchemaMessage{QStringLiteral("Field already exists"),
-                             o.name + QStringLiteral(" is already a field of table ") + caption};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "Field already exists"),
+                             QCoreApplication::translate("SchemaMessages", "%1 is already a field of table %2").arg(o.name, caption)};
     case SchemaEvent::FieldNotFound:
-        return SchemaMessage{QStringLiteral("Field not found in table ") + caption, o.name};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "Field not found in table %1").arg(caption), o.name};
     case SchemaEvent::FieldRequired:
-        return SchemaMessage{QStringLiteral("Field cannot be deleted"),
-                             o.column + QStringLiteral(" in ") + caption
-                                 + QStringLiteral(" is a field Calvora needs; only fields added to the table can be deleted.")};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "Field cannot be deleted"),
+                             QCoreApplication::translate("SchemaMessages", "%1 in %2 is a field Calvora needs; only fields added to the table can be deleted.")
+                                 .arg(o.column, caption)};
     case SchemaEvent::FieldNotAdded:
-        return SchemaMessage{QStringLiteral("Failed to create field "), o.name + QStringLiteral(", type = ") + o.sqlType};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "Failed to create field "), QCoreApplication::translate("SchemaMessages", "%1, type = %2").arg(o.name, o.sqlType)};
     case SchemaEvent::FieldNotDropped:
-        return SchemaMessage{QStringLiteral("Failed to Delete"), o.name + QStringLiteral(" in ") + caption};
+        return SchemaMessage{QCoreApplication::translate("SchemaMessages", "Failed to Delete"), QCoreApplication::translate("SchemaMessages", "%1 in %2").arg(o.name, caption)};
     case SchemaEvent::DatabaseFailed:
         break;
     }
@@ -54,7 +55,7 @@ QStringList CleanStatusTexts(const SchemaOutcome &outcome)
 {
     QStringList texts;
     for (const CleanPassCount &pass : outcome.removedByTable)
-        texts << QStringLiteral("%1 dead links removed from %2").arg(pass.removed).arg(pass.table);
+        texts << QCoreApplication::translate("SchemaMessages", "%1 dead links removed from %2").arg(pass.removed).arg(pass.table);
     return texts;
 }
 
@@ -65,19 +66,19 @@ SchemaMessage CompactionMessage(const CompactionResult &result)
     case CompactionFailure::None:
         break;
     case CompactionFailure::NotFound:
-        lines << QStringLiteral("The compaction program %1 was not found.").arg(result.program);
+        lines << QCoreApplication::translate("SchemaMessages", "The compaction program %1 was not found.").arg(result.program);
         break;
     case CompactionFailure::NotStarted:
-        lines << QStringLiteral("The compaction program %1 could not be started: %2").arg(result.program, result.startError);
+        lines << QCoreApplication::translate("SchemaMessages", "The compaction program %1 could not be started: %2").arg(result.program, result.startError);
         break;
     case CompactionFailure::TimedOut:
-        lines << QStringLiteral("The compaction program did not finish and was stopped.");
+        lines << QCoreApplication::translate("SchemaMessages", "The compaction program did not finish and was stopped.");
         break;
     case CompactionFailure::Crashed:
-        lines << QStringLiteral("The compaction program ended abnormally.");
+        lines << QCoreApplication::translate("SchemaMessages", "The compaction program ended abnormally.");
         break;
     }
-    return {result.compacted ? QStringLiteral("Database compacted") : QStringLiteral("Compaction failed"),
+    return {result.compacted ? QCoreApplication::translate("SchemaMessages", "Database compacted") : QCoreApplication::translate("SchemaMessages", "Compaction failed"),
             lines.join(QLatin1Char('\n'))};
 }
 

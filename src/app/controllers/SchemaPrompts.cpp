@@ -41,8 +41,8 @@ SchemaOutcome SchemaPrompts::cleanDatabase(CleanCounts *counts)
 SchemaPrompts::CleanCommandResult SchemaPrompts::cleanDatabaseCommand(const std::function<void()> &closeFileMenu)
 {
     CleanCommandResult result;
-    if (prompter_.ShowMessageDialog(QStringLiteral("Clean Database. Continue?"),
-                                    QStringLiteral("Database should be backed up first"), 2) == DialogButton::Yes) {
+    if (prompter_.ShowMessageDialog(tr("Clean Database. Continue?"),
+                                    tr("Database should be backed up first"), 2) == DialogButton::Yes) {
         if (closeFileMenu)
             closeFileMenu();
         result.outcome = cleanDatabase();
@@ -52,8 +52,8 @@ SchemaPrompts::CleanCommandResult SchemaPrompts::cleanDatabaseCommand(const std:
     if (!maintenance_.offersCompaction())
         return result;
     result.compact = prompter_.ShowMessageDialog(
-                         QStringLiteral("Do you want to Compact Database?"),
-                         QStringLiteral("Access Database. You will need to restart program after to reconnect to database"),
+                         tr("Do you want to Compact Database?"),
+                         tr("Access Database. You will need to restart program after to reconnect to database"),
                          2) == DialogButton::Yes;
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 
@@ -14,6 +15,7 @@ class Prompter;
 // the work, this class shows how each command ended and asks Clean Database's
 // questions. Widget-free, so tests drive it with a scripted Prompter.
 class SchemaPrompts {
+    Q_DECLARE_TR_FUNCTIONS(SchemaPrompts)
 public:
     struct Hooks {
         std::function<void(bool on)> busy;                // the busy cursor

@@ -1,5 +1,6 @@
 #include "ContentPages.h"
 
+#include <QCoreApplication>
 #include <QStackedWidget>
 
 #include "CalibrationPage.h"
@@ -25,12 +26,12 @@ ContentPages BuildContentPages(DataModule &data, QWidget *parent)
 {
     ContentPages p;
     p.stack = new QStackedWidget(parent);
-    p.overdue = new ListPage(PageOverdue, QStringLiteral("Overdue for Calibration"), data.OverdueTable(), false, false);
-    p.findGage = new ListPage(PageFindGage, QStringLiteral("Gages - Click Column Heading to Sort"), data.gageTable(),
+    p.overdue = new ListPage(PageOverdue, QCoreApplication::translate("ContentPages", "Overdue for Calibration"), data.OverdueTable(), false, false);
+    p.findGage = new ListPage(PageFindGage, QCoreApplication::translate("ContentPages", "Gages - Click Column Heading to Sort"), data.gageTable(),
                               true, true);
     p.editGage = new EditGagePage;
     p.calibration = new CalibrationPage(data.CalibrationHeaderQuery());
-    p.checkIn = new ListPage(PageCheckIn, QStringLiteral("Gages Checked Out"), data.checkedOutTable(), true, false);
+    p.checkIn = new ListPage(PageCheckIn, QCoreApplication::translate("ContentPages", "Gages Checked Out"), data.checkedOutTable(), true, false);
     for (QWidget *page : std::initializer_list<QWidget *>{p.overdue, p.findGage, p.editGage, p.calibration, p.checkIn})
         p.stack->addWidget(page);
     p.overdueGrid = p.overdue->grid();

@@ -2,6 +2,7 @@
 
 #include "common/Prompter.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -11,8 +12,9 @@ QPushButton *MakeBrowseButton(QWidget *parent, Prompter *prompter, QLineEdit *ed
                               const QString &filter)
 {
     auto *button = new QPushButton(QStringLiteral("..."), parent);
-    button->setToolTip(QStringLiteral("Browse"));
-    button->setAccessibleName(QStringLiteral("Browse"));
+    const QString browse = QCoreApplication::translate("BrowseButton", "Browse");
+    button->setToolTip(browse);
+    button->setAccessibleName(browse);
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 18);
     QObject::connect(button, &QPushButton::clicked, edit, [prompter, edit, caption, filter] {
         if (!prompter)

@@ -32,20 +32,20 @@ CalibrationSettingsPage::CalibrationSettingsPage(Prompter *prompter, QWidget *pa
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    fieldList_ = new FieldListEditor(QStringLiteral("Displayed Fields for Edit Calibration data"), prompter, this);
+    fieldList_ = new FieldListEditor(tr("Displayed Fields for Edit Calibration data"), prompter, this);
     fieldList_->setObjectName(QStringLiteral("CalibrationFieldListBox"));
     layout->addWidget(fieldList_, 3);
 
     auto *right = new QVBoxLayout;
     right->setSpacing(10);
 
-    auto *overdueBox = new QGroupBox(QStringLiteral("Display as Overdue Before"));
+    auto *overdueBox = new QGroupBox(tr("Display as Overdue Before"));
     overdueBox->setObjectName(QStringLiteral("OverdueBeforeBox"));
     auto *overdueLayout = new QHBoxLayout(overdueBox);
     overdueGroup_ = new QButtonGroup(this);
-    const char *overdueCaptions[] = {"1 Day", "1 Week", "1 Month"};
+    const QString overdueCaptions[] = {tr("1 Day"), tr("1 Week"), tr("1 Month")};
     for (int i = 0; i < 3; ++i) {
-        overdueOptions_[i] = new QRadioButton(QString::fromUtf8(overdueCaptions[i]), overdueBox);
+        overdueOptions_[i] = new QRadioButton(overdueCaptions[i], overdueBox);
         overdueOptions_[i]->setObjectName(QStringLiteral("OverdueOption%1").arg(i + 1));
         overdueGroup_->addButton(overdueOptions_[i], i + 1);
         overdueLayout->addWidget(overdueOptions_[i]);
@@ -54,21 +54,21 @@ CalibrationSettingsPage::CalibrationSettingsPage(Prompter *prompter, QWidget *pa
     overdueOptions_[0]->setChecked(true);
     right->addWidget(overdueBox);
 
-    auto *snBox = new QGroupBox(QStringLiteral("S/N Display"));
+    auto *snBox = new QGroupBox(tr("S/N Display"));
     snBox->setObjectName(QStringLiteral("SNDisplayBox"));
     auto *snLayout = new QHBoxLayout(snBox);
     // Column names are matched without regard to case, as the database does: a stored
     // "GAGESN" selects the column gagesn instead of being lost by the next save.
     snItem1Combo_ = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseInsensitive, snBox);
     snItem2Combo_ = new ChoiceBox(ChoiceBox::Fallback::None, Qt::CaseInsensitive, snBox);
-    snLayout->addWidget(new QLabel(QStringLiteral("S/N=")));
+    snLayout->addWidget(new QLabel(tr("S/N=")));
     snLayout->addWidget(snItem1Combo_, 1);
     snLayout->addWidget(new QLabel(QStringLiteral("+")));
     snLayout->addWidget(snItem2Combo_, 1);
     right->addWidget(snBox);
 
     auto *pathRow = new QHBoxLayout;
-    userDataPathLabel_ = new QLabel(QStringLiteral("User Data Path:"));
+    userDataPathLabel_ = new QLabel(tr("User Data Path:"));
     userDataPathLabel_->setObjectName(QStringLiteral("UserDataPathLabel"));
     userDataPathLabel_->installEventFilter(this);
     userDataPathValue_ = new QLabel;

@@ -122,9 +122,9 @@ FieldListEditor::FieldListEditor(const QString &caption, Prompter *prompter, QWi
     layout->addWidget(view_, 1);
 
     auto *buttons = new QHBoxLayout;
-    addButton_ = new QPushButton(QStringLiteral("Add Item"), this);
+    addButton_ = new QPushButton(tr("Add Item"), this);
     addButton_->setObjectName(QStringLiteral("AddItemButton"));
-    deleteButton_ = new QPushButton(QStringLiteral("Delete Item"), this);
+    deleteButton_ = new QPushButton(tr("Delete Item"), this);
     deleteButton_->setObjectName(QStringLiteral("DeleteItemButton"));
     connect(addButton_, &QPushButton::clicked, this, &FieldListEditor::addRequested);
     connect(deleteButton_, &QPushButton::clicked, this, &FieldListEditor::deleteRequested);

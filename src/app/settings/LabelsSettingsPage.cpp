@@ -22,7 +22,14 @@ namespace calvora {
 
 namespace {
 
-constexpr const char *kYearCaptions[] = {"First Year", "2nd Year", "3rd Year", "4th Year", "5th Year"};
+// Translated where they are shown (tr() of the page, whose context these name).
+constexpr const char *kYearCaptions[] = {
+    QT_TRANSLATE_NOOP("calvora::LabelsSettingsPage", "First Year"),
+    QT_TRANSLATE_NOOP("calvora::LabelsSettingsPage", "2nd Year"),
+    QT_TRANSLATE_NOOP("calvora::LabelsSettingsPage", "3rd Year"),
+    QT_TRANSLATE_NOOP("calvora::LabelsSettingsPage", "4th Year"),
+    QT_TRANSLATE_NOOP("calvora::LabelsSettingsPage", "5th Year"),
+};
 
 // The boxes' ranges: wider than any label tape and any useful offset. A value read from
 // the settings file outside them is kept until the user types another.
@@ -56,20 +63,20 @@ LabelsSettingsPage::LabelsSettingsPage(QWidget *parent) : SettingsPage(parent)
 
 QWidget *LabelsSettingsPage::buildPrinterBox()
 {
-    auto *printerBox = new QGroupBox(QStringLiteral("Settings for Label Printer"));
+    auto *printerBox = new QGroupBox(tr("Settings for Label Printer"));
     printerBox->setObjectName(QStringLiteral("LabelPrinterBox"));
     auto *printerLayout = new QHBoxLayout(printerBox);
-    useLabelPrinterCheck_ = new QCheckBox(QStringLiteral("Use Label Printer"), printerBox);
+    useLabelPrinterCheck_ = new QCheckBox(tr("Use Label Printer"), printerBox);
     useLabelPrinterCheck_->setObjectName(QStringLiteral("UseLabelPrinterCheck"));
     printerCombo_ = new ChoiceBox(ChoiceBox::Fallback::FirstEntry, Qt::CaseInsensitive, printerBox);
     // The first entry keeps its stored text (older settings files hold it) under a
     // caption that fits this system.
-    printerCombo_->setCaption(QString::fromUtf8(kDefaultPrinterEntry), QStringLiteral("Default printer"));
+    printerCombo_->setCaption(QString::fromUtf8(kDefaultPrinterEntry), tr("Default printer"));
     printerCombo_->setProvisionalEntries({QString::fromUtf8(kDefaultPrinterEntry)});
     printerCombo_->setMinimumContentsLength(24);
     printerLayout->addWidget(useLabelPrinterCheck_);
     printerLayout->addSpacing(24);
-    auto *choosePrinterLabel = new QLabel(QStringLiteral("Choose Label Printer:"));
+    auto *choosePrinterLabel = new QLabel(tr("Choose Label Printer:"));
     choosePrinterLabel->setObjectName(QStringLiteral("ChooseLabelPrinterLabel"));
     choosePrinterLabel->setBuddy(printerCombo_);
     printerCombo_->setAccessibleName(choosePrinterLabel->text());
@@ -81,13 +88,13 @@ QWidget *LabelsSettingsPage::buildPrinterBox()
 
 QWidget *LabelsSettingsPage::buildLayoutBox()
 {
-    auto *layoutBox = new QGroupBox(QStringLiteral("Label Layout"));
+    auto *layoutBox = new QGroupBox(tr("Label Layout"));
     layoutBox->setObjectName(QStringLiteral("LabelLayoutBox"));
     auto *grid = new QGridLayout(layoutBox);
     grid->setHorizontalSpacing(8);
-    const char *headings[] = {"Text", "Field", "Text", "Field"};
+    const QString headings[] = {tr("Text"), tr("Field"), tr("Text"), tr("Field")};
     for (int c = 0; c < 4; ++c) {
-        auto *heading = new QLabel(QString::fromUtf8(headings[c]));
+        auto *heading = new QLabel(headings[c]);
         heading->setObjectName(c % 2 == 0 ? QStringLiteral("LabelTextHeading") : QStringLiteral("LabelFieldHeading"));
         grid->addWidget(heading, 0, c + 1);
     }
@@ -116,7 +123,7 @@ QWidget *LabelsSettingsPage::buildLayoutBox()
 
 QWidget *LabelsSettingsPage::buildTapeBox()
 {
-    auto *tapeBox = new QGroupBox(QStringLiteral("Label Tape"));
+    auto *tapeBox = new QGroupBox(tr("Label Tape"));
     tapeBox->setObjectName(QStringLiteral("LabelTapeBox"));
     auto *form = new QFormLayout(tapeBox);
     const auto addRow = [&](const QString &caption, QSpinBox *box) {
@@ -129,41 +136,41 @@ QWidget *LabelsSettingsPage::buildTapeBox()
     tapeWidthSpin_ = new QSpinBox(tapeBox);
     tapeWidthSpin_->setRange(0, kTapeWidthMax);
     // 0 (the default) takes the width from the printer's paper.
-    tapeWidthSpin_->setSpecialValueText(QStringLiteral("Printer paper"));
-    tapeWidthSpin_->setToolTip(QStringLiteral("The tape width in millimetres; the printer paper's width when 0"));
-    addRow(QStringLiteral("Tape Width (mm)"), tapeWidthSpin_);
+    tapeWidthSpin_->setSpecialValueText(tr("Printer paper"));
+    tapeWidthSpin_->setToolTip(tr("The tape width in millimetres; the printer paper's width when 0"));
+    addRow(tr("Tape Width (mm)"), tapeWidthSpin_);
     tapeOffsetSpin_ = new QSpinBox(tapeBox);
     tapeOffsetSpin_->setRange(-kTapeOffsetLimit, kTapeOffsetLimit);
-    tapeOffsetSpin_->setToolTip(QStringLiteral("Moves the label lines down (or up, below 0) by printer dots"));
-    addRow(QStringLiteral("Tape Offset (dots)"), tapeOffsetSpin_);
+    tapeOffsetSpin_->setToolTip(tr("Moves the label lines down (or up, below 0) by printer dots"));
+    addRow(tr("Tape Offset (dots)"), tapeOffsetSpin_);
     return tapeBox;
 }
 
 QWidget *LabelsSettingsPage::buildColourBox()
 {
-    auto *colorBox = new QGroupBox(QStringLiteral("Yearly Color Calibration Scheme"));
+    auto *colorBox = new QGroupBox(tr("Yearly Color Calibration Scheme"));
     colorBox->setObjectName(QStringLiteral("YearlyColorSchemeBox"));
     auto *colorLayout = new QVBoxLayout(colorBox);
-    useColorLabelsCheck_ = new QCheckBox(QStringLiteral("Use Color Label System"), colorBox);
+    useColorLabelsCheck_ = new QCheckBox(tr("Use Color Label System"), colorBox);
     useColorLabelsCheck_->setObjectName(QStringLiteral("UseColorLabelsCheck"));
     colorLayout->addWidget(useColorLabelsCheck_);
-    auto *sequenceLabel = new QLabel(QStringLiteral("Yearly Color Sequence"));
+    auto *sequenceLabel = new QLabel(tr("Yearly Color Sequence"));
     sequenceLabel->setObjectName(QStringLiteral("YearlyColorSequenceLabel"));
     colorLayout->addWidget(sequenceLabel);
     auto *years = new QGridLayout;
     years->setHorizontalSpacing(14);
     for (int y = 0; y < 5; ++y) {
-        years->addWidget(new QLabel(QString::fromUtf8(kYearCaptions[y])), 0, y, Qt::AlignHCenter);
+        years->addWidget(new QLabel(tr(kYearCaptions[y])), 0, y, Qt::AlignHCenter);
         yearColorButtons_[y] = new ColorButton(colorBox);
         yearColorButtons_[y]->setColorValue(kDefaultYearColor);
-        yearColorButtons_[y]->setAccessibleName(QString::fromUtf8(kYearCaptions[y]));
+        yearColorButtons_[y]->setAccessibleName(tr(kYearCaptions[y]));
         years->addWidget(yearColorButtons_[y], 1, y, Qt::AlignHCenter);
     }
     startYearEdit_ = new QLineEdit(colorBox);
     startYearEdit_->setInputMask(QStringLiteral("9999"));
     startYearEdit_->setAlignment(Qt::AlignCenter);
     startYearEdit_->setMaximumWidth(startYearEdit_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
-    startYearEdit_->setToolTip(QStringLiteral("The year that takes the first colour"));
+    startYearEdit_->setToolTip(tr("The year that takes the first colour"));
     years->addWidget(startYearEdit_, 2, 0, Qt::AlignHCenter);
     years->setColumnStretch(5, 1);
     colorLayout->addLayout(years);

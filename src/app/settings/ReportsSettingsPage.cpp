@@ -17,8 +17,14 @@ namespace calvora {
 
 namespace {
 
-constexpr const char *kReportCaptions[] = {"Overdue Report", "Gage Report", "Check-Out Report", "Calibration Report",
-                                           "Calibration History Report"};
+// Translated where they are shown (tr() of the page, whose context these name).
+constexpr const char *kReportCaptions[] = {
+    QT_TRANSLATE_NOOP("calvora::ReportsSettingsPage", "Overdue Report"),
+    QT_TRANSLATE_NOOP("calvora::ReportsSettingsPage", "Gage Report"),
+    QT_TRANSLATE_NOOP("calvora::ReportsSettingsPage", "Check-Out Report"),
+    QT_TRANSLATE_NOOP("calvora::ReportsSettingsPage", "Calibration Report"),
+    QT_TRANSLATE_NOOP("calvora::ReportsSettingsPage", "Calibration History Report"),
+};
 constexpr int kReportNumbers[] = {0, 1, 4, 3, 103};
 
 // The settings value of each report file, in page order.
@@ -35,21 +41,21 @@ ReportsSettingsPage::ReportsSettingsPage(Prompter *prompter, QWidget *parent) : 
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *box = new QGroupBox(QStringLiteral("Report Files"));
+    auto *box = new QGroupBox(tr("Report Files"));
     box->setObjectName(QStringLiteral("ReportFilesBox"));
     auto *grid = new QGridLayout(box);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(10);
     grid->setColumnStretch(1, 1);
     for (int r = 0; r < ReportFileCount; ++r) {
-        const QString caption = QString::fromUtf8(kReportCaptions[r]);
+        const QString caption = tr(kReportCaptions[r]);
         auto *label = new QLabel(caption, box);
         label->setObjectName(QStringLiteral("ReportFileLabel%1").arg(r));
         auto *edit = new QLineEdit(box);
         edit->setAccessibleName(caption);
         label->setBuddy(edit);
         auto *browse = MakeBrowseButton(box, prompter, edit, caption, QString::fromUtf8(kReportFileFilter));
-        auto *editButton = new QPushButton(QStringLiteral("Edit"), box);
+        auto *editButton = new QPushButton(tr("Edit"), box);
         editButton->setObjectName(QStringLiteral("ReportEditButton"));
         edits_[r] = edit;
         editButtons_[r] = editButton;

@@ -37,17 +37,17 @@ StatusSettingsPage::StatusSettingsPage(QWidget *parent) : SettingsPage(parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
-    auto *heading = label(QStringLiteral("Status Settings for field <checkedout>"), this);
+    auto *heading = label(tr("Status Settings for field <checkedout>"), this);
     heading->setTextFormat(Qt::PlainText);
     QFont headingFont = heading->font();
     headingFont.setBold(true);
     heading->setFont(headingFont);
     layout->addWidget(heading);
-    layout->addWidget(label(QStringLiteral("Double-Click on item to change icon"), this));
+    layout->addWidget(label(tr("Double-Click on item to change icon"), this));
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("statusList"));
-    list_->setAccessibleName(QStringLiteral("Status List"));
+    list_->setAccessibleName(tr("Status List"));
     list_->setIconSize(QSize(kStatusIconSize, kStatusIconSize));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
@@ -63,8 +63,8 @@ StatusSettingsPage::StatusSettingsPage(QWidget *parent) : SettingsPage(parent)
     layout->addWidget(list_);
 
     auto *buttons = new QHBoxLayout;
-    remove_ = button(QStringLiteral("Remove"), this);
-    help_ = button(QStringLiteral("Help"), this);
+    remove_ = button(tr("Remove"), this);
+    help_ = button(tr("Help"), this);
     buttons->addWidget(remove_);
     buttons->addWidget(help_);
     buttons->addStretch(1);

@@ -18,7 +18,15 @@ namespace calvora {
 
 namespace {
 
-constexpr const char *kTypeCaptions[] = {"Integer", "Text(50)", "Memo", "Date", "Decimal", "Boolean"};
+// Translated where they are shown (tr() of the page, whose context these name).
+constexpr const char *kTypeCaptions[] = {
+    QT_TRANSLATE_NOOP("calvora::TablesSettingsPage", "Integer"),
+    QT_TRANSLATE_NOOP("calvora::TablesSettingsPage", "Text(50)"),
+    QT_TRANSLATE_NOOP("calvora::TablesSettingsPage", "Memo"),
+    QT_TRANSLATE_NOOP("calvora::TablesSettingsPage", "Date"),
+    QT_TRANSLATE_NOOP("calvora::TablesSettingsPage", "Decimal"),
+    QT_TRANSLATE_NOOP("calvora::TablesSettingsPage", "Boolean"),
+};
 
 }  // namespace
 
@@ -28,16 +36,16 @@ TablesSettingsPage::TablesSettingsPage(QWidget *parent) : SettingsPage(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    auto *fieldsBox = new QGroupBox(QStringLiteral("Add or Delete Fields"));
+    auto *fieldsBox = new QGroupBox(tr("Add or Delete Fields"));
     fieldsBox->setObjectName(QStringLiteral("AddOrDeleteFieldsBox"));
     auto *fields = new QVBoxLayout(fieldsBox);
     fields->setSpacing(10);
 
-    auto *tableBox = new QGroupBox(QStringLiteral("Table"), fieldsBox);
+    auto *tableBox = new QGroupBox(tr("Table"), fieldsBox);
     tableBox->setObjectName(QStringLiteral("TableBox"));
     auto *tableLayout = new QHBoxLayout(tableBox);
-    gageTableOption_ = new QRadioButton(QStringLiteral("Gage Data Table"), tableBox);
-    calibrationTableOption_ = new QRadioButton(QStringLiteral("Calibration Data Table"), tableBox);
+    gageTableOption_ = new QRadioButton(tr("Gage Data Table"), tableBox);
+    calibrationTableOption_ = new QRadioButton(tr("Calibration Data Table"), tableBox);
     gageTableOption_->setObjectName(QStringLiteral("GageTableOption"));
     calibrationTableOption_->setObjectName(QStringLiteral("CalibrationTableOption"));
     gageTableOption_->setChecked(true);
@@ -47,24 +55,24 @@ TablesSettingsPage::TablesSettingsPage(QWidget *parent) : SettingsPage(parent)
     fields->addWidget(tableBox);
 
     auto *nameRow = new QHBoxLayout;
-    auto *fieldNameLabel = new QLabel(QStringLiteral("Field Name:"));
+    auto *fieldNameLabel = new QLabel(tr("Field Name:"));
     fieldNameLabel->setObjectName(QStringLiteral("FieldNameLabel"));
     nameRow->addWidget(fieldNameLabel);
     fieldNameEdit_ = new QLineEdit(fieldsBox);
-    fieldNameEdit_->setAccessibleName(QStringLiteral("Field Name:"));
+    fieldNameEdit_->setAccessibleName(tr("Field Name:"));
     fieldNameLabel->setBuddy(fieldNameEdit_);
     nameRow->addWidget(fieldNameEdit_, 1);
     fields->addLayout(nameRow);
 
     auto *addRow = new QHBoxLayout;
-    addFieldButton_ = new QPushButton(QStringLiteral("Add Field"), fieldsBox);
+    addFieldButton_ = new QPushButton(tr("Add Field"), fieldsBox);
     addFieldButton_->setObjectName(QStringLiteral("AddFieldButton"));
     addFieldButton_->setMinimumWidth(110);
     addRow->addWidget(addFieldButton_, 0, Qt::AlignTop);
     auto *types = new QGridLayout;
     auto *typeGroup = new QButtonGroup(this);
     for (int t = 0; t < FieldTypeOptionCount; ++t) {
-        typeOptions_[t] = new QRadioButton(QString::fromUtf8(kTypeCaptions[t]), fieldsBox);
+        typeOptions_[t] = new QRadioButton(tr(kTypeCaptions[t]), fieldsBox);
         typeOptions_[t]->setObjectName(QStringLiteral("FieldTypeOption%1").arg(t));
         typeGroup->addButton(typeOptions_[t], t);
         types->addWidget(typeOptions_[t], t / 3, t % 3);
@@ -76,14 +84,14 @@ TablesSettingsPage::TablesSettingsPage(QWidget *parent) : SettingsPage(parent)
     fields->addLayout(addRow);
 
     auto *deleteRow = new QHBoxLayout;
-    deleteFieldButton_ = new QPushButton(QStringLiteral("Delete Field"), fieldsBox);
+    deleteFieldButton_ = new QPushButton(tr("Delete Field"), fieldsBox);
     deleteFieldButton_->setObjectName(QStringLiteral("DeleteFieldButton"));
     deleteFieldButton_->setMinimumWidth(110);
     deleteRow->addWidget(deleteFieldButton_);
     deleteRow->addStretch(1);
     fields->addLayout(deleteRow);
 
-    auto *hint = new QLabel(QStringLiteral("Restart program for changes to show"), fieldsBox);
+    auto *hint = new QLabel(tr("Restart program for changes to show"), fieldsBox);
     QFont hintFont = hint->font();
     hintFont.setItalic(true);
     hint->setFont(hintFont);
@@ -91,8 +99,8 @@ TablesSettingsPage::TablesSettingsPage(QWidget *parent) : SettingsPage(parent)
     layout->addWidget(fieldsBox);
 
     auto *cleanRow = new QHBoxLayout;
-    cleanRow->addWidget(new QLabel(QStringLiteral("Remove dead links")));
-    cleanDatabaseButton_ = new QPushButton(QStringLiteral("Clean Database"));
+    cleanRow->addWidget(new QLabel(tr("Remove dead links")));
+    cleanDatabaseButton_ = new QPushButton(tr("Clean Database"));
     cleanDatabaseButton_->setObjectName(QStringLiteral("CleanDatabaseButton"));
     cleanDatabaseButton_->setMinimumWidth(110);
     cleanRow->addWidget(cleanDatabaseButton_);

@@ -52,7 +52,7 @@ bool ScriptProcess::start(const ScriptRunPlan &plan, QString *error)
     process_.start();
     if (!process_.waitForStarted()) {
         if (error)
-            *error = QStringLiteral("The script runner \"%1\" could not be started: %2")
+            *error = tr("The script runner \"%1\" could not be started: %2")
                          .arg(plan.program, process_.errorString());
         return false;
     }

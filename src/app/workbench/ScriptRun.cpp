@@ -1,5 +1,6 @@
 #include "app/workbench/ScriptRun.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 
@@ -62,18 +63,18 @@ ScriptCheck CheckScript(ScriptEngine &engine, const QString &text)
     check.line = result < -1 ? -result : 0;
     check.message = QString::fromStdU16String(basic.ErrorText());
     if (check.message.isEmpty())
-        check.message = QStringLiteral("The script does not compile.");
+        check.message = QCoreApplication::translate("ScriptRun", "The script does not compile.");
     return check;
 }
 
 QString RunTimeText(qint64 milliseconds)
 {
-    return QStringLiteral("Run time: %1 s").arg(double(milliseconds) / 1000.0, 0, 'f', 2);
+    return QCoreApplication::translate("ScriptRun", "Run time: %1 s").arg(double(milliseconds) / 1000.0, 0, 'f', 2);
 }
 
 QString StoppedText(qint64 milliseconds)
 {
-    return QStringLiteral("Script stopped after %1 s").arg(double(milliseconds) / 1000.0, 0, 'f', 1);
+    return QCoreApplication::translate("ScriptRun", "Script stopped after %1 s").arg(double(milliseconds) / 1000.0, 0, 'f', 1);
 }
 
 QStringList ScriptFiles(const QString &dataFolder)

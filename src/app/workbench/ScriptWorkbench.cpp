@@ -41,15 +41,15 @@ ScriptWorkbench::ScriptWorkbench(Setup setup, Prompter &prompter, QWidget *paren
       process_(new ScriptProcess(this))
 {
     setObjectName(QStringLiteral("scriptWorkbench"));
-    setAccessibleName(QStringLiteral("Scripts"));
+    setAccessibleName(tr("Scripts"));
     resize(820, 640);
 
-    auto *newButton = button(QStringLiteral("New"), this, "scriptNew");
-    auto *openButton = button(QStringLiteral("Open..."), this, "scriptOpen");
-    auto *saveButton = button(QStringLiteral("Save"), this, "scriptSave");
-    auto *saveAsButton = button(QStringLiteral("Save As..."), this, "scriptSaveAs");
-    runButton_ = button(QStringLiteral("Run"), this, "scriptRun");
-    stopButton_ = button(QStringLiteral("Stop"), this, "scriptStop");
+    auto *newButton = button(tr("New"), this, "scriptNew");
+    auto *openButton = button(tr("Open..."), this, "scriptOpen");
+    auto *saveButton = button(tr("Save"), this, "scriptSave");
+    auto *saveAsButton = button(tr("Save As..."), this, "scriptSaveAs");
+    runButton_ = button(tr("Run"), this, "scriptRun");
+    stopButton_ = button(tr("Stop"), this, "scriptStop");
     runButton_->setShortcut(QKeySequence(Qt::Key_F9));
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {newButton, openButton, saveButton, saveAsButton})
@@ -60,11 +60,11 @@ ScriptWorkbench::ScriptWorkbench(Setup setup, Prompter &prompter, QWidget *paren
 
     editor_ = new ScriptEditor(this);
     editor_->setObjectName(QStringLiteral("scriptEditor"));
-    editor_->setAccessibleName(QStringLiteral("Script"));
+    editor_->setAccessibleName(tr("Script"));
     highlighter_ = new BasicHighlighter(editor_->document(), engine_->functionNames());
     output_ = new QPlainTextEdit(this);
     output_->setObjectName(QStringLiteral("scriptOutput"));
-    output_->setAccessibleName(QStringLiteral("Output"));
+    output_->setAccessibleName(tr("Output"));
     output_->setReadOnly(true);
     // A script that prints in an endless loop must not fill the memory.
     output_->setMaximumBlockCount(20000);
@@ -113,8 +113,8 @@ bool ScriptWorkbench::running() const
 
 void ScriptWorkbench::updateTitle()
 {
-    const QString name = file_.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file_).fileName();
-    setWindowTitle(QStringLiteral("Scripts - %1%2").arg(name, editor_->document()->isModified() ? QStringLiteral("*") : QString()));
+    const QString name = file_.isEmpty() ? tr("Untitled") : QFileInfo(file_).fileName();
+    setWindowTitle(tr("Scripts - %1%2").arg(name, editor_->document()->isModified() ? QStringLiteral("*") : QString()));
 }
 
 void ScriptWorkbench::showRunning(bool running)
@@ -122,7 +122,7 @@ void ScriptWorkbench::showRunning(bool running)
     runButton_->setEnabled(!running);
     stopButton_->setEnabled(running);
     if (running)
-        status_->setText(QStringLiteral("Running..."));
+        status_->setText(tr("Running..."));
 }
 
 // Unsaved changes are saved, dropped or kept open at the user's word; false: stay.
@@ -131,8 +131,8 @@ bool ScriptWorkbench::keepChanges()
     if (!editor_->document()->isModified())
         return true;
     const DialogButton answer = prompter_.ShowMessageDialog(
-        QStringLiteral("Save changes to the script?"),
-        file_.isEmpty() ? QStringLiteral("The new script has not been saved.") : file_, 3);
+        tr("Save changes to the script?"),
+        file_.isEmpty() ? tr("The new script has not been saved.") : file_, 3);
     if (answer == DialogButton::Cancel)
         return false;
     return answer == DialogButton::No || save();
@@ -152,7 +152,7 @@ void ScriptWorkbench::chooseAndOpen()
 {
     if (!keepChanges())
         return;
-    const QString path = prompter_.chooseOpenFile(QStringLiteral("Open Script"), setup_.dataFolder, kFilter);
+    const QString path = prompter_.chooseOpenFile(tr("Open Script"), setup_.dataFolder, kFilter);
     comeBack();
     if (!path.isEmpty())
         openFile(path);
@@ -162,7 +162,7 @@ bool ScriptWorkbench::openFile(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        prompter_.showMessage(QStringLiteral("The script \"%1\" cannot be read: %2").arg(path, f.errorString()));
+        prompter_.showMessage(tr("The script \"%1\" cannot be read: %2").arg(path, f.errorString()));
         return false;
     }
     editor_->setPlainText(QString::fromUtf8(f.readAll()));
@@ -178,7 +178,7 @@ bool ScriptWorkbench::save()
         return saveAs();
     QSaveFile f(file_);
     if (!f.open(QIODevice::WriteOnly) || f.write(editor_->toPlainText().toUtf8()) < 0 || !f.commit()) {
-        prompter_.showMessage(QStringLiteral("The script \"%1\" could not be saved: %2").arg(file_, f.errorString()));
+        prompter_.showMessage(tr("The script \"%1\" could not be saved: %2").arg(file_, f.errorString()));
         return false;
     }
     editor_->document()->setModified(false);
@@ -188,7 +188,7 @@ bool ScriptWorkbench::save()
 
 bool ScriptWorkbench::saveAs()
 {
-    QString path = prompter_.chooseSaveFile(QStringLiteral("Save Script"),
+    QString path = prompter_.chooseSaveFile(tr("Save Script"),
                                             file_.isEmpty() ? setup_.dataFolder : file_, kFilter);
     comeBack();
     if (path.isEmpty())
@@ -210,14 +210,14 @@ void ScriptWorkbench::run()
     const ScriptCheck check = CheckScript(*engine_, text);
     if (!check.ok()) {
         output_->setPlainText(check.message);
-        status_->setText(QStringLiteral("The script does not compile."));
+        status_->setText(tr("The script does not compile."));
         editor_->markErrorLine(check.line);
         return;
     }
     editor_->markErrorLine(0);
     const QString key = QFileInfo(file_).absoluteFilePath();
     if (ScriptCanChangeData(text) && !confirmed_.contains(key)) {
-        if (prompter_.ShowMessageDialog(QStringLiteral("This script can change gage records. Run it?"), file_, 2)
+        if (prompter_.ShowMessageDialog(tr("This script can change gage records. Run it?"), file_, 2)
             != DialogButton::Yes)
             return;
         confirmed_.insert(key);
@@ -241,7 +241,7 @@ void ScriptWorkbench::finished(int exitCode, qint64 milliseconds, bool stopped)
     } else {
         QString text = RunTimeText(milliseconds);
         if (exitCode != 0)
-            text += QStringLiteral(" (exit status %1)").arg(exitCode);
+            text += tr(" (exit status %1)").arg(exitCode);
         status_->setText(text);
     }
     if (setup_.afterRun)
@@ -251,7 +251,7 @@ void ScriptWorkbench::finished(int exitCode, qint64 milliseconds, bool stopped)
 void ScriptWorkbench::closeEvent(QCloseEvent *event)
 {
     if (running()) {
-        if (prompter_.ShowMessageDialog(QStringLiteral("A script is running. Stop it?"), file_, 2) != DialogButton::Yes) {
+        if (prompter_.ShowMessageDialog(tr("A script is running. Stop it?"), file_, 2) != DialogButton::Yes) {
             event->ignore();
             return;
         }

@@ -1,5 +1,6 @@
 #include "layouts/ui/CalibrationEditor.h"
 
+#include <QCoreApplication>
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QEvent>
@@ -311,10 +312,10 @@ private:
 CalibrationEditor::CalibrationEditor(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CalibrationEditor"));
-    setAccessibleName(QStringLiteral("Calibration Data"));
+    setAccessibleName(QCoreApplication::translate("CalibrationEditor", "Calibration Data"));
     auto *view = new PropertyView(this);
     view_ = view;
-    view_->setAccessibleName(QStringLiteral("Calibration Data"));
+    view_->setAccessibleName(QCoreApplication::translate("CalibrationEditor", "Calibration Data"));
     view_->setWordWrap(false);
     model_ = new CalibrationEditorModel(this);
     view_->setModel(model_);
@@ -486,9 +487,9 @@ bool CalibrationEditor::activateItem(int k)
     const FieldMarkers m = MarkersOf(item.tag);
     QString chosen;
     if (m.picture)
-        chosen = prompter_->chooseOpenFile(QStringLiteral("Open Picture"), item.text, PictureFileFilter());
+        chosen = prompter_->chooseOpenFile(QCoreApplication::translate("CalibrationEditor", "Open Picture"), item.text, PictureFileFilter());
     else if (m.hyperlink)
-        chosen = prompter_->chooseOpenFile(QStringLiteral("Open"), item.text, AnyFileFilter());
+        chosen = prompter_->chooseOpenFile(QCoreApplication::translate("CalibrationEditor", "Open"), item.text, AnyFileFilter());
     else
         return false;
     if (chosen.isEmpty())
@@ -504,7 +505,7 @@ bool CalibrationEditor::editMemoItem(int k)
         || model_->items[k].kind != CalibrationItemKind::Memo)
         return false;
     QString text = model_->items[k].text;
-    if (!EditInBlankMemo(*memoDialog_, QStringLiteral("Memo ") + model_->items[k].tag, text, runner_))
+    if (!EditInBlankMemo(*memoDialog_, QCoreApplication::translate("CalibrationEditor", "Memo %1").arg(model_->items[k].tag), text, runner_))
         return false;
     emit editingStarted();
     const QString before = model_->items[k].text;

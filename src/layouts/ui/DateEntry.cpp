@@ -1,5 +1,6 @@
 #include "layouts/ui/DateEntry.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QFrame>
@@ -33,8 +34,8 @@ DateEntry::DateEntry(QWidget *parent) : QLineEdit(parent)
     setValidator(new TypedDateValidator(this));
     setPlaceholderText(TypedDateFormat(QLocale::system()));
     calendarAction_ = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
-    calendarAction_->setText(QStringLiteral("Calendar"));
-    calendarAction_->setToolTip(QStringLiteral("Calendar (Alt+Down)"));
+    calendarAction_->setText(QCoreApplication::translate("DateEntry", "Calendar"));
+    calendarAction_->setToolTip(QCoreApplication::translate("DateEntry", "Calendar (Alt+Down)"));
     connect(calendarAction_, &QAction::triggered, this, &DateEntry::showCalendar);
     connect(this, &QLineEdit::textChanged, this, &DateEntry::showState);
 }
@@ -93,7 +94,7 @@ void DateEntry::showCalendar()
         auto *layout = new QVBoxLayout(popup_);
         layout->setContentsMargins(1, 1, 1, 1);
         calendar_ = new QCalendarWidget(popup_);
-        calendar_->setAccessibleName(QStringLiteral("Calendar"));
+        calendar_->setAccessibleName(QCoreApplication::translate("DateEntry", "Calendar"));
         calendar_->setGridVisible(true);
         layout->addWidget(calendar_);
         connect(calendar_, &QCalendarWidget::clicked, this, &DateEntry::pick);

@@ -1,5 +1,6 @@
 #include "layouts/ui/GageEditor.h"
 
+#include <QCoreApplication>
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QHeaderView>
@@ -286,7 +287,7 @@ public:
         }
         case GageEditorKind::Memo: {
             auto *memo = new MemoPopupEditor(parent);
-            memo->setDialogCaption(QStringLiteral("Memo ") + row->field);
+            memo->setDialogCaption(QCoreApplication::translate("GageEditor", "Memo %1").arg(row->field));
             memo->setDialogRunner(runner);
             connect(memo, &MemoPopupEditor::edited, this, [this, memo] { emit const_cast<GageEditorDelegate *>(this)->commitData(memo); });
             editor = memo;
@@ -397,10 +398,10 @@ private:
 GageEditor::GageEditor(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("GageEditor"));
-    setAccessibleName(QStringLiteral("Edit Gage Data"));
+    setAccessibleName(QCoreApplication::translate("GageEditor", "Edit Gage Data"));
     auto *view = new PropertyView(this);
     view_ = view;
-    view_->setAccessibleName(QStringLiteral("Edit Gage Data"));
+    view_->setAccessibleName(QCoreApplication::translate("GageEditor", "Edit Gage Data"));
     model_ = new GageEditorModel(this);
     view_->setModel(model_);
     view_->setItemDelegate(new GageEditorDelegate(model_, view_));

@@ -1,5 +1,6 @@
 #include "layouts/ui/GridLayouts.h"
 
+#include <QCoreApplication>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +37,7 @@ QWidget *MemoColumnDelegate::createEditor(QWidget *parent, const QStyleOptionVie
 {
     auto *editor = new MemoPopupEditor(parent);
     const QString caption = index.model()->headerData(index.column(), Qt::Horizontal).toString();
-    editor->setDialogCaption(QStringLiteral("Memo ") + caption);
+    editor->setDialogCaption(QCoreApplication::translate("GridLayouts", "Memo %1").arg(caption));
     editor->setAccessibleName(caption);
     editor->setDialogRunner(runner_);
     auto *self = const_cast<MemoColumnDelegate *>(this);

@@ -1,5 +1,6 @@
 #include "layouts/ui/MemoDialogs.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -33,10 +34,10 @@ QPushButton *buildMemoLayout(QDialog *dialog, QPlainTextEdit *text, bool withCan
 QPlainTextEdit *buildMemoDialog(QDialog *dialog, const QString &objectName, QPushButton **ok)
 {
     dialog->setObjectName(objectName);
-    dialog->setWindowTitle(QStringLiteral("Memo"));
-    dialog->setAccessibleName(QStringLiteral("Memo"));
+    dialog->setWindowTitle(QCoreApplication::translate("MemoDialogs", "Memo"));
+    dialog->setAccessibleName(QCoreApplication::translate("MemoDialogs", "Memo"));
     auto *text = new QPlainTextEdit(dialog);
-    text->setAccessibleName(QStringLiteral("Memo"));
+    text->setAccessibleName(QCoreApplication::translate("MemoDialogs", "Memo"));
     *ok = buildMemoLayout(dialog, text, false);
     dialog->resize(420, 300);
     return text;
@@ -98,7 +99,7 @@ bool MemoDialog::isEditable() const
 bool ShowMemoDialog(MemoDialog &dialog, Dataset &dataset, const QString &column, bool editable,
                     const DialogRunner &runner)
 {
-    return ShowMemoDialog(dialog, dataset, column, QStringLiteral("Memo ") + column, editable, runner);
+    return ShowMemoDialog(dialog, dataset, column, QCoreApplication::translate("MemoDialogs", "Memo %1").arg(column), editable, runner);
 }
 
 bool ShowMemoDialog(MemoDialog &dialog, Dataset &dataset, const QString &column, const QString &caption,
@@ -156,8 +157,8 @@ MemoPopupEditor::MemoPopupEditor(QWidget *parent) : QWidget(parent)
     line_->setFrame(false);
     button_ = new QToolButton(this);
     button_->setText(QStringLiteral("\u2026"));
-    button_->setAccessibleName(QStringLiteral("Memo"));
-    button_->setToolTip(QStringLiteral("Memo"));
+    button_->setAccessibleName(QCoreApplication::translate("MemoDialogs", "Memo"));
+    button_->setToolTip(QCoreApplication::translate("MemoDialogs", "Memo"));
     layout->addWidget(line_, 1);
     layout->addWidget(button_);
     setFocusProxy(line_);
@@ -183,7 +184,7 @@ bool MemoPopupEditor::openPopup()
     QDialog dialog(this);
     dialog.setWindowTitle(caption_);
     auto *text = new QPlainTextEdit(&dialog);
-    text->setAccessibleName(QStringLiteral("Memo"));
+    text->setAccessibleName(QCoreApplication::translate("MemoDialogs", "Memo"));
     text->setPlainText(boxText(text_));
     text->setReadOnly(readOnly_);
     buildMemoLayout(&dialog, text, true);

@@ -1,5 +1,6 @@
 #include "layouts/ui/PictureViews.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -58,11 +59,11 @@ QImage ReadImageFile(const QString &path, QString *error)
 PictureViewer::PictureViewer(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SingleImage"));
-    setWindowTitle(QStringLiteral("Image"));
-    setAccessibleName(QStringLiteral("Image"));
+    setWindowTitle(QCoreApplication::translate("PictureViews", "Image"));
+    setAccessibleName(QCoreApplication::translate("PictureViews", "Image"));
     auto *layout = new QVBoxLayout(this);
     image_ = new ScaledImage(this);
-    image_->setAccessibleName(QStringLiteral("Image"));
+    image_->setAccessibleName(QCoreApplication::translate("PictureViews", "Image"));
     layout->addWidget(image_, 1);
     const OkCancelButtons buttons = MakeOkCancelButtons(*this, {.withCancel = false});
     ok_ = buttons.ok;
@@ -85,12 +86,12 @@ ShowPictureOutcome ShowPicture(PictureViewer &viewer, const Dataset &dataset, co
     const PictureRequest request = ResolvePicture(dataset, column, substitution);
     viewer.setWindowTitle(request.caption);
     if (request.file.isEmpty()) {
-        prompter.ShowMessageDialog(QStringLiteral("File not found"), request.path, 0);
+        prompter.ShowMessageDialog(QCoreApplication::translate("PictureViews", "File not found"), request.path, 0);
         return ShowPictureOutcome::NotFound;
     }
     QString error;
     if (!viewer.loadFile(request.file, &error)) {
-        prompter.ShowMessageDialog(QStringLiteral("The file is not a picture that can be shown"),
+        prompter.ShowMessageDialog(QCoreApplication::translate("PictureViews", "The file is not a picture that can be shown"),
                                    request.path + QStringLiteral("\n") + error, 0);
         return ShowPictureOutcome::NotAnImage;
     }
@@ -102,11 +103,11 @@ ShowPictureOutcome ShowPicture(PictureViewer &viewer, const Dataset &dataset, co
 
 GagePictureBox::GagePictureBox(QWidget *parent) : QWidget(parent)
 {
-    setAccessibleName(QStringLiteral("Picture"));
+    setAccessibleName(QCoreApplication::translate("PictureViews", "Picture"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     image_ = new ScaledImage(this);
-    image_->setAccessibleName(QStringLiteral("Picture"));
+    image_->setAccessibleName(QCoreApplication::translate("PictureViews", "Picture"));
     layout->addWidget(image_);
     notFound_ = new QLabel(this);
     notFound_->setObjectName(QStringLiteral("PictureNotFoundLabel"));
@@ -131,7 +132,7 @@ bool GagePictureBox::showFile(const QString &path)
 
 void GagePictureBox::showNotFound(const QString &path)
 {
-    notFound_->setText(QStringLiteral("File not found\r\n") + path);
+    notFound_->setText(QCoreApplication::translate("PictureViews", "File not found") + QStringLiteral("\r\n") + path);
     notFound_->setAccessibleName(notFound_->text());
     placeLabel();
     notFound_->show();

@@ -1,5 +1,6 @@
 #include "presentation/ui/IconChooserDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,12 +28,12 @@ W *named(W *widget, const QString &name)
 IconChooserDialog::IconChooserDialog(const QString &iconsFolder, QWidget *parent)
     : QDialog(parent), folder_(iconsFolder)
 {
-    setWindowTitle(QStringLiteral("Icons"));
-    setAccessibleName(QStringLiteral("Icons"));
+    setWindowTitle(QCoreApplication::translate("IconChooserDialog", "Icons"));
+    setAccessibleName(QCoreApplication::translate("IconChooserDialog", "Icons"));
     auto *layout = new QVBoxLayout(this);
 
     auto *heading = new QHBoxLayout;
-    heading->addWidget(named(new QLabel(QStringLiteral("Icon #"), this), QStringLiteral("Icon #")));
+    heading->addWidget(named(new QLabel(QCoreApplication::translate("IconChooserDialog", "Icon #"), this), QCoreApplication::translate("IconChooserDialog", "Icon #")));
     number_ = new QLabel(this);
     number_->setObjectName(QStringLiteral("iconNumber"));
     number_->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
@@ -43,14 +44,14 @@ IconChooserDialog::IconChooserDialog(const QString &iconsFolder, QWidget *parent
     heading->addStretch(1);
     layout->addLayout(heading);
 
-    const QString selectCaption = QStringLiteral("Select image file for icon");
+    const QString selectCaption = QCoreApplication::translate("IconChooserDialog", "Select image file for icon");
     layout->addWidget(named(new QLabel(selectCaption, this), selectCaption));
     auto *middle = new QHBoxLayout;
     files_ = named(new QListWidget(this), selectCaption);
     files_->setSelectionMode(QAbstractItemView::SingleSelection);
     files_->setMinimumSize(200, 160);
     middle->addWidget(files_, 1);
-    previewLabel_ = named(new QLabel(this), QStringLiteral("Preview"));
+    previewLabel_ = named(new QLabel(this), QCoreApplication::translate("IconChooserDialog", "Preview"));
     previewLabel_->setFixedSize(kStatusIconSize + 8, kStatusIconSize + 8);
     previewLabel_->setAlignment(Qt::AlignCenter);
     previewLabel_->setFrameShape(QFrame::StyledPanel);
@@ -58,7 +59,7 @@ IconChooserDialog::IconChooserDialog(const QString &iconsFolder, QWidget *parent
     layout->addLayout(middle, 1);
 
     auto *descriptionRow = new QHBoxLayout;
-    const QString descriptionCaption = QStringLiteral("Description:");
+    const QString descriptionCaption = QCoreApplication::translate("IconChooserDialog", "Description:");
     auto *descriptionLabel = named(new QLabel(descriptionCaption, this), descriptionCaption);
     description_ = named(new QLineEdit(this), descriptionCaption);
     // A description never holds a comma: the stored text is split at commas.
@@ -71,9 +72,9 @@ IconChooserDialog::IconChooserDialog(const QString &iconsFolder, QWidget *parent
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    ok_ = named(new QPushButton(QStringLiteral("OK"), this), QStringLiteral("OK"));
+    ok_ = named(new QPushButton(QCoreApplication::translate("IconChooserDialog", "OK"), this), QCoreApplication::translate("IconChooserDialog", "OK"));
     ok_->setDefault(true);
-    cancel_ = named(new QPushButton(QStringLiteral("Cancel"), this), QStringLiteral("Cancel"));
+    cancel_ = named(new QPushButton(QCoreApplication::translate("IconChooserDialog", "Cancel"), this), QCoreApplication::translate("IconChooserDialog", "Cancel"));
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     layout->addLayout(buttons);

@@ -1,5 +1,6 @@
 #include "presentation/ui/LabelPreview.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -15,7 +16,7 @@ constexpr int kPreviewHeight = 90;  // the tape's width on screen, in pixels
 
 }  // namespace
 
-LabelPreview::LabelPreview(QWidget *parent) : QGroupBox(QStringLiteral("Label Preview"), parent)
+LabelPreview::LabelPreview(QWidget *parent) : QGroupBox(QCoreApplication::translate("LabelPreview", "Label Preview"), parent)
 {
     auto *layout = new QVBoxLayout(this);
     picture_ = new QLabel(this);
@@ -28,7 +29,7 @@ LabelPreview::LabelPreview(QWidget *parent) : QGroupBox(QStringLiteral("Label Pr
     figures_->setObjectName(QStringLiteral("LabelPreviewFigures"));
     figures_->setWordWrap(true);
     figures_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    refresh_ = new QPushButton(QStringLiteral("Refresh Preview"), this);
+    refresh_ = new QPushButton(QCoreApplication::translate("LabelPreview", "Refresh Preview"), this);
     bottom->addWidget(figures_, 1);
     bottom->addWidget(refresh_, 0, Qt::AlignTop);
     layout->addLayout(bottom);

@@ -114,7 +114,7 @@ bool DesignerDocument::open(const QString &path, QString *error)
 bool DesignerDocument::save(QString *error)
 {
     if (path_.isEmpty())
-        return fail(error, QStringLiteral("The report has no file name yet."));
+        return fail(error, tr("The report has no file name yet."));
     if (!SaveReportTemplate(report_, path_, error))
         return false;
     undo_.setClean();
@@ -239,7 +239,7 @@ ObjectRef DesignerDocument::addObject(int bandIndex, ReportObject object)
     ReportPage p = page();
     p.bands[size_t(bandIndex)].objects.push_back(std::move(object));
     const ObjectRef ref{bandIndex, int(p.bands[size_t(bandIndex)].objects.size()) - 1};
-    push(std::move(p), {ref}, -1, QStringLiteral("Add %1").arg(what));
+    push(std::move(p), {ref}, -1, tr("Add %1").arg(what));
     return ref;
 }
 
@@ -259,7 +259,7 @@ bool DesignerDocument::deleteSelection()
         auto &objects = p.bands[size_t(r.band)].objects;
         objects.erase(objects.begin() + r.object);
     }
-    push(std::move(p), {}, -1, selection_.size() == 1 ? QStringLiteral("Delete Object") : QStringLiteral("Delete Objects"));
+    push(std::move(p), {}, -1, selection_.size() == 1 ? tr("Delete Object") : tr("Delete Objects"));
     return true;
 }
 
@@ -276,7 +276,7 @@ bool DesignerDocument::moveSelection(const QPointF &delta, int mergeKey, int toB
             return false;
         for (const ObjectRef &r : selection_)
             p.bands[size_t(r.band)].objects[size_t(r.object)].rect.translate(delta);
-        push(std::move(p), selection_, -1, QStringLiteral("Move"), mergeKey);
+        push(std::move(p), selection_, -1, tr("Move"), mergeKey);
         return true;
     }
     // Take the objects out (from the back so the indices stay right), keep their place
@@ -299,7 +299,7 @@ bool DesignerDocument::moveSelection(const QPointF &delta, int mergeKey, int toB
         objects.push_back(std::move(o));
         selection << ObjectRef{toBand, int(objects.size()) - 1};
     }
-    push(std::move(p), selection, -1, QStringLiteral("Move to %1").arg(target->name));
+    push(std::move(p), selection, -1, tr("Move to %1").arg(target->name));
     return true;
 }
 
@@ -313,7 +313,7 @@ bool DesignerDocument::resizeSelection(const QSizeF &delta, int mergeKey)
         rect.setWidth(std::max(0.0, rect.width() + delta.width()));
         rect.setHeight(std::max(0.0, rect.height() + delta.height()));
     }
-    push(std::move(p), selection_, -1, QStringLiteral("Resize"), mergeKey);
+    push(std::move(p), selection_, -1, tr("Resize"), mergeKey);
     return true;
 }
 
@@ -327,7 +327,7 @@ bool DesignerDocument::setObjectRect(ObjectRef ref, const QRectF &rect)
     r.setWidth(std::max(0.0, r.width()));
     r.setHeight(std::max(0.0, r.height()));
     p.bands[size_t(ref.band)].objects[size_t(ref.object)].rect = r;
-    push(std::move(p), {ref}, -1, QStringLiteral("Resize"));
+    push(std::move(p), {ref}, -1, tr("Resize"));
     return true;
 }
 
@@ -362,7 +362,7 @@ bool DesignerDocument::alignSelection(Alignment how)
     }
     if (!moved)
         return false;
-    push(std::move(p), selection_, -1, QStringLiteral("Align"));
+    push(std::move(p), selection_, -1, tr("Align"));
     return true;
 }
 
@@ -395,18 +395,18 @@ bool DesignerDocument::bringSelectionToFront(bool front)
             selection << ObjectRef{bandIndex, start + i};
     }
     std::sort(selection.begin(), selection.end());
-    push(std::move(p), selection, -1, front ? QStringLiteral("Bring to Front") : QStringLiteral("Send to Back"));
+    push(std::move(p), selection, -1, front ? tr("Bring to Front") : tr("Send to Back"));
     return true;
 }
 
 bool DesignerDocument::setObjectProperty(ObjectProperty prop, const QString &value, QString *error)
 {
     if (selection_.isEmpty())
-        return fail(error, QStringLiteral("No object is selected."));
+        return fail(error, tr("No object is selected."));
     if (prop == ObjectProperty::Band) {
         const int target = bandNamed(value);
         if (target < 0)
-            return fail(error, QStringLiteral("There is no band named \"%1\" on this page.").arg(value.trimmed()));
+            return fail(error, tr("There is no band named \"%1\" on this page.").arg(value.trimmed()));
         bool allThere = true;
         for (const ObjectRef &r : selection_)
             allThere = allThere && r.band == target;
@@ -416,7 +416,7 @@ bool DesignerDocument::setObjectProperty(ObjectProperty prop, const QString &val
     }
     if (prop == ObjectProperty::Name) {
         if (selection_.size() != 1)
-            return fail(error, QStringLiteral("Only one object at a time can be renamed."));
+            return fail(error, tr("Only one object at a time can be renamed."));
         const ReportObject *o = object(selection_.front());
         for (const ReportPage &pg : report_.pages)
             for (const ReportBand &b : pg.bands) {
@@ -424,7 +424,7 @@ bool DesignerDocument::setObjectProperty(ObjectProperty prop, const QString &val
                 for (const ReportObject &x : b.objects)
                     taken = taken || (&x != o && x.name.compare(value.trimmed(), Qt::CaseInsensitive) == 0);
                 if (taken)
-                    return fail(error, QStringLiteral("The name \"%1\" is already used.").arg(value.trimmed()));
+                    return fail(error, tr("The name \"%1\" is already used.").arg(value.trimmed()));
             }
     }
     ReportPage p = page();
@@ -439,7 +439,7 @@ bool DesignerDocument::setObjectProperty(ObjectProperty prop, const QString &val
     }
     if (!changedAny)
         return true;
-    push(std::move(p), selection_, -1, QStringLiteral("Set %1").arg(PropertyCaption(prop)));
+    push(std::move(p), selection_, -1, tr("Set %1").arg(PropertyCaption(prop)));
     return true;
 }
 
@@ -460,7 +460,7 @@ int DesignerDocument::addBand(BandType type, const QString &dataSet)
             at = it + 1;
     order.insert(at, index);
     StackBands(p, order);
-    push(std::move(p), {}, index, QStringLiteral("Add %1").arg(BandTypeCaption(type)));
+    push(std::move(p), {}, index, tr("Add %1").arg(BandTypeCaption(type)));
     return index;
 }
 
@@ -478,7 +478,7 @@ bool DesignerDocument::deleteBand(int bandIndex)
             --i;
     p.bands.erase(p.bands.begin() + bandIndex);
     StackBands(p, order);
-    push(std::move(p), {}, -1, QStringLiteral("Delete %1").arg(caption));
+    push(std::move(p), {}, -1, tr("Delete %1").arg(caption));
     return true;
 }
 
@@ -496,7 +496,7 @@ bool DesignerDocument::moveBand(int bandIndex, int steps)
     order.erase(order.begin() + from);
     order.insert(order.begin() + to, bandIndex);
     StackBands(p, order);
-    push(std::move(p), {}, bandIndex, QStringLiteral("Move Band"));
+    push(std::move(p), {}, bandIndex, tr("Move Band"));
     return true;
 }
 
@@ -512,7 +512,7 @@ bool DesignerDocument::setBandHeight(int bandIndex, double height)
     const std::vector<int> order = BandOrder(p);
     p.bands[size_t(bandIndex)].height = height;
     StackBands(p, order);
-    push(std::move(p), {}, bandIndex, QStringLiteral("Resize Band"));
+    push(std::move(p), {}, bandIndex, tr("Resize Band"));
     return true;
 }
 
@@ -520,11 +520,11 @@ bool DesignerDocument::setBandProperty(int bandIndex, BandProperty prop, const Q
 {
     const ReportBand *b = band(bandIndex);
     if (!b || b->type == BandType::Unknown)
-        return fail(error, QStringLiteral("No band is selected."));
+        return fail(error, tr("No band is selected."));
     if (prop == BandProperty::Height) {
         const auto v = ParseFr3Number(value);
         if (!v || *v < 0 || *v > 5000)
-            return fail(error, QStringLiteral("Height must be a number from 0 to 5000."));
+            return fail(error, tr("Height must be a number from 0 to 5000."));
         setBandHeight(bandIndex, *v);
         return true;
     }
@@ -535,7 +535,7 @@ bool DesignerDocument::setBandProperty(int bandIndex, BandProperty prop, const Q
                 for (const ReportObject &o : x.objects)
                     taken = taken || o.name.compare(value.trimmed(), Qt::CaseInsensitive) == 0;
                 if (taken)
-                    return fail(error, QStringLiteral("The name \"%1\" is already used.").arg(value.trimmed()));
+                    return fail(error, tr("The name \"%1\" is already used.").arg(value.trimmed()));
             }
     }
     ReportPage p = page();
@@ -544,7 +544,7 @@ bool DesignerDocument::setBandProperty(int bandIndex, BandProperty prop, const Q
         return false;
     if (BandPropertyText(target, prop) == BandPropertyText(*b, prop))
         return true;
-    push(std::move(p), {}, bandIndex, QStringLiteral("Set %1").arg(PropertyCaption(prop)));
+    push(std::move(p), {}, bandIndex, tr("Set %1").arg(PropertyCaption(prop)));
     return true;
 }
 
@@ -557,7 +557,7 @@ bool DesignerDocument::setPageSetup(const PageSetup &setup, QString *error)
         return true;
     ReportPage p = page();
     ApplyPageSetup(p, setup);
-    push(std::move(p), selection_, band_, QStringLiteral("Page Setup"));
+    push(std::move(p), selection_, band_, tr("Page Setup"));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "NewObjects.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QSet>
 #include <algorithm>
@@ -53,8 +54,40 @@ QString UniqueName(const ReportTemplate &report, const QString &prefix)
     }
 }
 
-QString BandTypeCaption(BandType type) { return QLatin1String(fr3::BandClassOf(type).caption); }
-QString ObjectKindCaption(ObjectKind kind) { return QLatin1String(fr3::ObjectClassOf(kind).caption); }
+// The captions of the type tables (reports/Fr3Names.h), for the translation; the tables
+// keep the English ones, which the file format and the tests name.
+[[maybe_unused]] constexpr const char *kCaptions[] = {
+    QT_TRANSLATE_NOOP("NewObjects", "Report Title"),
+    QT_TRANSLATE_NOOP("NewObjects", "Page Header"),
+    QT_TRANSLATE_NOOP("NewObjects", "Header"),
+    QT_TRANSLATE_NOOP("NewObjects", "Group Header"),
+    QT_TRANSLATE_NOOP("NewObjects", "Master Data"),
+    QT_TRANSLATE_NOOP("NewObjects", "Detail Data"),
+    QT_TRANSLATE_NOOP("NewObjects", "Subdetail Data"),
+    QT_TRANSLATE_NOOP("NewObjects", "Child"),
+    QT_TRANSLATE_NOOP("NewObjects", "Group Footer"),
+    QT_TRANSLATE_NOOP("NewObjects", "Footer"),
+    QT_TRANSLATE_NOOP("NewObjects", "Report Summary"),
+    QT_TRANSLATE_NOOP("NewObjects", "Page Footer"),
+    QT_TRANSLATE_NOOP("NewObjects", "Unsupported band"),
+    QT_TRANSLATE_NOOP("NewObjects", "Text"),
+    QT_TRANSLATE_NOOP("NewObjects", "Line"),
+    QT_TRANSLATE_NOOP("NewObjects", "Rectangle"),
+    QT_TRANSLATE_NOOP("NewObjects", "Picture"),
+    QT_TRANSLATE_NOOP("NewObjects", "Barcode"),
+    QT_TRANSLATE_NOOP("NewObjects", "Check Box"),
+    QT_TRANSLATE_NOOP("NewObjects", "Unsupported object"),
+};
+
+QString BandTypeCaption(BandType type)
+{
+    return QCoreApplication::translate("NewObjects", fr3::BandClassOf(type).caption);
+}
+
+QString ObjectKindCaption(ObjectKind kind)
+{
+    return QCoreApplication::translate("NewObjects", fr3::ObjectClassOf(kind).caption);
+}
 QString BandClassName(BandType type) { return QLatin1String(fr3::BandClassOf(type).name); }
 QString ObjectClassName(ObjectKind kind) { return QLatin1String(fr3::ObjectClassOf(kind).name); }
 QString BandNamePrefix(BandType type) { return QLatin1String(fr3::BandClassOf(type).namePrefix); }

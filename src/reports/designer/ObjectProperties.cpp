@@ -1,5 +1,6 @@
 #include "ObjectProperties.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <optional>
 
@@ -10,6 +11,11 @@
 namespace calvora::reports::designer {
 
 namespace {
+
+// The translation context of the inspector's captions and messages.
+struct ObjectProperties {
+    Q_DECLARE_TR_FUNCTIONS(ObjectProperties)
+};
 
 const QStringList kBool = {QStringLiteral("True"), QStringLiteral("False")};
 
@@ -199,40 +205,40 @@ QString PropertyCaption(ObjectProperty p)
 {
     using P = ObjectProperty;
     switch (p) {
-    case P::Name: return QStringLiteral("Name");
-    case P::Band: return QStringLiteral("Band");
-    case P::Left: return QStringLiteral("Left");
-    case P::Top: return QStringLiteral("Top");
-    case P::Width: return QStringLiteral("Width");
-    case P::Height: return QStringLiteral("Height");
-    case P::Text: return QStringLiteral("Text");
-    case P::Expression: return QStringLiteral("Expression");
-    case P::DataSet: return QStringLiteral("Data Set");
-    case P::DataField: return QStringLiteral("Data Field");
-    case P::FontName: return QStringLiteral("Font Name");
-    case P::FontSize: return QStringLiteral("Font Size");
-    case P::FontBold: return QStringLiteral("Bold");
-    case P::FontItalic: return QStringLiteral("Italic");
-    case P::FontUnderline: return QStringLiteral("Underline");
-    case P::FontColor: return QStringLiteral("Font Color");
-    case P::HAlign: return QStringLiteral("Horizontal Alignment");
-    case P::VAlign: return QStringLiteral("Vertical Alignment");
-    case P::WordWrap: return QStringLiteral("Word Wrap");
-    case P::AllowExpressions: return QStringLiteral("Allow Expressions");
-    case P::Stretch: return QStringLiteral("Stretch");
-    case P::Frame: return QStringLiteral("Frame");
-    case P::FrameWidth: return QStringLiteral("Frame Width");
-    case P::FrameColor: return QStringLiteral("Frame Color");
-    case P::Fill: return QStringLiteral("Fill");
-    case P::FormatKind: return QStringLiteral("Format Kind");
-    case P::FormatString: return QStringLiteral("Format");
-    case P::Shape: return QStringLiteral("Shape");
-    case P::Diagonal: return QStringLiteral("Diagonal");
-    case P::FileLink: return QStringLiteral("File Link");
-    case P::KeepAspectRatio: return QStringLiteral("Keep Aspect Ratio");
-    case P::BarType: return QStringLiteral("Barcode Type");
-    case P::ShowText: return QStringLiteral("Show Text");
-    case P::Checked: return QStringLiteral("Checked");
+    case P::Name: return ObjectProperties::tr("Name");
+    case P::Band: return ObjectProperties::tr("Band");
+    case P::Left: return ObjectProperties::tr("Left");
+    case P::Top: return ObjectProperties::tr("Top");
+    case P::Width: return ObjectProperties::tr("Width");
+    case P::Height: return ObjectProperties::tr("Height");
+    case P::Text: return ObjectProperties::tr("Text");
+    case P::Expression: return ObjectProperties::tr("Expression");
+    case P::DataSet: return ObjectProperties::tr("Data Set");
+    case P::DataField: return ObjectProperties::tr("Data Field");
+    case P::FontName: return ObjectProperties::tr("Font Name");
+    case P::FontSize: return ObjectProperties::tr("Font Size");
+    case P::FontBold: return ObjectProperties::tr("Bold");
+    case P::FontItalic: return ObjectProperties::tr("Italic");
+    case P::FontUnderline: return ObjectProperties::tr("Underline");
+    case P::FontColor: return ObjectProperties::tr("Font Color");
+    case P::HAlign: return ObjectProperties::tr("Horizontal Alignment");
+    case P::VAlign: return ObjectProperties::tr("Vertical Alignment");
+    case P::WordWrap: return ObjectProperties::tr("Word Wrap");
+    case P::AllowExpressions: return ObjectProperties::tr("Allow Expressions");
+    case P::Stretch: return ObjectProperties::tr("Stretch");
+    case P::Frame: return ObjectProperties::tr("Frame");
+    case P::FrameWidth: return ObjectProperties::tr("Frame Width");
+    case P::FrameColor: return ObjectProperties::tr("Frame Color");
+    case P::Fill: return ObjectProperties::tr("Fill");
+    case P::FormatKind: return ObjectProperties::tr("Format Kind");
+    case P::FormatString: return ObjectProperties::tr("Format");
+    case P::Shape: return ObjectProperties::tr("Shape");
+    case P::Diagonal: return ObjectProperties::tr("Diagonal");
+    case P::FileLink: return ObjectProperties::tr("File Link");
+    case P::KeepAspectRatio: return ObjectProperties::tr("Keep Aspect Ratio");
+    case P::BarType: return ObjectProperties::tr("Barcode Type");
+    case P::ShowText: return ObjectProperties::tr("Show Text");
+    case P::Checked: return ObjectProperties::tr("Checked");
     }
     return {};
 }
@@ -241,18 +247,18 @@ QString PropertyCaption(BandProperty p)
 {
     using P = BandProperty;
     switch (p) {
-    case P::Name: return QStringLiteral("Name");
-    case P::Type: return QStringLiteral("Type");
-    case P::Height: return QStringLiteral("Height");
-    case P::DataSet: return QStringLiteral("Data Set");
-    case P::Condition: return QStringLiteral("Condition");
-    case P::Child: return QStringLiteral("Child Band");
-    case P::Stretched: return QStringLiteral("Stretched");
-    case P::StartNewPage: return QStringLiteral("Start New Page");
-    case P::PrintOnFirstPage: return QStringLiteral("Print On First Page");
-    case P::PrintOnLastPage: return QStringLiteral("Print On Last Page");
-    case P::ReprintOnNewPage: return QStringLiteral("Reprint On New Page");
-    case P::RowCount: return QStringLiteral("Row Count");
+    case P::Name: return ObjectProperties::tr("Name");
+    case P::Type: return ObjectProperties::tr("Type");
+    case P::Height: return ObjectProperties::tr("Height");
+    case P::DataSet: return ObjectProperties::tr("Data Set");
+    case P::Condition: return ObjectProperties::tr("Condition");
+    case P::Child: return ObjectProperties::tr("Child Band");
+    case P::Stretched: return ObjectProperties::tr("Stretched");
+    case P::StartNewPage: return ObjectProperties::tr("Start New Page");
+    case P::PrintOnFirstPage: return ObjectProperties::tr("Print On First Page");
+    case P::PrintOnLastPage: return ObjectProperties::tr("Print On Last Page");
+    case P::ReprintOnNewPage: return ObjectProperties::tr("Reprint On New Page");
+    case P::RowCount: return ObjectProperties::tr("Row Count");
     }
     return {};
 }
@@ -338,7 +344,7 @@ bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &val
     auto number = [&](double min, double max) -> std::optional<double> {
         const auto v = ParseFr3Number(value);
         if (!v || *v < min || *v > max) {
-            fail(error, QStringLiteral("%1 must be a number from %2 to %3.").arg(caption, numberText(min), numberText(max)));
+            fail(error, ObjectProperties::tr("%1 must be a number from %2 to %3.").arg(caption, numberText(min), numberText(max)));
             return std::nullopt;
         }
         return v;
@@ -346,22 +352,25 @@ bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &val
     auto flag = [&](bool &target) {
         const auto b = parseBool(value);
         if (!b)
-            return fail(error, QStringLiteral("%1 must be True or False.").arg(caption));
+            return fail(error, ObjectProperties::tr("%1 must be True or False.").arg(caption));
         target = *b;
         return true;
     };
     auto color = [&](QColor &target, bool allowNone) {
         const auto c = parseColor(value, allowNone);
-        if (!c)
-            return fail(error, QStringLiteral("%1: \"%2\" is not a colour (write #RRGGBB or a colour name%3).")
-                                   .arg(caption, value, allowNone ? QStringLiteral(", or None") : QString()));
+        if (!c) {
+            const QString text =
+                allowNone ? ObjectProperties::tr("%1: \"%2\" is not a colour (write #RRGGBB or a colour name, or None).")
+                          : ObjectProperties::tr("%1: \"%2\" is not a colour (write #RRGGBB or a colour name).");
+            return fail(error, text.arg(caption, value));
+        }
         target = *c;
         return true;
     };
     auto choice = [&](const QStringList &choices) {
         const int i = choiceIndex(choices, value);
         if (i < 0)
-            fail(error, QStringLiteral("%1 must be one of: %2.").arg(caption, choices.join(QStringLiteral(", "))));
+            fail(error, ObjectProperties::tr("%1 must be one of: %2.").arg(caption, choices.join(QStringLiteral(", "))));
         return i;
     };
     auto enumeration = [&](const auto &rows, auto &target) {
@@ -375,12 +384,12 @@ bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &val
     case P::Name: {
         const QString name = value.trimmed();
         if (!QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$")).match(name).hasMatch())
-            return fail(error, QStringLiteral("A name starts with a letter and holds only letters, digits and _."));
+            return fail(error, ObjectProperties::tr("A name starts with a letter and holds only letters, digits and _."));
         o.name = name;
         return true;
     }
     case P::Band:
-        return fail(error, QStringLiteral("The band of an object is changed by moving it."));
+        return fail(error, ObjectProperties::tr("The band of an object is changed by moving it."));
     case P::Left:
     case P::Top: {
         const auto v = number(-10000, 10000);
@@ -409,7 +418,7 @@ bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &val
     case P::DataField: o.dataField = value.trimmed(); return true;
     case P::FontName:
         if (value.trimmed().isEmpty())
-            return fail(error, QStringLiteral("Font Name cannot be empty."));
+            return fail(error, ObjectProperties::tr("Font Name cannot be empty."));
         o.font.family = value.trimmed();
         return true;
     case P::FontSize: {
@@ -431,7 +440,7 @@ bool SetObjectPropertyText(ReportObject &o, ObjectProperty p, const QString &val
     case P::Frame: {
         const auto sides = parseFrame(value);
         if (!sides)
-            return fail(error, QStringLiteral("Frame is None, All, or sides among Left, Right, Top, Bottom."));
+            return fail(error, ObjectProperties::tr("Frame is None, All, or sides among Left, Right, Top, Bottom."));
         o.frame.sides = *sides;
         return true;
     }
@@ -490,7 +499,7 @@ bool SetBandPropertyText(ReportBand &b, BandProperty p, const QString &value, QS
     auto flag = [&](bool &target) {
         const auto v = parseBool(value);
         if (!v)
-            return fail(error, QStringLiteral("%1 must be True or False.").arg(PropertyCaption(p)));
+            return fail(error, ObjectProperties::tr("%1 must be True or False.").arg(PropertyCaption(p)));
         target = *v;
         return true;
     };
@@ -498,15 +507,15 @@ bool SetBandPropertyText(ReportBand &b, BandProperty p, const QString &value, QS
     case P::Name: {
         const QString name = value.trimmed();
         if (!QRegularExpression(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$")).match(name).hasMatch())
-            return fail(error, QStringLiteral("A name starts with a letter and holds only letters, digits and _."));
+            return fail(error, ObjectProperties::tr("A name starts with a letter and holds only letters, digits and _."));
         b.name = name;
         return true;
     }
-    case P::Type: return fail(error, QStringLiteral("The type of a band cannot be changed; add a band of the other type."));
+    case P::Type: return fail(error, ObjectProperties::tr("The type of a band cannot be changed; add a band of the other type."));
     case P::Height: {
         const auto v = ParseFr3Number(value);
         if (!v || *v < 0 || *v > 5000)
-            return fail(error, QStringLiteral("Height must be a number from 0 to 5000."));
+            return fail(error, ObjectProperties::tr("Height must be a number from 0 to 5000."));
         b.height = *v;
         return true;
     }
@@ -522,7 +531,7 @@ bool SetBandPropertyText(ReportBand &b, BandProperty p, const QString &value, QS
         bool ok = false;
         const int n = value.trimmed().toInt(&ok);
         if (!ok || n < 0 || n > 100000)
-            return fail(error, QStringLiteral("Row Count must be a whole number from 0 to 100000."));
+            return fail(error, ObjectProperties::tr("Row Count must be a whole number from 0 to 100000."));
         b.rowCount = n;
         return true;
     }

@@ -1,5 +1,6 @@
 #include "PageSetup.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -46,12 +47,12 @@ QString CheckPageSetup(const PageSetup &s)
 {
     for (double v : {s.widthMm, s.heightMm})
         if (!std::isfinite(v) || v < 10 || v > 5000)
-            return QStringLiteral("The paper must be between 10 mm and 5000 mm wide and high.");
+            return QCoreApplication::translate("PageSetup", "The paper must be between 10 mm and 5000 mm wide and high.");
     for (double v : {s.leftMm, s.rightMm, s.topMm, s.bottomMm})
         if (!std::isfinite(v) || v < 0)
-            return QStringLiteral("Margins cannot be negative.");
+            return QCoreApplication::translate("PageSetup", "Margins cannot be negative.");
     if (s.widthMm - s.leftMm - s.rightMm < 5 || s.heightMm - s.topMm - s.bottomMm < 5)
-        return QStringLiteral("The margins leave less than 5 mm to print on.");
+        return QCoreApplication::translate("PageSetup", "The margins leave less than 5 mm to print on.");
     return {};
 }
 

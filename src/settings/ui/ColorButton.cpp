@@ -1,5 +1,6 @@
 #include "settings/ui/ColorButton.h"
 
+#include <QCoreApplication>
 #include <QColorDialog>
 #include <QPainter>
 #include <QPixmap>
@@ -78,7 +79,7 @@ void ColorButton::updateSwatch()
     painter.end();
     setIcon(QIcon(swatch));
     const QColor c = toColor(value_);
-    setToolTip(QStringLiteral("Red %1, Green %2, Blue %3").arg(c.red()).arg(c.green()).arg(c.blue()));
+    setToolTip(QCoreApplication::translate("ColorButton", "Red %1, Green %2, Blue %3").arg(c.red()).arg(c.green()).arg(c.blue()));
 }
 
 } // namespace calvora

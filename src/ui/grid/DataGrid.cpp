@@ -51,7 +51,7 @@ DataGrid::DataGrid(QWidget *parent) : QWidget(parent)
     boxLayout->setContentsMargins(4, 2, 4, 2);
     auto *clear = new QToolButton(filterBox_);
     clear->setText(QStringLiteral("\u2715"));
-    clear->setToolTip(QStringLiteral("Clear Filter"));
+    clear->setToolTip(tr("Clear Filter"));
     clear->setAutoRaise(true);
     connect(clear, &QToolButton::clicked, this, &DataGrid::clearFilter);
     filterBoxText_ = new QLabel(filterBox_);
@@ -383,7 +383,7 @@ bool DataGrid::isFilterBoxShown() const
 void DataGrid::updateFilterBox()
 {
     const QString text = model_->filterDescription();
-    filterBoxText_->setText(text.isEmpty() ? QStringLiteral("(no filter)") : text);
+    filterBoxText_->setText(text.isEmpty() ? tr("(no filter)") : text);
     filterBox_->setVisible(isFilterBoxShown());
 }
 

@@ -72,8 +72,8 @@ void GridHeader::nameEditors()
 {
     for (int logical = 0; logical < int(editors_.size()); ++logical) {
         const QString caption = captionOf(logical);
-        editors_[logical]->setToolTip(QStringLiteral("Show rows whose %1 contains the text").arg(caption));
-        editors_[logical]->setAccessibleName(QStringLiteral("Filter %1").arg(caption));
+        editors_[logical]->setToolTip(tr("Show rows whose %1 contains the text").arg(caption));
+        editors_[logical]->setAccessibleName(tr("Filter %1").arg(caption));
     }
 }
 

@@ -14,42 +14,42 @@ void DataGrid::showHeaderMenu(const QPoint &pos)
     const QString field = model_->fieldOf(logical);
     QMenu menu(this);
     if (!field.isEmpty()) {
-        menu.addAction(QStringLiteral("Sort Ascending"), this, [this, field] {
+        menu.addAction(tr("Sort Ascending"), this, [this, field] {
             setSortFields({{field, Qt::AscendingOrder}});
         });
-        menu.addAction(QStringLiteral("Sort Descending"), this, [this, field] {
+        menu.addAction(tr("Sort Descending"), this, [this, field] {
             setSortFields({{field, Qt::DescendingOrder}});
         });
     }
-    menu.addAction(QStringLiteral("Clear Sorting"), this, &DataGrid::clearSorting);
+    menu.addAction(tr("Clear Sorting"), this, &DataGrid::clearSorting);
     menu.addSeparator();
     if (!field.isEmpty()) {
         if (model_->groupFields().contains(field, Qt::CaseInsensitive))
-            menu.addAction(QStringLiteral("Remove from Grouping"), this, [this, field] { ungroupField(field); });
+            menu.addAction(tr("Remove from Grouping"), this, [this, field] { ungroupField(field); });
         else
-            menu.addAction(QStringLiteral("Group by This Column"), this, [this, field] { groupByField(field); });
+            menu.addAction(tr("Group by This Column"), this, [this, field] { groupByField(field); });
     }
-    QAction *groupBox = menu.addAction(QStringLiteral("Show Group Header"), this, [this](bool on) { setGroupHeaderVisible(on); });
+    QAction *groupBox = menu.addAction(tr("Show Group Header"), this, [this](bool on) { setGroupHeaderVisible(on); });
     groupBox->setCheckable(true);
     groupBox->setChecked(groupHeaderVisible_);
-    menu.addAction(QStringLiteral("Clear Grouping"), this, &DataGrid::clearGrouping);
+    menu.addAction(tr("Clear Grouping"), this, &DataGrid::clearGrouping);
     menu.addSeparator();
     if (!field.isEmpty())
-        menu.addAction(QStringLiteral("Hide This Column"), this, [this, field] { setColumnVisible(field, false); });
-    QMenu *columns = menu.addMenu(QStringLiteral("Columns"));
+        menu.addAction(tr("Hide This Column"), this, [this, field] { setColumnVisible(field, false); });
+    QMenu *columns = menu.addMenu(tr("Columns"));
     for (const QString &f : columnOrder()) {
         QAction *a = columns->addAction(captionOf(f), this, [this, f](bool on) { setColumnVisible(f, on); });
         a->setCheckable(true);
         a->setChecked(isColumnVisible(f));
     }
     menu.addSeparator();
-    QAction *row = menu.addAction(QStringLiteral("Filter Row"), this, [this](bool on) { setFilterRowVisible(on); });
+    QAction *row = menu.addAction(tr("Filter Row"), this, [this](bool on) { setFilterRowVisible(on); });
     row->setCheckable(true);
     row->setChecked(filterRowVisible_);
-    QAction *box = menu.addAction(QStringLiteral("Filter Query"), this, [this](bool on) { setFilterBoxAlwaysShown(on); });
+    QAction *box = menu.addAction(tr("Filter Query"), this, [this](bool on) { setFilterBoxAlwaysShown(on); });
     box->setCheckable(true);
     box->setChecked(isFilterBoxAlwaysShown());
-    menu.addAction(QStringLiteral("Clear Filter"), this, &DataGrid::clearFilter);
+    menu.addAction(tr("Clear Filter"), this, &DataGrid::clearFilter);
     menu.exec(header_->mapToGlobal(pos));
 }
 

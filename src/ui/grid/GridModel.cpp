@@ -157,9 +157,9 @@ QString GridModel::filterDescription() const
     for (const QString &key : filterOrder_) {
         const int column = columnOf(key);
         const QString caption = column >= 0 ? headerData(column, Qt::Horizontal).toString() : key;
-        parts << QStringLiteral("%1 contains \"%2\"").arg(caption, filters_.value(key));
+        parts << tr("%1 contains \"%2\"").arg(caption, filters_.value(key));
     }
-    return parts.join(QStringLiteral(" and "));
+    return parts.join(tr(" and "));
 }
 
 void GridModel::setSortFields(const QList<SortField> &fields)

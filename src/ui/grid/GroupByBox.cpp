@@ -28,7 +28,7 @@ void GroupByBox::showGroups(const QList<Group> &groups)
         delete item;
     }
     if (groups.isEmpty()) {
-        auto *hint = new QLabel(QStringLiteral("Drag a column header here to group by that column"), this);
+        auto *hint = new QLabel(tr("Drag a column header here to group by that column"), this);
         hint->setForegroundRole(QPalette::BrightText);
         layout_->addWidget(hint);
     }
@@ -37,7 +37,7 @@ void GroupByBox::showGroups(const QList<Group> &groups)
             layout_->addWidget(new QLabel(QStringLiteral("\u203a"), this));
         auto *chip = new QToolButton(this);
         chip->setText(groups[i].caption + QStringLiteral("  \u2715"));
-        chip->setToolTip(QStringLiteral("Click to remove this grouping"));
+        chip->setToolTip(tr("Click to remove this grouping"));
         chip->setAutoRaise(false);
         const QString field = groups[i].field;
         connect(chip, &QToolButton::clicked, this, [this, field] { emit ungroupRequested(field); });

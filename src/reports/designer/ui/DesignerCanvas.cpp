@@ -150,7 +150,7 @@ public:
                 p->drawRect(r);
                 p->drawLine(r.topLeft(), r.bottomRight());
                 p->drawLine(r.topRight(), r.bottomLeft());
-                p->drawText(r, Qt::AlignCenter, o_.fileLink.isEmpty() ? QStringLiteral("Picture") : o_.fileLink);
+                p->drawText(r, Qt::AlignCenter, o_.fileLink.isEmpty() ? DesignerCanvas::tr("Picture") : o_.fileLink);
             }
             paintFrame(*p, o_, r);
             break;
@@ -213,7 +213,7 @@ DesignerCanvas::DesignerCanvas(DesignerDocument *doc, QWidget *parent) : QGraphi
     setRenderHint(QPainter::Antialiasing, false);
     setRenderHint(QPainter::TextAntialiasing, true);
     setBackgroundBrush(QColor(128, 128, 128));
-    setAccessibleName(QStringLiteral("Report Page"));
+    setAccessibleName(tr("Report Page"));
     connect(doc_, &DesignerDocument::changed, this, &DesignerCanvas::rebuild);
     connect(doc_, &DesignerDocument::selectionChanged, this, &DesignerCanvas::rebuild);
     rebuild();
@@ -493,13 +493,13 @@ bool DesignerCanvas::dropField(const QString &dataSet, const QString &field, con
     const int band = doc_->bandAt(pagePos.y());
     const ReportBand *b = doc_->band(band);
     if (!b) {
-        emit statusMessage(QStringLiteral("Drop the field on a band."));
+        emit statusMessage(tr("Drop the field on a band."));
         return false;
     }
     const QPointF at(snapped(std::max(0.0, pagePos.x())), snapped(std::max(0.0, pagePos.y() - b->top)));
     doc_->addDataField(band, dataSet, field, at);
     if (b->dataSet.isEmpty() && IsDataBand(b->type))
-        emit statusMessage(QStringLiteral("The band %1 has no data set yet; choose \"%2\" in its Data Set.").arg(b->name, dataSet));
+        emit statusMessage(tr("The band %1 has no data set yet; choose \"%2\" in its Data Set.").arg(b->name, dataSet));
     return true;
 }
 

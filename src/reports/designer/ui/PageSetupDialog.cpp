@@ -1,5 +1,6 @@
 #include "PageSetupDialog.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -25,36 +26,37 @@ QDoubleSpinBox *millimetres(double value, double max, const QString &caption)
 
 PageSetupDialog::PageSetupDialog(const PageSetup &s, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Page Setup"));
-    setAccessibleName(QStringLiteral("Page Setup"));
+    setWindowTitle(tr("Page Setup"));
+    setAccessibleName(tr("Page Setup"));
     paper_ = new QComboBox;
-    paper_->setAccessibleName(QStringLiteral("Paper Size"));
+    paper_->setAccessibleName(tr("Paper Size"));
     for (const PaperSize &p : PaperSizes())
         paper_->addItem(p.code == kCustomPaper ? p.name
                                                : QStringLiteral("%1 (%2 x %3 mm)").arg(p.name).arg(p.widthMm).arg(p.heightMm),
                         p.code);
     orientation_ = new QComboBox;
-    orientation_->setAccessibleName(QStringLiteral("Orientation"));
-    orientation_->addItems({QStringLiteral("Portrait"), QStringLiteral("Landscape")});
-    width_ = millimetres(s.widthMm, 5000, QStringLiteral("Width"));
-    height_ = millimetres(s.heightMm, 5000, QStringLiteral("Height"));
-    left_ = millimetres(s.leftMm, 1000, QStringLiteral("Left Margin"));
-    right_ = millimetres(s.rightMm, 1000, QStringLiteral("Right Margin"));
-    top_ = millimetres(s.topMm, 1000, QStringLiteral("Top Margin"));
-    bottom_ = millimetres(s.bottomMm, 1000, QStringLiteral("Bottom Margin"));
+    orientation_->setAccessibleName(tr("Orientation"));
+    orientation_->addItems({tr("Portrait"), tr("Landscape")});
+    width_ = millimetres(s.widthMm, 5000, tr("Width"));
+    height_ = millimetres(s.heightMm, 5000, tr("Height"));
+    left_ = millimetres(s.leftMm, 1000, tr("Left Margin"));
+    right_ = millimetres(s.rightMm, 1000, tr("Right Margin"));
+    top_ = millimetres(s.topMm, 1000, tr("Top Margin"));
+    bottom_ = millimetres(s.bottomMm, 1000, tr("Bottom Margin"));
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Paper Size"), paper_);
-    form->addRow(QStringLiteral("Orientation"), orientation_);
-    form->addRow(QStringLiteral("Width"), width_);
-    form->addRow(QStringLiteral("Height"), height_);
-    form->addRow(QStringLiteral("Left Margin"), left_);
-    form->addRow(QStringLiteral("Right Margin"), right_);
-    form->addRow(QStringLiteral("Top Margin"), top_);
-    form->addRow(QStringLiteral("Bottom Margin"), bottom_);
+    form->addRow(tr("Paper Size"), paper_);
+    form->addRow(tr("Orientation"), orientation_);
+    form->addRow(tr("Width"), width_);
+    form->addRow(tr("Height"), height_);
+    form->addRow(tr("Left Margin"), left_);
+    form->addRow(tr("Right Margin"), right_);
+    form->addRow(tr("Top Margin"), top_);
+    form->addRow(tr("Bottom Margin"), bottom_);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
+    // Qt's own captions, translated with Qt's texts; the accessible names follow them.
+    for (QAbstractButton *b : buttons->buttons())
+        b->setAccessibleName(b->text().remove(u'&'));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);

@@ -91,7 +91,7 @@ public:
 ReportDesigner::ReportDesigner(const DesignerContext &context) : QDialog(context.parent), ctx_(context)
 {
     setModal(true);
-    setAccessibleName(QStringLiteral("Report Designer"));
+    setAccessibleName(tr("Report Designer"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1200, 820);
     canvas_ = new DesignerCanvas(&doc_, this);
@@ -111,9 +111,16 @@ ReportDesigner::ReportDesigner(const DesignerContext &context) : QDialog(context
     refreshInspector();
 }
 
-QAction *ReportDesigner::addAction(const QString &caption, const QKeySequence &shortcut, std::function<void()> run)
+QAction *ReportDesigner::addAction(const char *caption, const QKeySequence &shortcut, std::function<void()> run)
+{
+    return addAction(QString::fromUtf8(caption), tr(caption), shortcut, std::move(run));
+}
+
+QAction *ReportDesigner::addAction(const QString &key, const QString &caption, const QKeySequence &shortcut,
+                                   std::function<void()> run)
 {
     auto *a = new QAction(caption, this);
+    a->setData(key);
     a->setShortcut(shortcut);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(a, &QAction::triggered, this, [run] { run(); });
@@ -125,56 +132,60 @@ QAction *ReportDesigner::addAction(const QString &caption, const QKeySequence &s
 QAction *ReportDesigner::action(const QString &caption) const
 {
     for (QAction *a : actions_)
-        if (a->text() == caption)
+        if (a->data().toString() == caption)
             return a;
     return nullptr;
 }
 
 void ReportDesigner::buildActions()
 {
-    addAction(QStringLiteral("New"), QKeySequence::New, [this] { newFile(); });
-    addAction(QStringLiteral("Open"), QKeySequence::Open, [this] { openFile(); });
-    addAction(QStringLiteral("Save"), QKeySequence::Save, [this] { saveFile(); });
-    addAction(QStringLiteral("Save As"), QKeySequence::SaveAs, [this] { saveFileAs(); });
-    addAction(QStringLiteral("Preview"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { preview(); });
-    addAction(QStringLiteral("Close"), QKeySequence(), [this] { reject(); });
-    addAction(QStringLiteral("Undo"), QKeySequence::Undo, [this] { doc_.undoStack()->undo(); });
-    addAction(QStringLiteral("Redo"), QKeySequence::Redo, [this] { doc_.undoStack()->redo(); });
-    addAction(QStringLiteral("Delete"), QKeySequence(), [this] {
+    addAction(QT_TR_NOOP("New"), QKeySequence::New, [this] { newFile(); });
+    addAction(QT_TR_NOOP("Open"), QKeySequence::Open, [this] { openFile(); });
+    addAction(QT_TR_NOOP("Save"), QKeySequence::Save, [this] { saveFile(); });
+    addAction(QT_TR_NOOP("Save As"), QKeySequence::SaveAs, [this] { saveFileAs(); });
+    addAction(QT_TR_NOOP("Preview"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { preview(); });
+    addAction(QT_TR_NOOP("Close"), QKeySequence(), [this] { reject(); });
+    addAction(QT_TR_NOOP("Undo"), QKeySequence::Undo, [this] { doc_.undoStack()->undo(); });
+    addAction(QT_TR_NOOP("Redo"), QKeySequence::Redo, [this] { doc_.undoStack()->redo(); });
+    addAction(QT_TR_NOOP("Delete"), QKeySequence(), [this] {
         if (!doc_.deleteSelection() && doc_.selectedBand() >= 0)
             doc_.deleteBand(doc_.selectedBand());
     });
-    addAction(QStringLiteral("Page Setup"), QKeySequence(), [this] {
+    addAction(QT_TR_NOOP("Page Setup"), QKeySequence(), [this] {
         PageSetupDialog dialog(PageSetupOf(doc_.page()), this);
         if (dialog.exec() == QDialog::Accepted)
             applyPageSetup(dialog.setup());
     });
     for (BandType t : NewBandTypes())
-        addAction(BandTypeCaption(t), QKeySequence(), [this, t] { addBand(t); });
-    addAction(QStringLiteral("Delete Band"), QKeySequence(), [this] { doc_.deleteBand(doc_.selectedBand()); });
-    addAction(QStringLiteral("Move Band Up"), QKeySequence(), [this] { doc_.moveBand(doc_.selectedBand(), -1); });
-    addAction(QStringLiteral("Move Band Down"), QKeySequence(), [this] { doc_.moveBand(doc_.selectedBand(), 1); });
+        addAction(BandTypeCaption(t), BandTypeCaption(t), QKeySequence(), [this, t] { addBand(t); });
+    addAction(QT_TR_NOOP("Delete Band"), QKeySequence(), [this] { doc_.deleteBand(doc_.selectedBand()); });
+    addAction(QT_TR_NOOP("Move Band Up"), QKeySequence(), [this] { doc_.moveBand(doc_.selectedBand(), -1); });
+    addAction(QT_TR_NOOP("Move Band Down"), QKeySequence(), [this] { doc_.moveBand(doc_.selectedBand(), 1); });
     for (ObjectKind k : NewObjectKinds())
-        addAction(ObjectKindCaption(k), QKeySequence(), [this, k] { addObject(k); });
+        addAction(ObjectKindCaption(k), ObjectKindCaption(k), QKeySequence(), [this, k] { addObject(k); });
     const std::pair<const char *, Alignment> aligns[] = {
-        {"Align Left Edges", Alignment::Lefts},          {"Align Right Edges", Alignment::Rights},
-        {"Align Top Edges", Alignment::Tops},            {"Align Bottom Edges", Alignment::Bottoms},
-        {"Center Horizontally", Alignment::HorizontalCenters}, {"Center Vertically", Alignment::VerticalCenters},
-        {"Same Width", Alignment::SameWidth},            {"Same Height", Alignment::SameHeight},
+        {QT_TR_NOOP("Align Left Edges"), Alignment::Lefts},
+        {QT_TR_NOOP("Align Right Edges"), Alignment::Rights},
+        {QT_TR_NOOP("Align Top Edges"), Alignment::Tops},
+        {QT_TR_NOOP("Align Bottom Edges"), Alignment::Bottoms},
+        {QT_TR_NOOP("Center Horizontally"), Alignment::HorizontalCenters},
+        {QT_TR_NOOP("Center Vertically"), Alignment::VerticalCenters},
+        {QT_TR_NOOP("Same Width"), Alignment::SameWidth},
+        {QT_TR_NOOP("Same Height"), Alignment::SameHeight},
     };
     for (const auto &[caption, how] : aligns)
-        addAction(QLatin1String(caption), QKeySequence(), [this, how = how] { doc_.alignSelection(how); });
-    addAction(QStringLiteral("Bring to Front"), QKeySequence(), [this] { doc_.bringSelectionToFront(true); });
-    addAction(QStringLiteral("Send to Back"), QKeySequence(), [this] { doc_.bringSelectionToFront(false); });
-    addAction(QStringLiteral("Zoom In"), QKeySequence::ZoomIn, [this] {
+        addAction(caption, QKeySequence(), [this, how = how] { doc_.alignSelection(how); });
+    addAction(QT_TR_NOOP("Bring to Front"), QKeySequence(), [this] { doc_.bringSelectionToFront(true); });
+    addAction(QT_TR_NOOP("Send to Back"), QKeySequence(), [this] { doc_.bringSelectionToFront(false); });
+    addAction(QT_TR_NOOP("Zoom In"), QKeySequence::ZoomIn, [this] {
         canvas_->setZoom(canvas_->zoom() * 1.25);
         zoomCombo_->setCurrentText(QStringLiteral("%1%").arg(qRound(canvas_->zoom() * 100)));
     });
-    addAction(QStringLiteral("Zoom Out"), QKeySequence::ZoomOut, [this] {
+    addAction(QT_TR_NOOP("Zoom Out"), QKeySequence::ZoomOut, [this] {
         canvas_->setZoom(canvas_->zoom() / 1.25);
         zoomCombo_->setCurrentText(QStringLiteral("%1%").arg(qRound(canvas_->zoom() * 100)));
     });
-    QAction *snap = addAction(QStringLiteral("Snap to Grid"), QKeySequence(), [] {});
+    QAction *snap = addAction(QT_TR_NOOP("Snap to Grid"), QKeySequence(), [] {});
     snap->setCheckable(true);
     snap->setChecked(canvas_->snapToGrid());
     connect(snap, &QAction::toggled, this, [this](bool on) { canvas_->setSnapToGrid(on); });
@@ -183,7 +194,7 @@ void ReportDesigner::buildActions()
 void ReportDesigner::buildLayout()
 {
     auto *menus = new QMenuBar(this);
-    menus->setAccessibleName(QStringLiteral("Menu"));
+    menus->setAccessibleName(tr("Menu"));
     auto menu = [&](const QString &caption, const QStringList &items) {
         QMenu *m = menus->addMenu(caption);
         m->setAccessibleName(caption.mid(caption.startsWith(u'&') ? 1 : 0));
@@ -195,17 +206,17 @@ void ReportDesigner::buildLayout()
         }
         return m;
     };
-    menu(QStringLiteral("&File"), {QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Save"),
+    menu(tr("&File"), {QStringLiteral("New"), QStringLiteral("Open"), QStringLiteral("Save"),
                                    QStringLiteral("Save As"), {}, QStringLiteral("Page Setup"), QStringLiteral("Preview"),
                                    {}, QStringLiteral("Close")});
-    menu(QStringLiteral("&Edit"), {QStringLiteral("Undo"), QStringLiteral("Redo"), {}, QStringLiteral("Delete"), {},
+    menu(tr("&Edit"), {QStringLiteral("Undo"), QStringLiteral("Redo"), {}, QStringLiteral("Delete"), {},
                                    QStringLiteral("Bring to Front"), QStringLiteral("Send to Back")});
     QStringList bandItems;
     for (BandType t : NewBandTypes())
         bandItems << BandTypeCaption(t);
-    QMenu *bandMenu = menu(QStringLiteral("&Band"), {});
-    QMenu *addBandMenu = bandMenu->addMenu(QStringLiteral("Add Band"));
-    addBandMenu->setAccessibleName(QStringLiteral("Add Band"));
+    QMenu *bandMenu = menu(tr("&Band"), {});
+    QMenu *addBandMenu = bandMenu->addMenu(tr("Add Band"));
+    addBandMenu->setAccessibleName(tr("Add Band"));
     for (const QString &b : bandItems)
         addBandMenu->addAction(action(b));
     bandMenu->addAction(action(QStringLiteral("Delete Band")));
@@ -214,30 +225,30 @@ void ReportDesigner::buildLayout()
     QStringList objectItems;
     for (ObjectKind k : NewObjectKinds())
         objectItems << ObjectKindCaption(k);
-    QMenu *objectMenu = menu(QStringLiteral("&Object"), objectItems);
+    QMenu *objectMenu = menu(tr("&Object"), objectItems);
     objectMenu->addSeparator();
-    QMenu *alignMenu = objectMenu->addMenu(QStringLiteral("Align"));
-    alignMenu->setAccessibleName(QStringLiteral("Align"));
+    QMenu *alignMenu = objectMenu->addMenu(tr("Align"));
+    alignMenu->setAccessibleName(tr("Align"));
     for (const char *a : {"Align Left Edges", "Align Right Edges", "Align Top Edges", "Align Bottom Edges",
                           "Center Horizontally", "Center Vertically", "Same Width", "Same Height"})
         alignMenu->addAction(action(QLatin1String(a)));
-    menu(QStringLiteral("&View"), {QStringLiteral("Zoom In"), QStringLiteral("Zoom Out"), QStringLiteral("Snap to Grid")});
+    menu(tr("&View"), {QStringLiteral("Zoom In"), QStringLiteral("Zoom Out"), QStringLiteral("Snap to Grid")});
 
     // Two rows: files, editing and the page; then what goes on the page and the view.
     auto *fileTools = new QToolBar(this);
-    fileTools->setAccessibleName(QStringLiteral("File Tools"));
+    fileTools->setAccessibleName(tr("File Tools"));
     auto *tools = fileTools;
     auto *insertTools = new QToolBar(this);
-    insertTools->setAccessibleName(QStringLiteral("Insert Tools"));
+    insertTools->setAccessibleName(tr("Insert Tools"));
     for (QToolBar *bar : {fileTools, insertTools}) {
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         if (auto *more = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
-            more->setAccessibleName(QStringLiteral("More Tools"));
+            more->setAccessibleName(tr("More Tools"));
     }
     auto tool = [&](const QString &caption) {
         tools->addAction(action(caption));
         if (QWidget *w = tools->widgetForAction(action(caption)))
-            w->setAccessibleName(caption);
+            w->setAccessibleName(action(caption)->text());
     };
     for (const char *c : {"New", "Open", "Save", "Save As"})
         tool(QLatin1String(c));
@@ -248,8 +259,8 @@ void ReportDesigner::buildLayout()
     tools->addSeparator();
     tool(QStringLiteral("Page Setup"));
     auto *bandButton = new QToolButton(tools);
-    bandButton->setText(QStringLiteral("Add Band"));
-    bandButton->setAccessibleName(QStringLiteral("Add Band"));
+    bandButton->setText(tr("Add Band"));
+    bandButton->setAccessibleName(tr("Add Band"));
     bandButton->setMenu(addBandMenu);
     bandButton->setPopupMode(QToolButton::InstantPopup);
     tools->addWidget(bandButton);
@@ -258,15 +269,15 @@ void ReportDesigner::buildLayout()
     for (const QString &o : objectItems)
         tool(o);
     auto *alignButton = new QToolButton(tools);
-    alignButton->setText(QStringLiteral("Align"));
-    alignButton->setAccessibleName(QStringLiteral("Align"));
+    alignButton->setText(tr("Align"));
+    alignButton->setAccessibleName(tr("Align"));
     alignButton->setMenu(alignMenu);
     alignButton->setPopupMode(QToolButton::InstantPopup);
     tools->addWidget(alignButton);
     tools->addSeparator();
     tool(QStringLiteral("Zoom Out"));
     zoomCombo_ = new QComboBox(tools);
-    zoomCombo_->setAccessibleName(QStringLiteral("Zoom"));
+    zoomCombo_->setAccessibleName(tr("Zoom"));
     zoomCombo_->setEditable(true);
     zoomCombo_->addItems({QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
                           QStringLiteral("200%")});
@@ -283,21 +294,21 @@ void ReportDesigner::buildLayout()
     tool(QStringLiteral("Snap to Grid"));
     tools->addSeparator();
     pageCombo_ = new QComboBox(tools);
-    pageCombo_->setAccessibleName(QStringLiteral("Page"));
+    pageCombo_->setAccessibleName(tr("Page"));
     connect(pageCombo_, &QComboBox::activated, this,
             [this](int i) { doc_.setCurrentPage(pageCombo_->itemData(i).toInt()); });
     pageComboAction_ = tools->addWidget(pageCombo_);
 
     tree_ = new DataTree(this);
-    tree_->setAccessibleName(QStringLiteral("Data"));
-    tree_->setHeaderLabel(QStringLiteral("Data"));
+    tree_->setAccessibleName(tr("Data"));
+    tree_->setHeaderLabel(tr("Data"));
     tree_->setDragEnabled(true);
     tree_->setDragDropMode(QAbstractItemView::DragOnly);
-    tree_->setToolTip(QStringLiteral("Drag a field onto a band"));
+    tree_->setToolTip(tr("Drag a field onto a band"));
 
     inspector_ = new QTableWidget(0, 2, this);
-    inspector_->setAccessibleName(QStringLiteral("Properties"));
-    inspector_->setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+    inspector_->setAccessibleName(tr("Properties"));
+    inspector_->setHorizontalHeaderLabels({tr("Property"), tr("Value")});
     inspector_->verticalHeader()->hide();
     inspector_->horizontalHeader()->setStretchLastSection(true);
     inspector_->setItemDelegateForColumn(1, new InspectorDelegate(inspector_));
@@ -306,7 +317,7 @@ void ReportDesigner::buildLayout()
     connect(inspector_, &QTableWidget::cellChanged, this, &ReportDesigner::inspectorEdited);
 
     auto *split = new QSplitter(this);
-    split->setAccessibleName(QStringLiteral("Designer"));
+    split->setAccessibleName(tr("Designer"));
     split->addWidget(tree_);
     split->addWidget(canvas_);
     split->addWidget(inspector_);
@@ -314,7 +325,7 @@ void ReportDesigner::buildLayout()
     split->setSizes({200, 720, 280});
 
     status_ = new QLabel(this);
-    status_->setAccessibleName(QStringLiteral("Status"));
+    status_->setAccessibleName(tr("Status"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -348,21 +359,21 @@ void ReportDesigner::openInitial(const QString &path)
     }
     QString error;
     if (!doc_.open(path, &error)) {
-        ctx_.prompter->ShowMessageDialog(QStringLiteral("Cannot open the report template"), error, 0);
+        ctx_.prompter->ShowMessageDialog(tr("Cannot open the report template"), error, 0);
         doc_.newTemplate();
-        showStatus(QStringLiteral("%1 was left as it is.").arg(path));
+        showStatus(tr("%1 was left as it is.").arg(path));
         return;
     }
     if (!doc_.report().unsupported.isEmpty())
-        showStatus(QStringLiteral("Kept unchanged: %1.").arg(doc_.report().unsupported.join(QStringLiteral("; "))));
+        showStatus(tr("Kept unchanged: %1.").arg(doc_.report().unsupported.join(QStringLiteral("; "))));
 }
 
 bool ReportDesigner::confirmClose()
 {
     if (!doc_.isModified())
         return true;
-    const QString name = doc_.path().isEmpty() ? QStringLiteral("The new report") : doc_.path();
-    switch (ctx_.prompter->ShowMessageDialog(QStringLiteral("Save changes to the report?"), name, 3)) {
+    const QString name = doc_.path().isEmpty() ? tr("The new report") : doc_.path();
+    switch (ctx_.prompter->ShowMessageDialog(tr("Save changes to the report?"), name, 3)) {
     case DialogButton::Yes: return saveFile();
     case DialogButton::No: return true;
     default: return false;
@@ -388,17 +399,17 @@ bool ReportDesigner::openFile()
 {
     if (!confirmClose())
         return false;
-    const QString path = ctx_.prompter->chooseOpenFile(QStringLiteral("Open Report"), doc_.path(), kFilter);
+    const QString path = ctx_.prompter->chooseOpenFile(tr("Open Report"), doc_.path(), kFilter);
     if (path.isEmpty())
         return false;
     QString error;
     if (!doc_.open(path, &error)) {
-        ctx_.prompter->ShowMessageDialog(QStringLiteral("Cannot open the report template"), error, 0);
+        ctx_.prompter->ShowMessageDialog(tr("Cannot open the report template"), error, 0);
         return false;
     }
     showStatus(doc_.report().unsupported.isEmpty()
                    ? QString()
-                   : QStringLiteral("Kept unchanged: %1.").arg(doc_.report().unsupported.join(QStringLiteral("; "))));
+                   : tr("Kept unchanged: %1.").arg(doc_.report().unsupported.join(QStringLiteral("; "))));
     return true;
 }
 
@@ -406,11 +417,11 @@ bool ReportDesigner::saveTo(const QString &path)
 {
     QString error;
     if (!doc_.saveAs(path, &error)) {
-        ctx_.prompter->ShowMessageDialog(QStringLiteral("Cannot save the report template"), error, 0);
+        ctx_.prompter->ShowMessageDialog(tr("Cannot save the report template"), error, 0);
         return false;
     }
     savedOnce_ = true;
-    showStatus(QStringLiteral("Saved %1").arg(doc_.path()));
+    showStatus(tr("Saved %1").arg(doc_.path()));
     return true;
 }
 
@@ -423,7 +434,7 @@ bool ReportDesigner::saveFile()
 
 bool ReportDesigner::saveFileAs()
 {
-    QString path = ctx_.prompter->chooseSaveFile(QStringLiteral("Save Report As"), doc_.path(), kFilter);
+    QString path = ctx_.prompter->chooseSaveFile(tr("Save Report As"), doc_.path(), kFilter);
     if (path.isEmpty())
         return false;
     if (QFileInfo(path).suffix().isEmpty())
@@ -441,7 +452,7 @@ bool ReportDesigner::applyPageSetup(const PageSetup &setup)
 {
     QString error;
     if (!doc_.setPageSetup(setup, &error)) {
-        ctx_.prompter->ShowMessageDialog(QStringLiteral("Cannot use this page setup"), error, 0);
+        ctx_.prompter->ShowMessageDialog(tr("Cannot use this page setup"), error, 0);
         return false;
     }
     return true;
@@ -461,7 +472,7 @@ ObjectRef ReportDesigner::addObject(ObjectKind kind)
                     break;
             }
     if (band < 0) {
-        showStatus(QStringLiteral("Add a band first: objects stand on bands."));
+        showStatus(tr("Add a band first: objects stand on bands."));
         return {};
     }
     const double height = kind == ObjectKind::Barcode ? 40 : kind == ObjectKind::Picture ? 60 : 18;
@@ -578,7 +589,7 @@ bool ReportDesigner::setInspectorValue(const QString &caption, const QString &va
             continue;
         found = true;
         if (!(item->flags() & Qt::ItemIsEditable)) {
-            error = QStringLiteral("%1 cannot be changed here.").arg(caption);
+            error = tr("%1 cannot be changed here.").arg(caption);
             break;
         }
         const int property = item->data(kPropertyRole).toInt();
@@ -588,7 +599,7 @@ bool ReportDesigner::setInspectorValue(const QString &caption, const QString &va
             ok = doc_.setObjectProperty(ObjectProperty(property), value, &error);
     }
     if (!found)
-        error = QStringLiteral("The selection has no property %1.").arg(caption);
+        error = tr("The selection has no property %1.").arg(caption);
     showStatus(ok ? QString() : error);
     refreshInspector();
     return ok;
@@ -596,8 +607,8 @@ bool ReportDesigner::setInspectorValue(const QString &caption, const QString &va
 
 void ReportDesigner::updateTitle()
 {
-    const QString name = doc_.path().isEmpty() ? QStringLiteral("Untitled") : QFileInfo(doc_.path()).fileName();
-    setWindowTitle(QStringLiteral("Report Designer - %1[*]").arg(name));
+    const QString name = doc_.path().isEmpty() ? tr("Untitled") : QFileInfo(doc_.path()).fileName();
+    setWindowTitle(tr("Report Designer - %1[*]").arg(name));
     setWindowModified(doc_.isModified());
 }
 

@@ -50,7 +50,7 @@ public:
     DesignerCanvas *canvas() { return canvas_; }
     QTreeWidget *dataTree() { return tree_; }
     QTableWidget *inspector() { return inspector_; }
-    QAction *action(const QString &caption) const;  // by its caption, e.g. "Save"
+    QAction *action(const QString &caption) const;  // by its English caption, e.g. "Save"
     QString statusText() const;
     bool savedOnce() const { return savedOnce_; }
 
@@ -82,7 +82,10 @@ private:
     void updateActions();
     void showStatus(const QString &text);
     bool saveTo(const QString &path);
-    QAction *addAction(const QString &caption, const QKeySequence &shortcut, std::function<void()> run);
+    // An action found by `key` (its English caption) and shown with `caption`; the first
+    // form translates a caption marked with QT_TR_NOOP.
+    QAction *addAction(const char *caption, const QKeySequence &shortcut, std::function<void()> run);
+    QAction *addAction(const QString &key, const QString &caption, const QKeySequence &shortcut, std::function<void()> run);
 
     DesignerContext ctx_;
     DesignerDocument doc_;
