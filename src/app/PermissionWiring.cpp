@@ -94,6 +94,7 @@ void WirePermissions(PermissionPolicy &p, const PermissionTargets &t)
         calibrationPage->editor()->setReadOnly(!granted);
         calibrationPage->testPoints()->setEditingAllowed(granted);
     });
+    enableWith(p, QStringLiteral("Sign Calibrations"), {calibrationPage->signButton()});
     enableWith(p, kEditGage, {b.editGage.generateSerialNumber});
     enableWith(p, kAddNewGage, {b.editGage.copyToNewGage, b.editGage.addNewGage});
     enableWith(p, kAddNewGage, {t.commands->editGage->testPointAddRow()});
