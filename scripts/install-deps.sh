@@ -31,6 +31,8 @@ packages=(
   libzint-dev libcups2-dev cups cups-client printer-driver-cups-pdf poppler-utils
   # exports to spreadsheets, the Access import, and the independent readers of the tests
   libxlsxwriter-dev mdbtools-dev mdbtools python3-openpyxl
+  # salted, slow password hashes (Argon2id)
+  libsodium-dev
 )
 
 missing=()

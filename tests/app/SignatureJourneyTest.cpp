@@ -81,7 +81,7 @@ TEST_F(JourneyTest, CalibrationIsSignedAndAChangeInvalidatesTheSignature)
               QStringLiteral("Your username or password was incorrect. Please try again! 5 tries remaining..."));
     ASSERT_EQ(listed(page->signatureList()).size(), 1);
     EXPECT_TRUE(listed(page->signatureList())[0].startsWith(QStringLiteral("Reviewed by Administrator (admin) on ")))
-        << listed(page->signatureList())[0];
+        << listed(page->signatureList())[0].toStdString();
 
     // Later signings ask for the password only.
     answerSignDialog(QStringLiteral("Approved"), QString(), QStringLiteral("secret1"), &loginAsked);
@@ -117,5 +117,5 @@ TEST_F(JourneyTest, CalibrationIsSignedAndAChangeInvalidatesTheSignature)
     for (const QString &line : lines)
         EXPECT_TRUE(line.contains(QStringLiteral("Signature no longer valid: the calibration was changed on ")) &&
                     line.endsWith(QStringLiteral(" UTC by admin")))
-            << line;
+            << line.toStdString();
 }

@@ -245,6 +245,7 @@ int demo(const QString &path, const QStringList &options)
             return 2;
         }
     }
+    const bool fresh = !isDsn(path) && QFileInfo(path).size() == 0;
     GageConnection c;
     if (!connect(c, path, true))
         return 1;
@@ -252,6 +253,8 @@ int demo(const QString &path, const QStringList &options)
         err(QStringLiteral("%1 is not a complete Calvora database; run init first.").arg(path));
         return 1;
     }
+    if (fresh)
+        ChoosePasswordStorageForNewDatabase(c);  // as init does for a new file
     // Progress goes to standard error, so standard output keeps the one summary
     // line. A terminal sees one line counting up; a log gets a line per tenth.
     const bool terminal = ::isatty(STDERR_FILENO);

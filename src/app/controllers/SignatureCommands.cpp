@@ -1,5 +1,6 @@
 #include "app/controllers/SignatureCommands.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
