@@ -33,6 +33,8 @@ packages=(
   libxlsxwriter-dev mdbtools-dev mdbtools python3-openpyxl
   # translations: lupdate and lrelease, their CMake functions, Qt's own translated texts
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
+  # salted, slow password hashes (Argon2id)
+  libsodium-dev
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "security/PasswordEncoding.h"
 #include "security/PermissionPolicy.h"
 #include "security/SecurityService.h"
+#include "security/SigningSession.h"
 
 namespace calvora {
 
@@ -13,6 +14,7 @@ LoginSession::LoginSession(GageConnection &connection, Prompter &prompter, const
                            const QString &userDataFolder)
     : prompter_(prompter),
       security_(std::make_unique<SecurityService>(connection, ReadPasswordKeyFromFolder(userDataFolder).key, clock)),
+      signing_(std::make_unique<SigningSession>(*security_)),
       policy_(std::make_unique<PermissionPolicy>())
 {
 }

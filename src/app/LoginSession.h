@@ -16,6 +16,7 @@ class PermissionPolicy;
 class Prompter;
 class SecurityPage;
 class SecurityService;
+class SigningSession;
 
 // The window's security: the service over the gage database, the permission policy,
 // the login at start-up and the File menu's security page.
@@ -36,6 +37,8 @@ public:
 
     SecurityService &security() { return *security_; }
     PermissionPolicy &policy() { return *policy_; }
+    // Who signs calibrations in this session.
+    SigningSession &signing() { return *signing_; }
     LoginController *controller() const { return controller_.get(); }
     SecurityPage *page() const { return page_; }
 
@@ -52,6 +55,7 @@ public:
 private:
     Prompter &prompter_;
     std::unique_ptr<SecurityService> security_;
+    std::unique_ptr<SigningSession> signing_;
     std::unique_ptr<PermissionPolicy> policy_;
     std::unique_ptr<LoginController> controller_;
     SecurityPage *page_ = nullptr;  // owned by the File menu

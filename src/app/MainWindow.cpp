@@ -34,6 +34,7 @@
 #include "app/settings/SettingsPages.h"
 #include "app/settings/StatusSettingsPage.h"
 #include "controllers/CalibrationCommands.h"
+#include "controllers/SignatureCommands.h"
 #include "controllers/EditGageCommands.h"
 #include "controllers/ListCommands.h"
 #include "controllers/ReportCommands.h"
@@ -41,6 +42,7 @@
 #include "db/DateNumber.h"
 #include "gages/Overdue.h"
 #include "pages/CalibrationPage.h"
+#include "pages/SignDialog.h"
 #include "pages/ContentPages.h"
 #include "pages/ListPage.h"
 #include "security/LoginController.h"
@@ -296,6 +298,10 @@ void MainWindow::showColourLabels()
 bool MainWindow::logIn()
 {
     login_ = std::make_unique<LoginSession>(data_.connection(), prompter_, clock_, env_.folders.userDataFolder);
+    signDialog_ = std::make_unique<SignDialog>(this);
+    signatures_ = std::make_unique<SignatureCommands>(data_, prompter_, clock_, login_->signing(), *content_.calibration,
+                                                      *signDialog_);
+    commands_->calibration->setChangeGuard([this](const QVariant &id) { return signatures_->decideChange(id); });
     WirePermissions(login_->policy(),
                     PermissionTargets{ribbon_, &buttons_, &content_, commands_.get(), settingsPages_, fileMenu_});
     loginArmed_ = true;

@@ -43,6 +43,8 @@ class FieldEditors;
 class LoginSession;
 class ScriptWorkbench;
 class SettingsSession;
+class SignDialog;
+class SignatureCommands;
 class WindowLayouts;
 
 namespace reports {
@@ -199,6 +201,8 @@ private:
     LoginView *loginView_ = nullptr;
     FirstAdministratorView *firstAdministratorView_ = nullptr;
     std::unique_ptr<LoginSession> login_;
+    std::unique_ptr<SignDialog> signDialog_;
+    std::unique_ptr<SignatureCommands> signatures_;
 
     std::unique_ptr<ScriptEngine> scriptEngine_;
     std::unique_ptr<WindowCommands> commands_;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QListWidgetItem>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "MainRibbon.h"
@@ -19,6 +20,7 @@
 #include "pages/CalibrationPage.h"
 #include "pages/EditGagePage.h"
 #include "security/PermissionPolicy.h"
+#include "security/SigningSession.h"
 #include "security/ui/ControlEffects.h"
 #include "ui/Ribbon.h"
 #include "ui/grid/DataGrid.h"
@@ -94,6 +96,7 @@ void WirePermissions(PermissionPolicy &p, const PermissionTargets &t)
         calibrationPage->editor()->setReadOnly(!granted);
         calibrationPage->testPoints()->setEditingAllowed(granted);
     });
+    enableWith(p, QString::fromLatin1(kSignCalibrationsPermission), {calibrationPage->signButton()});
     enableWith(p, kEditGage, {b.editGage.generateSerialNumber});
     enableWith(p, kAddNewGage, {b.editGage.copyToNewGage, b.editGage.addNewGage});
     enableWith(p, kAddNewGage, {t.commands->editGage->testPointAddRow()});

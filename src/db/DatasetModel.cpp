@@ -184,8 +184,21 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     try {
         dataset_->setRecNo(index.row());
-        dataset_->setValue(field.name, v);
-        dataset_->post();
+        const auto write = [&] {
+            dataset_->setValue(field.name, v);
+            dataset_->post();
+        };
+        if (!writeGuard_) {
+            write();
+        } else {
+            bool written = false;
+            writeGuard_(*dataset_, field.name, v, [&] {
+                write();
+                written = true;
+            });
+            if (!written)
+                return false;
+        }
     } catch (const DatabaseError &e) {
         // Views call setData from inside Qt's event handling, where an exception must
         // not unwind.

@@ -23,6 +23,13 @@ public:
     // Shows a database error of an edit made in the view. The edit stays pending in the
     // data set, so nothing typed is lost; without a handler the error is rethrown.
     void setErrorHandler(std::function<void(const QString &)> handler) { errorHandler_ = std::move(handler); }
+    // Wraps the write of an edit made in the view. The guard gets the data set on the
+    // edited row, the field, the new value and a function that writes it. It may ask
+    // first and not call `write` (nothing is stored, the cell keeps the stored value),
+    // or call it inside a transaction of its own with rows that belong to the change.
+    using WriteGuard = std::function<void(Dataset &dataset, const QString &field, const QVariant &value,
+                                          const std::function<void()> &write)>;
+    void setWriteGuard(WriteGuard guard) { writeGuard_ = std::move(guard); }
     bool isEditable() const { return editable_; }
     // Column captions; a field without one shows its name.
     void setCaption(const QString &field, const QString &caption);
@@ -63,6 +70,7 @@ private:
     QHash<QString, QString> captions_;  // lower-case field name -> caption
     bool editable_ = false;
     std::function<void(const QString &)> errorHandler_;
+    WriteGuard writeGuard_;
 };
 
 }  // namespace calvora

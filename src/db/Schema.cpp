@@ -169,6 +169,7 @@ const QStringList &PermissionNames()
         QStringLiteral("Edit Gage"),      QStringLiteral("Add New Gage"), QStringLiteral("Delete Gage"),
         QStringLiteral("Edit Calibration History"), QStringLiteral("Administration"),
         QStringLiteral("Settings"),       QStringLiteral("Edit Reports"),
+        QStringLiteral("Sign Calibrations"),
     };
     return names;
 }

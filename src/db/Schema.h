@@ -27,7 +27,7 @@ struct TableDef {
 // columns and a few everyday user columns, so a fresh installation is usable at once.
 const std::vector<TableDef> &GageSchema();
 
-// The ten permission names, in the order in which they are applied.
+// The permission names, in the order in which they are applied.
 const QStringList &PermissionNames();
 
 struct SchemaCheck {

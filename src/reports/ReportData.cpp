@@ -1,4 +1,5 @@
 #include "ReportData.h"
+#include "SignatureData.h"
 #include "calibration/ReadingStore.h"
 
 #include "db/Dataset.h"
@@ -158,6 +159,12 @@ void ReportData::setTestPointSources(GageConnection &connection, Dataset &testPo
     connection_ = &connection;
     testPointResults_ = &testPointResults;
     compiledTestPoints_ = &compiledTestPoints;
+    if (!signatures_) {
+        signatures_ = std::make_unique<Dataset>();
+        signatures_->defineFields(SignatureReportFields());
+        signatures_->open();
+    }
+    addTable(QLatin1String(kCalibrationSignatures), *signatures_);
 }
 
 void ReportData::setSingleMode(bool on, std::vector<QVariant> selectedCalibrationIds)
@@ -210,6 +217,7 @@ void ReportData::compileCurrent(ReportDataset &header)
         return;
     CompileTestPoints(*connection_, *testPointResults_, *compiledTestPoints_, header.value(QStringLiteral("gage_id")),
                       header.value(QStringLiteral("calibration_id")));
+    CompileSignatures(*connection_, *signatures_, header.value(QStringLiteral("calibration_id")));
 }
 
 void ReportData::installCalibrationExtras(ReportDataset &header)
@@ -220,8 +228,10 @@ void ReportData::installCalibrationExtras(ReportDataset &header)
             return;
         const QVariant id = selectedCalibrations_.front();
         h->locate(QStringLiteral("calibration_id"), id);
-        if (connection_ && testPointResults_ && compiledTestPoints_)
+        if (connection_ && testPointResults_ && compiledTestPoints_) {
             CompileTestPoints(*connection_, *testPointResults_, *compiledTestPoints_, h->value(QStringLiteral("gage_id")), id);
+            CompileSignatures(*connection_, *signatures_, id);
+        }
     };
     header.afterMove = [this, h] {
         // After every move onto a row (a move past the last row leaves the current row,

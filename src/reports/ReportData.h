@@ -8,6 +8,8 @@
 //   "Test Points Results" compiled test points of the calibration at hand, all rows
 //   "Status Table"        status list       the entries whose StatusNumber is the
 //                                           CheckedOut value of the followed data set
+//   "Calibration          electronic        of the calibration at hand (SignatureData.h)
+//    Signatures"          signatures
 //
 // The four grid-bound data sets share one walk state. The calibration header carries the
 // extras of the two calibration reports: in history mode every row it moves to compiles
@@ -61,6 +63,7 @@ public:
     void addTable(const QString &name, Dataset &dataset);
 
     // What CompileTestPoints works on. Without them the calibration extras do nothing.
+    // Also registers "Calibration Signatures", compiled with the test points.
     void setTestPointSources(GageConnection &connection, Dataset &testPointResults, Dataset &compiledTestPoints);
     // Single mode: the calibration ids of the history grid's selected rows, in selection
     // order (the first one is reported).
@@ -86,6 +89,8 @@ private:
     void installCalibrationExtras(ReportDataset &header);
     void compileCurrent(ReportDataset &header);
 
+    // Before sets_: a registered source refers to it.
+    std::unique_ptr<Dataset> signatures_;
     std::vector<std::pair<QString, std::unique_ptr<ReportDataset>>> sets_;
     WalkState walk_;
     GageConnection *connection_ = nullptr;

@@ -11,6 +11,7 @@
 #include "db/Schema.h"
 #include "db/Transaction.h"
 #include "security/PasswordEncoding.h"
+#include "security/StoredPasswords.h"
 
 namespace calvora {
 
@@ -24,7 +25,7 @@ QString lastAdministratorMessage()
                           "\"Administration\" permission.");
 }
 
-// Permission names in table order, keeping only the ten known ones.
+// Permission names in table order, keeping only the known ones.
 QStringList inTableOrder(const QStringList &names)
 {
     QStringList out;
@@ -135,16 +136,12 @@ LoginResult SecurityService::Login(const QString &user, const QString &password)
     if (rows.size() != 1 || rows.front().loginName != user)
         return LoginResult::Failed;
     const StoredUser &row = rows.front();
-    if (row.password.isNull())
-        return LoginResult::Failed;
-    // CHAR columns of some servers pad with blanks.
-    QString stored = row.password.toString();
-    while (stored.endsWith(u' '))
-        stored.chop(1);
-    if (!IsWellFormedStoredPassword(stored) || EncodePassword(password, key_) != stored)
+    StoredPasswords passwords(db_, key_);
+    if (!passwords.matches(user, row.password, password))
         return LoginResult::Failed;
     if (row.enabled.isNull() || !row.enabled.toBool())
         return LoginResult::Disabled;
+    passwords.followChoice(user, password);
 
     const QDateTime now = clock_.now();
     db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
@@ -179,21 +176,52 @@ ChangePasswordResult SecurityService::ChangePassword(const QString &current, con
 {
     if (!isLoggedIn())
         return ChangePasswordResult::NotLoggedIn;
-    const std::vector<StoredUser> rows = findUser(user_);
-    if (rows.size() != 1 || rows.front().password.isNull())
-        return ChangePasswordResult::WrongCurrentPassword;
-    QString stored = rows.front().password.toString();
-    while (stored.endsWith(u' '))
-        stored.chop(1);
-    if (!IsWellFormedStoredPassword(stored) || EncodePassword(current, key_) != stored)
+    if (!VerifyPassword(user_, current))
         return ChangePasswordResult::WrongCurrentPassword;
     if (newPassword.isEmpty())
         return ChangePasswordResult::Blank;
     if (newPassword != confirmation)
         return ChangePasswordResult::Mismatch;
-    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q("users"), q("password"), q("loginname")),
-                {EncodePassword(newPassword, key_), user_});
+    writePassword(user_, newPassword);
     return ChangePasswordResult::Changed;
+}
+
+bool SecurityService::VerifyPassword(const QString &loginName, const QString &password)
+{
+    const std::vector<StoredUser> rows = findUser(loginName);
+    return rows.size() == 1 && rows.front().loginName == loginName
+           && StoredPasswords(db_, key_).matches(loginName, rows.front().password, password);
+}
+
+QString SecurityService::FullName(const QString &loginName)
+{
+    QSqlQuery query = db_.select(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 = ?")
+                                     .arg(q("loginname"), q("fullname"), q("users")),
+                                 {loginName});
+    while (query.next())
+        if (query.value(0).toString() == loginName)
+            return query.value(1).toString().trimmed();
+    return {};
+}
+
+void SecurityService::writePassword(const QString &loginName, const QString &password)
+{
+    Transaction transaction(db_);
+    const QString legacy = StoredPasswords(db_, key_).store(loginName, password);
+    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q("users"), q("password"), q("loginname")),
+                {legacy, loginName});
+    transaction.commit();
+}
+
+PasswordStorage SecurityService::PasswordStorageChoice()
+{
+    return ReadPasswordStorage(db_);
+}
+
+void SecurityService::SetPasswordStorageChoice(PasswordStorage storage)
+{
+    requireAdministration();
+    WritePasswordStorage(db_, storage);
 }
 
 bool SecurityService::NeedsFirstAdministrator()
@@ -210,6 +238,10 @@ void SecurityService::CreateFirstAdministrator(const QString &loginName, const Q
         throw SecurityError(QStringLiteral("Blank password not allowed"));
     if (password != confirmation)
         throw SecurityError(ChangePasswordMessage(ChangePasswordResult::Mismatch));
+    // A database without users is new: no older installation depends on the legacy
+    // form yet. Before the transaction, since it may create tables.
+    if (NeedsFirstAdministrator())
+        ChoosePasswordStorageForNewDatabase(db_);
     Transaction transaction(db_);
     if (!NeedsFirstAdministrator())
         throw SecurityError(QStringLiteral("The database already has users; the first administrator "
@@ -408,8 +440,8 @@ void SecurityService::insertUser(const NewUser &user)
     db_.execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, ?)")
                     .arg(q("users"), q("loginname"), q("fullname"), q("password"), q("accesscount"),
                          q("createddate"), q("createdtime"), q("enabled")),
-                {user.loginName, user.fullName, EncodePassword(user.password, key_), 0, now.date(), now.time(),
-                 user.enabled});
+                {user.loginName, user.fullName, StoredPasswords(db_, key_).store(user.loginName, user.password), 0,
+                 now.date(), now.time(), user.enabled});
     writeUserPermissions(user.loginName, user.permissions);
     writeUserGroups(user.loginName, user.groups);
 }
@@ -481,8 +513,7 @@ void SecurityService::ResetPassword(const QString &loginName, const QString &new
 {
     requireAdministration();
     requireUser(loginName);
-    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q("users"), q("password"), q("loginname")),
-                {EncodePassword(newPassword, key_), loginName});
+    writePassword(loginName, newPassword);
 }
 
 void SecurityService::DeleteUser(const QString &loginName)
@@ -495,6 +526,7 @@ void SecurityService::DeleteUser(const QString &loginName)
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("useraccess"), q("username")), {loginName});
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("groupmembers"), q("username")), {loginName});
         db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("users"), q("loginname")), {loginName});
+        StoredPasswords(db_, key_).forget(loginName);
     });
 }
 

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "security/PasswordStorage.h"
+
 namespace calvora {
 
 class Clock;
@@ -91,11 +93,13 @@ public:
     const QString &passwordKey() const { return key_; }
 
     // ---- session
-    // Logs the current user out first, then finds the user by loginname, compares E of
-    // the typed password with the stored one and checks `enabled`. On success counts
-    // up accesscount, sets lastaccess/lastacctime from the clock and builds the
-    // permission list. A NULL stored password never matches (not even an empty typed
-    // one); neither does a stored value E cannot produce.
+    // Logs the current user out first, then finds the user by loginname, checks the
+    // typed password against the stored one (StoredPasswords: the Argon2id hash, or E
+    // in users.password) and checks `enabled`. On success moves the stored password to
+    // the form the database chose, counts up accesscount, sets lastaccess/lastacctime
+    // from the clock and builds the permission list. A NULL stored password never
+    // matches (not even an empty typed one); neither does a stored value E cannot
+    // produce.
     LoginResult Login(const QString &user, const QString &password);
     void Logout();
     bool isLoggedIn() const { return !user_.isEmpty(); }
@@ -108,6 +112,17 @@ public:
     // confirmation. A blank new password is refused.
     ChangePasswordResult ChangePassword(const QString &current, const QString &newPassword,
                                         const QString &confirmation);
+
+    // True when `password` is the password of `loginName` (whatever form it is stored
+    // in); changes nothing, not even the session. Signing asks for it again.
+    bool VerifyPassword(const QString &loginName, const QString &password);
+    // The user's full (printed) name; empty for an unknown user.
+    QString FullName(const QString &loginName);
+
+    // How the database stores new and changed passwords. Setting it needs
+    // "Administration" (Interactive mode); users move to it at their next login.
+    PasswordStorage PasswordStorageChoice();
+    void SetPasswordStorageChoice(PasswordStorage storage);
 
     // ---- first start
     // True when the users table holds no row (a new database).
@@ -157,6 +172,8 @@ private:
     // user holding "Administration".
     void guarded(const std::function<void()> &change);
     void insertUser(const NewUser &user);
+    // Stores a new or changed password in the form the database chose (one transaction).
+    void writePassword(const QString &loginName, const QString &password);
     void writeUserPermissions(const QString &loginName, const QStringList &permissions);
     void writeUserGroups(const QString &loginName, const QStringList &groups);
     void writeGroupPermissions(const QString &group, const QStringList &permissions);

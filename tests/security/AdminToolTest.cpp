@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "db/GageConnection.h"
@@ -27,6 +28,12 @@ protected:
         ASSERT_TRUE(dir.isValid());
         writeSettings(QStringLiteral("PasswordKey=4321\n"));
         ASSERT_EQ(run({QStringLiteral("init"), dbPath()}, {}, false).exitCode, 0);
+        // The legacy form, where the installation's key decides; a new database would
+        // store Argon2id hashes (PasswordsCommandSwitchesTheStorage).
+        ASSERT_EQ(run({QStringLiteral("passwords"), dbPath(), QStringLiteral("--storage"), QStringLiteral("legacy")}, {},
+                      false)
+                      .exitCode,
+                  0);
     }
 
     QString dbPath() const { return dir.filePath(QStringLiteral("gages.db")); }
@@ -96,6 +103,33 @@ TEST_F(AdminTool, AddsUsersAndGroupsWithTheInstallationsKey)
     // Nothing the tool prints holds a password or its stored form.
     for (const QString &text : {r.out, r.err})
         EXPECT_FALSE(text.contains(QStringLiteral("new one")));
+}
+
+TEST_F(AdminTool, PasswordsCommandSwitchesTheStorage)
+{
+    QTemporaryDir other;
+    const QString fresh = other.filePath(QStringLiteral("new.db"));
+    ASSERT_EQ(run({QStringLiteral("init"), fresh}, {}, false).exitCode, 0);
+    ToolRun r = run({QStringLiteral("passwords"), fresh}, {}, false);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("argon2id:"))) << r.out.toStdString();
+
+    r = run({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("ann")}, "long password 1\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    r = run({QStringLiteral("passwords"), dbPath(), QStringLiteral("--storage"), QStringLiteral("argon2id")}, {}, false);
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("argon2id:"))) << r.out.toStdString();
+    r = run({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("bob")}, "long password 2\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    GageConnection c;
+    ASSERT_TRUE(c.openEmbedded(dbPath(), false).ok());
+    QSqlQuery q = c.select(QStringLiteral("SELECT loginname FROM userpasswords"));
+    QStringList hashed;
+    while (q.next())
+        hashed << q.value(0).toString();
+    EXPECT_EQ(hashed, QStringList{QStringLiteral("bob")});  // ann moves at her next login
+    EXPECT_EQ(login(QStringLiteral("ann"), QStringLiteral("long password 1")), LoginResult::Success);
+    EXPECT_EQ(login(QStringLiteral("bob"), QStringLiteral("long password 2"), QStringLiteral("7305")), LoginResult::Success);
+    EXPECT_EQ(login(QStringLiteral("bob"), QStringLiteral("long passwo")), LoginResult::Failed);
 }
 
 TEST_F(AdminTool, RefusesBadRequestsWithAClearMessage)

@@ -12,7 +12,9 @@
 #include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
+#include "calibration/CalibrationSignatures.h"
 #include "calibration/MeasurementTables.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
@@ -181,6 +183,42 @@ TEST_F(CalibrationCommand, CertificateShowsReadingsVerdictsAndTheRule)
                              "20 mm;;20.000;19.995;20.020;20.000;Pass;;;0.002;6.2:1;20.000", "look;;;;;;;;;;;"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Simple acceptance: a reading within the limits"))) << text.toStdString();
+}
+
+// The certificate prints the calibration's electronic signatures, and a signature the
+// content no longer matches as no longer valid.
+TEST_F(CalibrationCommand, CertificatePrintsSignaturesAndTheirValidity)
+{
+    const QString database = dir.filePath(QStringLiteral("Gages.mdb"));
+    const QString csv = dir.filePath(QStringLiteral("certificate.csv"));
+    auto render = [&] {
+        const ToolRun r = run(QStringLiteral(CALVORA_REPORT_PATH),
+                              {"render", "--database", database, "--template",
+                               QStringLiteral(CALVORA_STARTER_REPORTS "/CalibrationCertificate.fr3"), "--report",
+                               "calibration", "--gage", "C-1", "--out", csv});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QFile file(csv);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    GageConnection c;
+    ASSERT_TRUE(c.openEmbedded(database, true).ok());
+    prepare(c, database);
+    checkCases(c, database);
+    QSqlQuery last = c.select(QStringLiteral("SELECT MAX(calibration_id) FROM calibrationheader"));
+    ASSERT_TRUE(last.next());
+    const QVariant calibration = last.value(0);
+    const QDateTime at(QDate(2026, 12, 11), QTime(7, 30), Qt::UTC);
+    ASSERT_EQ(SignCalibration(c, {calibration, "kim", "Kim Lee", "Approved", at}), SignResult::Signed);
+
+    QString text = render();
+    EXPECT_TRUE(text.contains(QStringLiteral("Electronic signatures"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Approved by Kim Lee (kim) on 2026-12-11 07:30:00 UTC"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("no longer valid")));
+
+    c.execute(QStringLiteral("UPDATE testpointresults SET result = '10.014' WHERE calibration_id = ? AND result = '10.015'"),
+              {calibration});
+    text = render();
+    EXPECT_TRUE(text.contains(QStringLiteral("Signature no longer valid: the calibration was changed"))) << text.toStdString();
 }
 
 TEST_F(CalibrationCommand, DataErrorsStoreNothing)

@@ -72,6 +72,7 @@ TEST(ConsoleContract, SubcommandsAnswerTheirOwnHelp)
         {"calvora-admin", {"import-access", "--help"}, "import-access SOURCE.mdb|.accdb TARGET.mdb"},
         {"calvora-admin", {"calibration", "--help"}, "--reading TEXT"},
         {"calvora-admin", {"testpoint", "--help"}, "--uncertainty U"},
+        {"calvora-admin", {"passwords", "--help"}, "--storage argon2id|legacy"},
         {"calvora-report", {"label", "--help"}, "--tape-mm W"},
         {"calvora-report", {"render", "--help"}, "--max-pages N"},
     };
@@ -108,6 +109,8 @@ TEST(ConsoleContract, UsageErrorsGoToStandardErrorWithStatusTwo)
         {"calvora-admin", {"testpoint", "set", "x.db", "--gage", "G", "P", "--nominal", "1"}},
         {"calvora-admin", {"testpoint", "set", "x.db", "--gage", "G", "P", "--nominal", "one", "--lower", "0",
                            "--upper", "2"}},
+        {"calvora-admin", {"passwords", "x.db", "--storage", "md5"}},
+        {"calvora-admin", {"passwords", "x.db", "y.db"}},
         {"calvora-basic", {}},
         {"calvora-basic", {"--timeout", "soon", "x.bas"}},
         {"calvora-basic", {"--scan", "X", "x.bas"}},

@@ -56,6 +56,7 @@ calvora-admin import x.db|"$bin/calvora-admin" import --help
 calvora-admin import-access a.mdb b.mdb|"$bin/calvora-admin" import-access --help
 calvora-admin calibration add x.db|"$bin/calvora-admin" calibration --help
 calvora-admin testpoint set x.db|"$bin/calvora-admin" testpoint --help
+calvora-admin passwords x.db|"$bin/calvora-admin" passwords --help
 EOT
 
 # Subcommands are offered by name.

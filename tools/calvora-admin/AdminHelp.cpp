@@ -23,6 +23,7 @@ constexpr std::string_view kFullUsage =
     "                     [--rule simple|guard[:r]] --reading \"TEST POINT=AS_FOUND[/AS_LEFT][@U]\"... [--json]\n"
     "       calvora-admin testpoint set DBFILE --gage SERIAL NAME --nominal N --lower L --upper U\n"
     "                     [--unit U] [--uncertainty U]\n"
+    "       calvora-admin passwords DBFILE [--storage argon2id|legacy]\n"
     "TYPE is one of Integer, Text(50), Memo, Date, Decimal, Boolean.\n"
     "       calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
     "       calvora-admin [--data-folder DIR] user passwd NAME\n"
@@ -44,6 +45,7 @@ constexpr std::string_view kFullUsage =
     "  import-access  copy an Access database into a new Calvora database\n"
     "  calibration  record a calibration with readings and print the verdicts\n"
     "  testpoint    set the nominal value, limits, unit and uncertainty of a test point\n"
+    "  passwords    show or set how the database stores passwords\n"
     "  user      add, list and disable users, set a password\n"
     "  group     add a group\n"
     "\n"
@@ -142,6 +144,14 @@ constexpr Command kCommands[] = {
      "  --upper U             the upper limit\n"
      "  --unit U              the unit (mm, N, ...)\n"
      "  --uncertainty U       the expanded uncertainty U (k = 2) of a reading\n"},
+    {"passwords",
+     "usage: calvora-admin passwords DBFILE [--storage argon2id|legacy]\n"
+     "Prints how the database stores passwords. argon2id: new and changed passwords are\n"
+     "salted Argon2id hashes and every character counts; a user whose password is still\n"
+     "in the legacy form moves to Argon2id at the next login. Older installations cannot\n"
+     "log in then. legacy: the form older installations read (only the first ten\n"
+     "characters count); users move back at their next login. New databases use argon2id.\n"
+     "  --storage NAME        set argon2id or legacy first\n"},
     {"user",
      "usage: calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
      "       calvora-admin [--data-folder DIR] user passwd NAME\n"

@@ -10,10 +10,12 @@
 #include "console/ConsoleOptions.h"
 #include "db/GageConnection.h"
 #include "calibration/MeasurementTables.h"
+#include "calibration/SignatureTables.h"
 #include "exchange/AccessImport.h"
 #include "exchange/ExportSheet.h"
 #include "exchange/SheetFiles.h"
 #include "exchange/TableImport.h"
+#include "security/PasswordStorage.h"
 
 namespace calvora::admin {
 
@@ -179,7 +181,11 @@ int ImportAccessCommand(const QString &source, const QStringList &options)
         }
         std::fflush(stderr);
     };
-    io.completeSchema = [](GageConnection &c) { EnsureMeasurementTables(c); };
+    io.completeSchema = [](GageConnection &c) {
+        EnsureMeasurementTables(c);
+        EnsureSignatureTables(c);
+        EnsurePasswordTables(c);  // no storage choice: the legacy form an imported database had
+    };
     const AccessImportResult r = ImportAccessDatabase(source, target, io);
     if (!r.ok()) {
         err(r.detail);

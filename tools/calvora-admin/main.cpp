@@ -44,15 +44,18 @@
 #include "DemoData.h"
 #include "ExchangeCommands.h"
 #include "MeasurementCommands.h"
+#include "PasswordStorageCommand.h"
 
 #include "app/controllers/SchemaMessages.h"
 #include "calibration/MeasurementTables.h"
+#include "calibration/SignatureTables.h"
 #include "common/Clock.h"
 #include "db/DatabaseError.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
 #include "db/SchemaMaintenance.h"
 #include "security/PasswordEncoding.h"
+#include "security/PasswordStorage.h"
 #include "security/SecurityService.h"
 #include "settings/DataFolders.h"
 #include "settings/PathArguments.h"
@@ -121,12 +124,16 @@ int init(const QString &path)
         return 1;
     if (!existed) {
         EnsureMeasurementTables(c);
+        EnsureSignatureTables(c);
+        ChoosePasswordStorageForNewDatabase(c);
         return 0;  // created with every table
     }
     const SchemaCheck check = CheckGageSchema(c);
     if (check.missingTables.size() == int(GageSchema().size())) {
         CreateGageSchema(c);
         EnsureMeasurementTables(c);
+        EnsureSignatureTables(c);
+        ChoosePasswordStorageForNewDatabase(c);
         out(QStringLiteral("Created the Calvora tables in %1").arg(path));
         return 0;
     }
@@ -139,7 +146,7 @@ int init(const QString &path)
             err(QStringLiteral("Missing columns: ") + check.missingColumns.join(QStringLiteral(", ")));
         return 1;
     }
-    for (const QString &table : EnsureMeasurementTables(c))
+    for (const QString &table : EnsureMeasurementTables(c) + EnsureSignatureTables(c) + EnsurePasswordTables(c))
         out(QStringLiteral("Added the table %1").arg(table));
     out(QStringLiteral("%1 already holds a Calvora database").arg(path));
     return 0;
@@ -159,7 +166,7 @@ int check(const QString &path)
         out(QStringLiteral("missing optional column: %1").arg(col));
     if (check.ok()) {
         // The measurement tables came later; a complete older database gets them here.
-        for (const QString &table : EnsureMeasurementTables(c))
+        for (const QString &table : EnsureMeasurementTables(c) + EnsureSignatureTables(c) + EnsurePasswordTables(c))
             out(QStringLiteral("added table: %1").arg(table));
         out(QStringLiteral("ok"));
     }
@@ -238,6 +245,7 @@ int demo(const QString &path, const QStringList &options)
             return 2;
         }
     }
+    const bool fresh = !isDsn(path) && QFileInfo(path).size() == 0;
     GageConnection c;
     if (!connect(c, path, true))
         return 1;
@@ -245,6 +253,8 @@ int demo(const QString &path, const QStringList &options)
         err(QStringLiteral("%1 is not a complete Calvora database; run init first.").arg(path));
         return 1;
     }
+    if (fresh)
+        ChoosePasswordStorageForNewDatabase(c);  // as init does for a new file
     // Progress goes to standard error, so standard output keeps the one summary
     // line. A terminal sees one line counting up; a log gets a line per tenth.
     const bool terminal = ::isatty(STDERR_FILENO);
@@ -544,6 +554,7 @@ int main(int argc, char **argv)
     }
     if (args.front() == QLatin1String("calibration")) return admin::CalibrationCommand(args.mid(1));
     if (args.front() == QLatin1String("testpoint")) return admin::TestPointCommand(args.mid(1));
+    if (args.front() == QLatin1String("passwords")) return admin::PasswordsCommand(args.mid(1));
     const QString command = args.takeFirst();
     const QString path = args.takeFirst();
     try {

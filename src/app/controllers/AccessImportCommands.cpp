@@ -8,8 +8,10 @@
 #include "app/settings/DatabaseSettingsPage.h"
 #include "common/Prompter.h"
 #include "calibration/MeasurementTables.h"
+#include "calibration/SignatureTables.h"
 #include "exchange/AccessImport.h"
 #include "ui/FileFilter.h"
+#include "security/PasswordStorage.h"
 
 namespace calvora {
 
@@ -45,7 +47,11 @@ bool AccessImportCommands::importAccessDatabase()
         progress.setValue(total > 0 ? int(done * 100 / total) : 100);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    options.completeSchema = [](GageConnection &c) { EnsureMeasurementTables(c); };
+    options.completeSchema = [](GageConnection &c) {
+        EnsureMeasurementTables(c);
+        EnsureSignatureTables(c);
+        EnsurePasswordTables(c);  // no storage choice: the legacy form an imported database had
+    };
     const AccessImportResult result = ImportAccessDatabase(source, target, options);
     progress.setValue(100);
     if (!result.ok()) {

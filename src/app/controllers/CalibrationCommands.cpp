@@ -141,12 +141,16 @@ void CalibrationCommands::deleteHistoryRow()
         return;
     pages_.clearPostGuard();
     pages_.PostIfEditing(&history);
-    // The calibration and its results go together.
-    Transaction transaction(data_.connection());
-    data_.connection().execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id = ?"),
-                               {history.value(QStringLiteral("calibration_id"))});
-    history.remove();
-    transaction.commit();
+    const QVariant calibrationId = history.value(QStringLiteral("calibration_id"));
+    const ChangeDecision decision = changeGuard_ ? changeGuard_(calibrationId) : ChangeDecision{};
+    if (!decision.proceed)
+        return;
+    // The calibration, its results and the reason go together.
+    SaveWithReason(data_.connection(), decision, [&] {
+        data_.connection().execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id = ?"),
+                                   {calibrationId});
+        history.remove();
+    });
 }
 
 void CalibrationCommands::toggleHistoryEditing()

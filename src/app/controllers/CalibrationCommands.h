@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/controllers/CalibrationSigning.h"
 #include "calibration/CalibrationSave.h"
 #include "layouts/ui/DialogRunner.h"
 #include "settings/Settings.h"
@@ -56,6 +57,11 @@ public:
     // Runs after the gage summary is shown (the yearly colour label follows it).
     void setAfterSummary(std::function<void()> hook) { afterSummary_ = std::move(hook); }
     void connectButtons(QToolButton *save, QToolButton *back, QToolButton *forward);
+    // Asked before a saved calibration is changed (a signed one needs a reason).
+    void setChangeGuard(std::function<ChangeDecision(const QVariant &calibrationId)> guard)
+    {
+        changeGuard_ = std::move(guard);
+    }
     // Who closes an out-of-tolerance event (the user logged in).
     void setUserName(std::function<QString()> name) { userName_ = std::move(name); }
     // The out-of-tolerance register, a modal dialog over `parent`.
@@ -115,6 +121,7 @@ private:
     std::function<QString()> serialNumberText_;
     std::function<void()> afterSummary_;
     std::function<QString()> userName_;
+    std::function<ChangeDecision(const QVariant &)> changeGuard_;
     DefaultCalibrationScript defaultScript_;
     bool autoSave_ = false;
     bool edited_ = false;

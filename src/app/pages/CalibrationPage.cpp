@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -102,6 +103,18 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
     historyGrid_->setPageIndex(PageCalibration);
     historyGrid_->setDataset(&history);
     historyLayout->addWidget(historyGrid_);
+    // The signatures of the calibration selected above.
+    auto *signRow = new QHBoxLayout;
+    signButton_ = new QPushButton(QStringLiteral("Sign\u2026"), historyBox);
+    signButton_->setObjectName(QStringLiteral("SignCalibration"));
+    signButton_->setAccessibleName(signButton_->text());
+    signRow->addWidget(signButton_, 0, Qt::AlignTop);
+    signatures_ = new QListWidget(historyBox);
+    signatures_->setObjectName(QStringLiteral("Signatures"));
+    signatures_->setAccessibleName(QStringLiteral("Signatures"));
+    signatures_->setMaximumHeight(signatures_->fontMetrics().height() * 4);
+    signRow->addWidget(signatures_, 1);
+    historyLayout->addLayout(signRow);
     addWidget(historyBox);
 
     dataPosition_ = new SplitterPosition(data, ClampCalibrationSplitter);

@@ -4,6 +4,7 @@
 
 class QGroupBox;
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QTableView;
 
@@ -43,6 +44,10 @@ public:
     QPushButton *memoButton() const { return memoButton_; }
     // Opens the out-of-tolerance register.
     QPushButton *outOfToleranceButton() const { return outOfToleranceButton_; }
+    // "Sign…": signs the calibration selected in the history.
+    QPushButton *signButton() const { return signButton_; }
+    // The signatures of the calibration selected in the history, invalid ones with why.
+    QListWidget *signatureList() const { return signatures_; }
     // Warnings about the test points' readings (low TUR, a closed acceptance zone);
     // hidden when there are none.
     QLabel *readingWarnings() const { return readingWarnings_; }
@@ -73,6 +78,8 @@ private:
     QLabel *dueDate_;
     QPushButton *memoButton_;
     QPushButton *outOfToleranceButton_;
+    QPushButton *signButton_;
+    QListWidget *signatures_;
     QLabel *readingWarnings_;
     QLabel *colourPatch_;
     SplitterPosition *dataPosition_;

@@ -10,6 +10,7 @@
 #include "security/ui/ChangePasswordDialog.h"
 #include "security/ui/ControlEffects.h"
 #include "security/ui/SecurityAdminDialog.h"
+#include "db/DatabaseError.h"
 #include "db/Schema.h"
 #include "security/PermissionPolicy.h"
 #include "security/SecurityService.h"
@@ -41,10 +42,11 @@ SecurityPage::SecurityPage(SecurityService &security, LoginController &login, Pr
 
     auto *grid = new QGridLayout;
     const QStringList &names = PermissionNames();
+    boxes_.assign(size_t(names.size()), nullptr);
     for (int i = 0; i < names.size(); ++i) {
         boxes_[i] = new QCheckBox(names[i], this);
         boxes_[i]->setEnabled(false);
-        grid->addWidget(boxes_[i], i % 5, i / 5);
+        grid->addWidget(boxes_[i], i % ((names.size() + 1) / 2), i / ((names.size() + 1) / 2));
         RegisterControl(policy, names[i], boxes_[i], ControlEffect::Check);
     }
 
@@ -71,6 +73,15 @@ SecurityPage::SecurityPage(SecurityService &security, LoginController &login, Pr
     layout->addWidget(permissionsCaption);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+    // How this database stores passwords: Argon2id when only Calvora on Linux uses it.
+    modernPasswords_ = new QCheckBox(QStringLiteral("Store passwords as salted Argon2id hashes "
+                                                    "(older installations cannot log in to this database)"),
+                                     this);
+    modernPasswords_->setObjectName(QStringLiteral("ModernPasswordStorage"));
+    modernPasswords_->setAccessibleName(modernPasswords_->text());
+    RegisterControl(policy, QString::fromLatin1(kAdministrationPermission), modernPasswords_, ControlEffect::Enable);
+    connect(modernPasswords_, &QCheckBox::clicked, this, [this](bool on) { setModernPasswords(on); });
+    layout->addWidget(modernPasswords_);
     layout->addStretch();
     display_user();
 }
@@ -78,6 +89,26 @@ SecurityPage::SecurityPage(SecurityService &security, LoginController &login, Pr
 void SecurityPage::display_user()
 {
     user_->setText(security_.isLoggedIn() ? security_.currentUser() : QStringLiteral("No user logged in"));
+    if (modernPasswords_) {
+        try {
+            modernPasswords_->setChecked(security_.PasswordStorageChoice() == PasswordStorage::Argon2id);
+        } catch (const DatabaseError &) {
+            modernPasswords_->setChecked(false);  // no database yet: nothing to show
+        }
+    }
+}
+
+bool SecurityPage::setModernPasswords(bool on)
+{
+    try {
+        security_.SetPasswordStorageChoice(on ? PasswordStorage::Argon2id : PasswordStorage::Legacy);
+    } catch (const SecurityError &e) {
+        prompter_.ShowMessageDialog(QStringLiteral("Security Settings"), e.message(), 0);
+    } catch (const DatabaseError &e) {
+        prompter_.ShowMessageDialog(QStringLiteral("Security Settings"), e.message(), 0);
+    }
+    display_user();
+    return modernPasswords_->isChecked() == on;
 }
 
 LoginOutcome SecurityPage::login()

@@ -1,10 +1,10 @@
 #pragma once
-// The File menu's "Security" page: the logged-in user in red, the ten permission check
+// The File menu's "Security" page: the logged-in user in red, the permission check
 // boxes (disabled: they only display, ticked through the permission policy) and the
 // buttons "Login", "Logout", "Change Password" and "Administration".
 
 #include <QWidget>
-#include <array>
+#include <vector>
 
 #include "security/LoginController.h"
 
@@ -21,7 +21,7 @@ class SecurityService;
 class SecurityPage : public QWidget {
     Q_OBJECT
 public:
-    // Registers the ten check boxes and the "Administration" button on `policy`.
+    // Registers the permission check boxes and the "Administration" button on `policy`.
     SecurityPage(SecurityService &security, LoginController &login, Prompter &prompter, PermissionPolicy &policy,
                  QWidget *parent = nullptr);
 
@@ -33,6 +33,8 @@ public:
     void logout();
     bool changePassword();
     bool administration();
+    // The database's password storage: Argon2id (on) or the legacy form (off).
+    bool setModernPasswords(bool on);
 
     QLabel *userLabel() const { return user_; }
     QCheckBox *permissionBox(int i) const { return boxes_[i]; }
@@ -40,6 +42,7 @@ public:
     QPushButton *logoutButton() const { return logout_; }
     QPushButton *changePasswordButton() const { return changePassword_; }
     QPushButton *administrationButton() const { return administration_; }
+    QCheckBox *modernPasswordsBox() const { return modernPasswords_; }
 
 signals:
     // The login from the "Login" button failed six times: the main window must close.
@@ -52,11 +55,12 @@ private:
     LoginController &login_controller_;
     Prompter &prompter_;
     QLabel *user_;
-    std::array<QCheckBox *, 10> boxes_{};
+    std::vector<QCheckBox *> boxes_;
     QPushButton *login_;
     QPushButton *logout_;
     QPushButton *changePassword_;
     QPushButton *administration_;
+    QCheckBox *modernPasswords_ = nullptr;
 };
 
 }  // namespace calvora

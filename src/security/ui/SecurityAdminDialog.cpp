@@ -50,19 +50,20 @@ UserRecord userNamed(SecurityService &security, const QString &name)
     return recordNamed<UserRecord>(name, [&] { return security.Users(); }, [](const UserRecord &u) { return u.loginName; });
 }
 
-QGroupBox *permissionBoxes(QWidget *parent, std::array<QCheckBox *, 10> &boxes)
+QGroupBox *permissionBoxes(QWidget *parent, std::vector<QCheckBox *> &boxes)
 {
     auto *group = new QGroupBox(QStringLiteral("Permissions"), parent);
     auto *grid = new QGridLayout(group);
     const QStringList &names = PermissionNames();
+    boxes.assign(size_t(names.size()), nullptr);
     for (int i = 0; i < names.size(); ++i) {
         boxes[i] = new QCheckBox(names[i], group);
-        grid->addWidget(boxes[i], i % 5, i / 5);
+        grid->addWidget(boxes[i], i % ((names.size() + 1) / 2), i / ((names.size() + 1) / 2));
     }
     return group;
 }
 
-QStringList ticked(const std::array<QCheckBox *, 10> &boxes)
+QStringList ticked(const std::vector<QCheckBox *> &boxes)
 {
     QStringList out;
     for (int i = 0; i < PermissionNames().size(); ++i)
@@ -71,7 +72,7 @@ QStringList ticked(const std::array<QCheckBox *, 10> &boxes)
     return out;
 }
 
-void tick(const std::array<QCheckBox *, 10> &boxes, const QStringList &permissions, bool enabled)
+void tick(const std::vector<QCheckBox *> &boxes, const QStringList &permissions, bool enabled)
 {
     for (int i = 0; i < PermissionNames().size(); ++i) {
         boxes[i]->setChecked(permissions.contains(PermissionNames()[i]));

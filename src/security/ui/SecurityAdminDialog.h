@@ -5,7 +5,7 @@
 // a refused change is shown and the lists are reloaded from the database.
 
 #include <QDialog>
-#include <array>
+#include <vector>
 #include <functional>
 #include <optional>
 
@@ -75,10 +75,10 @@ private:
     QListWidget *usersList_;
     QLineEdit *fullName_;
     QCheckBox *enabled_;
-    std::array<QCheckBox *, 10> userPermissions_{};
+    std::vector<QCheckBox *> userPermissions_{};
     QListWidget *groupsList_;
     QLineEdit *description_;
-    std::array<QCheckBox *, 10> groupPermissions_{};
+    std::vector<QCheckBox *> groupPermissions_{};
     QComboBox *memberUser_;
     QListWidget *memberGroups_;
 };

@@ -76,7 +76,7 @@ TEST_P(OdbcDatabase, KindEngineAndSchema)
     EXPECT_TRUE(CheckGageSchema(c).ok());
     QSqlQuery q = c.select(QStringLiteral("SELECT count(*) FROM permissions"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 10);
+    EXPECT_EQ(q.value(0).toInt(), PermissionNames().size());
 }
 
 TEST_P(OdbcDatabase, DatasetOperationsWriteThrough)
