@@ -217,7 +217,7 @@ void applyToSecurityPage(SecurityPage &page, const UiTexts &texts)
     setCaption(page.changePasswordButton(), texts.text("T_CHANGE_PASSWORD"));
     setCaption(page.administrationButton(), texts.text("T_ADMINISTRATION"));
     const QStringList &names = PermissionNames();
-    for (int i = 0; i < names.size() && i < 10; ++i)
+    for (int i = 0; i < names.size() && i < 11; ++i)
         for (const auto &[permission, key] : kPermissionKeys)
             if (names[i].compare(QLatin1String(permission), Qt::CaseInsensitive) == 0)
                 setCaption(page.permissionBox(i), texts.text(key));

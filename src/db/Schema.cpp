@@ -169,6 +169,8 @@ const QStringList &PermissionNames()
         QStringLiteral("Edit Gage"),      QStringLiteral("Add New Gage"), QStringLiteral("Delete Gage"),
         QStringLiteral("Edit Calibration History"), QStringLiteral("Administration"),
         QStringLiteral("Settings"),       QStringLiteral("Edit Reports"),
+        // Lets a calibration go on with a refused reference standard, with a reason.
+        QStringLiteral("Override Standards"),
     };
     return names;
 }

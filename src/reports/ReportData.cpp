@@ -1,5 +1,7 @@
 #include "ReportData.h"
 #include "calibration/ReadingStore.h"
+#include "calibration/ReferenceStandards.h"
+#include "db/TraceTables.h"
 
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
@@ -60,6 +62,30 @@ private:
 };
 
 }  // namespace
+
+void CompileStandardsUsed(GageConnection &connection, Dataset &standards, const QVariant &calibrationId)
+{
+    standards.cancel();
+    while (!standards.isEmpty()) {
+        standards.first();
+        standards.remove();
+    }
+    if (calibrationId.isNull() || !calibrationId.isValid() || !MissingTraceTables(connection).isEmpty())
+        return;
+    for (const StandardSnapshot &s : ReadCalibrationStandards(connection, calibrationId)) {
+        standards.append();
+        standards.setValue(QStringLiteral("calibration_id"), calibrationId);
+        standards.setValue(QStringLiteral("standardsn"), s.serial);
+        standards.setValue(QStringLiteral("standardsuffix"), s.suffix);
+        if (s.lastCalibration.isValid())
+            standards.setValue(QStringLiteral("standardlastcal"), s.lastCalibration);
+        standards.setValue(QStringLiteral("standardcertificate"), s.certificate);
+        if (s.dueDate.isValid())
+            standards.setValue(QStringLiteral("standardduedate"), s.dueDate);
+        standards.post();
+    }
+    standards.first();
+}
 
 void CompileTestPoints(GageConnection &connection, Dataset &testPointResults, Dataset &compiledTestPoints,
                        const QVariant &gageId, const QVariant &calibrationId)
@@ -128,7 +154,17 @@ void CompileTestPoints(GageConnection &connection, Dataset &testPointResults, Da
     compiledTestPoints.first();
 }
 
-ReportData::ReportData() = default;
+ReportData::ReportData() : standardsUsed_(std::make_unique<Dataset>())
+{
+    standardsUsed_->defineFields({{QStringLiteral("calibration_id"), FieldType::Integer},
+                                  {QStringLiteral("standardsn"), FieldType::Text, 50},
+                                  {QStringLiteral("standardsuffix"), FieldType::Text, 10},
+                                  {QStringLiteral("standardlastcal"), FieldType::Date},
+                                  {QStringLiteral("standardcertificate"), FieldType::Integer},
+                                  {QStringLiteral("standardduedate"), FieldType::Date}});
+    standardsUsed_->open();
+    addTable(QLatin1String(kStandardsUsed), *standardsUsed_);
+}
 ReportData::~ReportData() = default;
 
 void ReportData::add(const QString &name, std::unique_ptr<ReportDataset> dataset)
@@ -210,6 +246,7 @@ void ReportData::compileCurrent(ReportDataset &header)
         return;
     CompileTestPoints(*connection_, *testPointResults_, *compiledTestPoints_, header.value(QStringLiteral("gage_id")),
                       header.value(QStringLiteral("calibration_id")));
+    CompileStandardsUsed(*connection_, *standardsUsed_, header.value(QStringLiteral("calibration_id")));
 }
 
 void ReportData::installCalibrationExtras(ReportDataset &header)
@@ -220,8 +257,10 @@ void ReportData::installCalibrationExtras(ReportDataset &header)
             return;
         const QVariant id = selectedCalibrations_.front();
         h->locate(QStringLiteral("calibration_id"), id);
-        if (connection_ && testPointResults_ && compiledTestPoints_)
+        if (connection_ && testPointResults_ && compiledTestPoints_) {
             CompileTestPoints(*connection_, *testPointResults_, *compiledTestPoints_, h->value(QStringLiteral("gage_id")), id);
+            CompileStandardsUsed(*connection_, *standardsUsed_, id);
+        }
     };
     header.afterMove = [this, h] {
         // After every move onto a row (a move past the last row leaves the current row,

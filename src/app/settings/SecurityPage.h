@@ -52,7 +52,7 @@ private:
     LoginController &login_controller_;
     Prompter &prompter_;
     QLabel *user_;
-    std::array<QCheckBox *, 10> boxes_{};
+    std::array<QCheckBox *, 11> boxes_{};
     QPushButton *login_;
     QPushButton *logout_;
     QPushButton *changePassword_;

@@ -22,6 +22,9 @@ namespace calvora {
 class Prompter;
 class SecurityService;
 
+// One check box per permission, in the order of PermissionNames().
+using PermissionBoxes = std::array<QCheckBox *, 11>;
+
 class SecurityAdminDialog : public QDialog {
     Q_OBJECT
 public:
@@ -75,10 +78,10 @@ private:
     QListWidget *usersList_;
     QLineEdit *fullName_;
     QCheckBox *enabled_;
-    std::array<QCheckBox *, 10> userPermissions_{};
+    PermissionBoxes userPermissions_{};
     QListWidget *groupsList_;
     QLineEdit *description_;
-    std::array<QCheckBox *, 10> groupPermissions_{};
+    PermissionBoxes groupPermissions_{};
     QComboBox *memberUser_;
     QListWidget *memberGroups_;
 };
