@@ -215,6 +215,7 @@ TEST_F(ScanWorkflowEdges, ScannedCheckOutAndCheckInWriteOneMovementEach)
     EXPECT_EQ(storedStatus(QStringLiteral("A-1")), 0);
     host.note = QStringLiteral("bench 4");
     EXPECT_EQ(workflow.doScan(ScanAction::CheckOut, QStringLiteral("A-1")), 0);
+    data.checkedOutTable().reopen();  // what the window's refresh of the Check-In list does
     EXPECT_EQ(workflow.doScan(ScanAction::CheckIn, QStringLiteral("A-1")), 0);
     QSqlQuery q = data.connection().select(QStringLiteral(
         "SELECT m.oldstatus, m.newstatus, m.note FROM gagemovements m JOIN gagemaster g ON g.gage_id = m.gage_id "

@@ -49,11 +49,13 @@ protected:
         return w;
     }
 
-    // Types a serial number into "Standard S/N" and presses Enter, as a scanner does.
+    // Types a serial number into "Standard S/N" and presses Enter, as a scanner does;
+    // the field is clicked only when it does not have the focus yet.
     static void scanStandard(CalibrationPage *page, const QString &serial)
     {
         QLineEdit *field = page->standardsUsed()->serialField();
-        QTest::mouseClick(field, Qt::LeftButton);
+        if (!field->hasFocus())
+            QTest::mouseClick(field, Qt::LeftButton);
         QTest::keyClicks(field, serial);
         QTest::keyClick(field, Qt::Key_Return);
         settle();

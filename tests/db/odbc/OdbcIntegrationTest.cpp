@@ -76,7 +76,7 @@ TEST_P(OdbcDatabase, KindEngineAndSchema)
     EXPECT_TRUE(CheckGageSchema(c).ok());
     QSqlQuery q = c.select(QStringLiteral("SELECT count(*) FROM permissions"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 10);
+    EXPECT_EQ(q.value(0).toInt(), 11);  // the ten of old and Override Standards
 }
 
 TEST_P(OdbcDatabase, DatasetOperationsWriteThrough)
