@@ -8,7 +8,7 @@
 
 namespace calvora {
 
-DataModule::DataModule(QObject *parent) : QObject(parent)
+DataModule::DataModule(QObject *parent) : QObject(parent), movements_(clock_)
 {
     gages_ = make(QStringLiteral("gagemaster"));
     overdue_ = make(QStringLiteral("gagemaster"));
@@ -80,6 +80,9 @@ void DataModule::setCalibrationHeaderGage(const QVariant &gageId)
 
 void DataModule::openAll()
 {
+    // An older database gets the movement log here, before any status can change.
+    for (Dataset *ds : {gages_.get(), overdue_.get(), checkedOut_.get()})
+        movements_.watch(*ds, connection_);
     // The three gage lists share one read of the gage table; each list reads anew only
     // when it is reopened itself.
     gages_->open();

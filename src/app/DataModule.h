@@ -5,6 +5,8 @@
 
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
+#include "common/Clock.h"
+#include "gages/MovementLog.h"
 
 namespace calvora {
 
@@ -23,6 +25,8 @@ public:
     ConnectResult connect(const Settings &settings, const QString &userDataFolder);
     bool isConnected() const { return connection_.isOpen(); }
 
+    // Writes a movement for every status change made through the lists over gagemaster.
+    MovementLog &movements() { return movements_; }
     // Every gage (table gagemaster); its current row is the current gage.
     Dataset &gageTable() { return *gages_; }
     Dataset &OverdueTable() { return *overdue_; }
@@ -61,6 +65,8 @@ private:
     std::unique_ptr<Dataset> make(const QString &table);
 
     GageConnection connection_;
+    SystemClock clock_;
+    MovementLog movements_;
     std::unique_ptr<Dataset> gages_, overdue_, checkedOut_, gageFieldLayout_, testPoints_, calibrationSettings_,
         testPointResults_, calibrationHeader_, groups_, users_, permissions_, groupMembers_, groupAccess_,
         userAccess_, compiledTestPoints_, iconDataset_;

@@ -275,8 +275,12 @@ double GageScriptFunctions::select(const QString &sql)
     query_.reset();
     auto query = std::make_unique<Dataset>(&connection);
     query->setQuery(sql);
-    if (const TableDef *table = singleKeyedTable(sql))
+    if (const TableDef *table = singleKeyedTable(sql)) {
         query->setUpdateTable(table->name, table->key);
+        // A bulk change of whereabouts through the query is logged like any other.
+        if (table->name == QLatin1String("gagemaster") && context_.data)
+            context_.data->movements().watch(*query, connection);
+    }
     query->open();
     query_ = std::move(query);
     return query_->recordCount();

@@ -44,6 +44,8 @@
 #include "pages/CalibrationPage.h"
 #include "pages/SignDialog.h"
 #include "pages/ContentPages.h"
+#include "app/controllers/CheckOutOrigin.h"
+#include "app/pages/ListPage.h"
 #include "pages/ListPage.h"
 #include "security/LoginController.h"
 #include "security/SecurityService.h"
@@ -83,6 +85,7 @@ MainWindow::MainWindow(const StartupEnvironment &env, QWidget *parent)
     buildCommands();
     colourLabels_ = std::make_unique<ColourLabels>(clock_);
     commands_->calibration->setUserName([this] { return loggedInUser_; });
+    checkOutOrigin_ = new CheckOutOrigin(data_.connection(), data_.checkedOutTable(), *content_.checkIn->footnote(), this);
     commands_->calibration->setAfterSummary(
         [this] { colourLabels_->showGageOnPatch(*content_.calibration->colourPatch(), data_.gageTable()); });
     layouts_ = std::make_unique<WindowLayouts>(*this, env_.folders.userDataFolder, content_, *colourLabels_);
@@ -311,9 +314,9 @@ bool MainWindow::logIn()
         return true;
     }
     const LoginSession::Hooks hooks{
-        .loggedIn = [this](const QString &user) { loggedInUser_ = user; onLoginSucceeded(); },
+        .loggedIn = [this](const QString &user) { setLoggedInUser(user); onLoginSucceeded(); },
         // After a logout the layouts belong to nobody: the files without a user name.
-        .loggedOut = [this] { loggedInUser_.clear(); },
+        .loggedOut = [this] { setLoggedInUser(QString()); },
         .programMustEnd = [this] { close(); },
         .usersChanged = [this] { data_.UsersTable().reopen(); }};
     return login_->start(*loginView_, *firstAdministratorView_, settings_.autoLogin, env_.osUserName, *fileMenu_,

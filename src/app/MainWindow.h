@@ -24,6 +24,7 @@ class QComboBox;
 
 namespace calvora {
 
+class CheckOutOrigin;
 class Clock;
 class ColourLabels;
 class DataGrid;
@@ -91,7 +92,13 @@ public:
         loginView_ = login;
         firstAdministratorView_ = firstAdministrator;
     }
-    void setLoggedInUser(const QString &user) { loggedInUser_ = user; }
+    // The user named by the layouts, the calibrations and the movement log; without a
+    // login the movements name the process owner.
+    void setLoggedInUser(const QString &user)
+    {
+        loggedInUser_ = user;
+        data_.movements().setUser(user.isEmpty() ? ProcessUserName() : user);
+    }
     QString loggedInUser() const { return loggedInUser_; }
 
     DataModule &data() { return data_; }
@@ -217,6 +224,7 @@ private:
     RibbonButtons buttons_;
     QStackedWidget *central_ = nullptr;   // 0 the pages, 1 the File menu
     ContentPages content_;
+    CheckOutOrigin *checkOutOrigin_ = nullptr;
     FileMenuView *fileMenu_ = nullptr;
     SettingsPages *settingsPages_ = nullptr;
     QLabel *counter_ = nullptr;

@@ -73,6 +73,8 @@ void WirePermissions(PermissionPolicy &p, const PermissionTargets &t)
         editGridItem->setChecked(granted);
     });
     enableWith(p, kCalibrate, {b.calibration.saveNewCalibration});
+    p.Register(QStringLiteral("Override Standards"),
+               [calibration](bool granted) { calibration->setMayOverrideStandards(granted); });
     p.RegisterDenialOnly(kEditHistory, [historyGrid, calibration] {
         historyGrid->setEditable(false);
         calibration->historyEditGrid()->setChecked(false);

@@ -8,6 +8,7 @@
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "gages/GageStatus.h"
+#include "gages/MovementLog.h"
 #include "settings/TextFile.h"
 
 namespace calvora {
@@ -114,6 +115,10 @@ int ScanWorkflow::builtIn(ScanAction action, const QString &barcode)
         if (!locateSerial(gages, barcode))
             return -1;
         showPageIfNeeded(PageFindGage);
+        const std::optional<QString> note = host_.movementNote();
+        if (!note)
+            return 0;  // the user thought better of it: nothing to report
+        MovementNoteScope scope(movements_, *note);
         gages.edit();
         try {
             gages.setValue(kCheckedOut, int(StatusCheckedOut));

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 namespace calvora {
 
@@ -13,6 +14,7 @@ class CalibrationScriptRunner;
 class Dataset;
 class GageConnection;
 class GageStatusService;
+class MovementLog;
 
 // The actions of the scan dialog, numbered as the scan scripts know them.
 enum class ScanAction : int { CheckIn = 0, CheckOut = 1, Calibrate = 2, Edit = 5, Find = 6 };
@@ -47,6 +49,9 @@ public:
     virtual void markDefaultScriptDisplaced() = 0;
     // The system's default sound.
     virtual void beep() = 0;
+    // The note (job, location, person) a scanned check-out's movement carries; no value
+    // when the user cancels the check-out.
+    virtual std::optional<QString> movementNote() { return QString(); }
 };
 
 // The data the built-in actions work on: the gage table (Find Gage and Edit Gage), the
@@ -66,6 +71,9 @@ public:
     // Runs the action on the barcode: 0 when it was carried out, -1 otherwise. Errors of
     // a script run or of saving a row reach the caller.
     int doScan(ScanAction action, const QString &barcode);
+    // The log whose note a scanned check-out sets (the movement itself is written by the
+    // status change).
+    void setMovementLog(MovementLog *log) { movements_ = log; }
 
 private:
     int runScript(const QString &path);
@@ -79,6 +87,7 @@ private:
     CalibrationScriptRunner &scripts_;
     ScanHost &host_;
     QString userDataFolder_;
+    MovementLog *movements_ = nullptr;
 };
 
 }  // namespace calvora

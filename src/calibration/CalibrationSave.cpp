@@ -1,5 +1,6 @@
 #include "calibration/CalibrationSave.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QStringList>
@@ -7,6 +8,7 @@
 
 #include "calibration/MeasurementTables.h"
 #include "calibration/ReadingStore.h"
+#include "calibration/ReferenceStandards.h"
 #include "calibration/TestPointLimits.h"
 #include "common/Prompter.h"
 #include "db/DatabaseError.h"
@@ -240,6 +242,32 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
         values << recordedResult;
     }
 
+    // The standards as they are at this moment: their snapshots are what is stored.
+    std::vector<StandardSnapshot> standards;
+    QString standardsOverride;
+    if (!measures.standards.standardIds.empty()) {
+        EnsureMeasurementTables(connection);
+        for (qlonglong id : measures.standards.standardIds)
+            if (const auto s = ReadStandardNow(connection, id))
+                standards.push_back(*s);
+        const QString refusal = StandardsRefusal(standards, base);
+        if (!refusal.isEmpty()) {
+            if (!measures.standards.mayOverride) {
+                prompter.ShowMessageDialog(refusal, QStringLiteral("Choose a standard that is in calibration."), 0);
+                return CalibrationSaveResult::StandardRefused;
+            }
+            standardsOverride = measures.standards.overrideReason.trimmed();
+            if (standardsOverride.isEmpty()) {
+                const std::optional<QString> reason = prompter.inputText(
+                    QStringLiteral("Override Standards"), refusal + QStringLiteral("\n\nWhy may the calibration go on?"),
+                    QString());
+                standardsOverride = reason ? reason->trimmed() : QString();
+            }
+            if (standardsOverride.isEmpty())
+                return CalibrationSaveResult::StandardRefused;
+        }
+    }
+
     // 8-10. The row, the due date (and the activation) and the results as one unit.
     // The interval in whole months; empty counts as 0.
     const int months = int(gages.value(QStringLiteral("frequency")).toDouble());
@@ -269,6 +297,10 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
         if (judging && measures.judged.hasReadings())
             WriteJudgedReadings(connection, calibrationId, gageId, base, measures.judged, recordedResult,
                                 measures.overrideReason);
+        WriteCalibrationStandards(connection, calibrationId, standards);
+        if (!standardsOverride.isEmpty())
+            WriteStandardsOverride(connection, calibrationId, measures.standards.user, standardsOverride,
+                                   QDateTime::currentDateTimeUtc());
         transaction.commit();
     } catch (...) {
         // Nothing was stored: the gage table must not keep showing the new due date.

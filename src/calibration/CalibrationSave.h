@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calibration/ReadingJudgement.h"
+#include "calibration/ReferenceStandards.h"
 
 namespace calvora {
 
@@ -46,6 +47,7 @@ struct MeasuredSave {
     QLocale locale;                    // the notation readings may be typed in, besides C
     QString overrideReason;            // why the recorded result is not the proposed verdict
     JudgedCalibration judged;          // out: the verdicts, the OOT event opened
+    StandardsUse standards;            // the reference standards used, stored as snapshots
 };
 
 // The calibration script engine as the save sees it.
@@ -68,7 +70,7 @@ struct DefaultCalibrationScript {
 // target month becoming its last day.
 QDate NextDueDate(const QDate &base, int months);
 
-enum class CalibrationSaveResult { Saved, Declined, NoDataEntered, ReadingRefused };
+enum class CalibrationSaveResult { Saved, Declined, NoDataEntered, ReadingRefused, StandardRefused };
 
 // "Save New Calibration" for the gage table's current row. Asks the "Active Gage"
 // question for an inactive gage, refuses an editor whose first item is empty ("No data
@@ -84,6 +86,11 @@ enum class CalibrationSaveResult { Saved, Declined, NoDataEntered, ReadingRefuse
 // proposed calibration verdict, and the readings, the verdict and any out-of-tolerance
 // event are written in the same transaction. `measured` may carry the rule and the
 // override reason and receives the verdicts.
+// The standards named in `measured` are read as they are now and stored with the
+// calibration as snapshots; one that was due before the calibration date, is out for
+// calibration or inactive is refused with a message naming it and its due date
+// (StandardRefused), unless the user may override and gives a reason (asked for when
+// none was given), which is stored with the calibration.
 CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection, std::vector<CalibrationItem> &items,
                                       const std::vector<TestPointEntry> &testPoints, const QDate &today,
                                       CalibrationScriptRunner &scripts, DefaultCalibrationScript &defaultScript,

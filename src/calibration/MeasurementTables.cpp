@@ -1,8 +1,7 @@
 #include "calibration/MeasurementTables.h"
 
-#include "db/DatabaseError.h"
-#include "db/GageConnection.h"
-#include "db/SqlDialect.h"
+#include "db/TableCreation.h"
+#include "db/TraceTables.h"
 
 namespace calvora {
 
@@ -66,15 +65,6 @@ std::vector<TableDef> build()
     };
 }
 
-QString createStatement(const SqlDialect &d, const TableDef &table)
-{
-    QStringList columns;
-    for (const ColumnDef &c : table.columns)
-        columns << d.quoteIdentifier(c.name) + QLatin1Char(' ')
-                       + (c.type == F::Key ? d.keyColumnDefinition() : d.columnType(c.type, c.size));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(d.quoteIdentifier(table.name), columns.join(QStringLiteral(", ")));
-}
-
 }  // namespace
 
 const std::vector<TableDef> &MeasurementTables()
@@ -85,28 +75,14 @@ const std::vector<TableDef> &MeasurementTables()
 
 QStringList MissingMeasurementTables(GageConnection &connection)
 {
-    QStringList missing;
-    for (const TableDef &t : MeasurementTables())
-        if (connection.columnNames(t.name).isEmpty())
-            missing << t.name;
-    return missing;
+    return MissingTables(connection, MeasurementTables());
 }
 
 QStringList EnsureMeasurementTables(GageConnection &connection)
 {
-    QStringList created;
-    for (const QString &name : MissingMeasurementTables(connection)) {
-        const TableDef &table = *std::find_if(MeasurementTables().begin(), MeasurementTables().end(),
-                                              [&](const TableDef &t) { return t.name == name; });
-        try {
-            connection.execute(createStatement(connection.dialect(), table));
-            created << name;
-        } catch (const DatabaseError &) {
-            if (connection.columnNames(name).isEmpty())
-                throw;
-        }
-    }
-    return created;
+    // The traceability tables are made wherever the measurement tables are: first use,
+    // init, check and the Access import.
+    return EnsureTables(connection, MeasurementTables()) + EnsureTraceTables(connection);
 }
 
 }  // namespace calvora

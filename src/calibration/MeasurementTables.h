@@ -23,8 +23,8 @@ const std::vector<TableDef> &MeasurementTables();
 // The measurement tables the database lacks.
 QStringList MissingMeasurementTables(GageConnection &connection);
 
-// Creates the measurement tables the database lacks (first use, init, check) and
-// returns their names. Another program creating one at the same moment is no error.
+// Creates the measurement and traceability tables the database lacks (first use, init,
+// check) and returns their names. Another program creating one at the same moment is no error.
 // Runs outside any transaction: some servers end a transaction at CREATE TABLE.
 QStringList EnsureMeasurementTables(GageConnection &connection);
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "db/DatabaseError.h"
+#include "db/DatasetHooks.h"
 #include "db/DatasetReading.h"
 #include "db/DatasetSql.h"
 #include "db/FieldValue.h"
@@ -18,7 +19,10 @@ namespace calvora {
 
 Dataset::Dataset(GageConnection *connection, QObject *parent) : QObject(parent), connection_(connection) {}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset()
+{
+    ForgetUpdateHook(this);
+}
 
 void Dataset::setTable(const QString &table, const QString &keyField)
 {
@@ -577,6 +581,7 @@ void Dataset::writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant
     Transaction transaction(*connection_);
     if (checked)
         refuseIfChangedElsewhere(old, values, changed);
+    RunUpdateHook(*this, old, values);
     QSqlQuery q = connection_->execute(update.sql, update.params);
     if (q.numRowsAffected() == 0)
         throw DatabaseError(QStringLiteral("The row could not be found for updating: another user may have changed or deleted it."));

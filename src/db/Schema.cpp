@@ -170,6 +170,8 @@ const QStringList &PermissionNames()
         QStringLiteral("Edit Calibration History"), QStringLiteral("Administration"),
         QStringLiteral("Settings"),       QStringLiteral("Edit Reports"),
         QStringLiteral("Sign Calibrations"),
+        // Lets a calibration go on with a refused reference standard, with a reason.
+        QStringLiteral("Override Standards"),
     };
     return names;
 }

@@ -1,6 +1,8 @@
 #include "ReportData.h"
 #include "SignatureData.h"
 #include "calibration/ReadingStore.h"
+#include "calibration/ReferenceStandards.h"
+#include "db/TraceTables.h"
 
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
@@ -61,6 +63,30 @@ private:
 };
 
 }  // namespace
+
+void CompileStandardsUsed(GageConnection &connection, Dataset &standards, const QVariant &calibrationId)
+{
+    standards.cancel();
+    while (!standards.isEmpty()) {
+        standards.first();
+        standards.remove();
+    }
+    if (calibrationId.isNull() || !calibrationId.isValid() || !MissingTraceTables(connection).isEmpty())
+        return;
+    for (const StandardSnapshot &s : ReadCalibrationStandards(connection, calibrationId)) {
+        standards.append();
+        standards.setValue(QStringLiteral("calibration_id"), calibrationId);
+        standards.setValue(QStringLiteral("standardsn"), s.serial);
+        standards.setValue(QStringLiteral("standardsuffix"), s.suffix);
+        if (s.lastCalibration.isValid())
+            standards.setValue(QStringLiteral("standardlastcal"), s.lastCalibration);
+        standards.setValue(QStringLiteral("standardcertificate"), s.certificate);
+        if (s.dueDate.isValid())
+            standards.setValue(QStringLiteral("standardduedate"), s.dueDate);
+        standards.post();
+    }
+    standards.first();
+}
 
 void CompileTestPoints(GageConnection &connection, Dataset &testPointResults, Dataset &compiledTestPoints,
                        const QVariant &gageId, const QVariant &calibrationId)
@@ -129,7 +155,17 @@ void CompileTestPoints(GageConnection &connection, Dataset &testPointResults, Da
     compiledTestPoints.first();
 }
 
-ReportData::ReportData() = default;
+ReportData::ReportData() : standardsUsed_(std::make_unique<Dataset>())
+{
+    standardsUsed_->defineFields({{QStringLiteral("calibration_id"), FieldType::Integer},
+                                  {QStringLiteral("standardsn"), FieldType::Text, 50},
+                                  {QStringLiteral("standardsuffix"), FieldType::Text, 10},
+                                  {QStringLiteral("standardlastcal"), FieldType::Date},
+                                  {QStringLiteral("standardcertificate"), FieldType::Integer},
+                                  {QStringLiteral("standardduedate"), FieldType::Date}});
+    standardsUsed_->open();
+    addTable(QLatin1String(kStandardsUsed), *standardsUsed_);
+}
 ReportData::~ReportData() = default;
 
 void ReportData::add(const QString &name, std::unique_ptr<ReportDataset> dataset)
@@ -218,6 +254,7 @@ void ReportData::compileCurrent(ReportDataset &header)
     CompileTestPoints(*connection_, *testPointResults_, *compiledTestPoints_, header.value(QStringLiteral("gage_id")),
                       header.value(QStringLiteral("calibration_id")));
     CompileSignatures(*connection_, *signatures_, header.value(QStringLiteral("calibration_id")));
+    CompileStandardsUsed(*connection_, *standardsUsed_, header.value(QStringLiteral("calibration_id")));
 }
 
 void ReportData::installCalibrationExtras(ReportDataset &header)
@@ -231,6 +268,7 @@ void ReportData::installCalibrationExtras(ReportDataset &header)
         if (connection_ && testPointResults_ && compiledTestPoints_) {
             CompileTestPoints(*connection_, *testPointResults_, *compiledTestPoints_, h->value(QStringLiteral("gage_id")), id);
             CompileSignatures(*connection_, *signatures_, id);
+            CompileStandardsUsed(*connection_, *standardsUsed_, id);
         }
     };
     header.afterMove = [this, h] {

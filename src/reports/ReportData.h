@@ -10,6 +10,8 @@
 //                                           CheckedOut value of the followed data set
 //   "Calibration          electronic        of the calibration at hand (SignatureData.h)
 //    Signatures"          signatures
+//   "Standards Used"      the reference standards of the calibration at hand, as they
+//                         were then (compiled with its test points)
 //
 // The four grid-bound data sets share one walk state. The calibration header carries the
 // extras of the two calibration reports: in history mode every row it moves to compiles
@@ -38,6 +40,11 @@ inline constexpr auto kGageLog = "Gage Log";
 inline constexpr auto kCalibrationHeader = "Calibration Header";
 inline constexpr auto kTestPointsResults = "Test Points Results";
 inline constexpr auto kStatusTable = "Status Table";
+inline constexpr auto kStandardsUsed = "Standards Used";
+
+// Fills `standards` (fields of StandardsUsedFields) with the snapshots stored with
+// calibration `calibrationId`; empty when it has none or the database has no such table.
+void CompileStandardsUsed(GageConnection &connection, Dataset &standards, const QVariant &calibrationId);
 
 // Rebuilds the compiled test points for calibration `calibrationId` of gage `gageId`: one
 // row (testpoint, result, calibration_id) per test point of the gage in table order, the
@@ -99,6 +106,7 @@ private:
     bool singleMode_ = false;
     bool historyMode_ = false;
     std::vector<QVariant> selectedCalibrations_;
+    std::unique_ptr<Dataset> standardsUsed_;
 };
 
 }  // namespace calvora::reports

@@ -244,6 +244,7 @@ Settings ReadSettings(const IniFile &f, const QString &userDataFolder, const QSt
     s.languageFile = str("LanguageFile");
     s.autoSave = flag("AutoSave", false);
     s.decisionRule = str("DecisionRule");
+    s.askMovementNote = flag("AskMovementNote", false);
 
     const QString icons = QString::fromLatin1(kIconsSection);
     for (int i = 0; i < kIconCount; ++i)

@@ -113,6 +113,9 @@ struct Settings {
     // Edited by hand: the decision rule of gages without one of their own, "simple"
     // (the default) or "guard:r" (a guard band of r × U).
     QString decisionRule;
+    // Edited by hand: the Check Out drop-down and the scan dialog ask for a note (job,
+    // location, person) that the movement log keeps with each check-out. Off by default.
+    bool askMovementNote = false;
 
     // Section "Icons": ICON_0..ICON_9, one per status code 0 to 9.
     std::array<StatusIconKey, kIconCount> icons;

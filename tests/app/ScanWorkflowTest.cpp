@@ -41,6 +41,8 @@ public:
     void showScriptText(const QString &text) override { scriptText = text; }
     void markDefaultScriptDisplaced() override { log << QStringLiteral("displaced"); }
     void beep() override { log << QStringLiteral("beep"); }
+    std::optional<QString> note = QString();
+    std::optional<QString> movementNote() override { return note; }
     // GageStatusHost
     void setWaitCursor(bool) override {}
     void setCounter(const QString &) override {}
@@ -200,6 +202,29 @@ TEST_F(ScanWorkflowEdges, OneSerialOnTwoGagesChangesOnlyTheFirst)
     while (q.next())
         stored << q.value(0).toInt();
     EXPECT_EQ(stored, (QList<int>{1, 0}));
+}
+
+// A scanned check-out carries the note asked for; a cancelled note changes nothing; the
+// scanned check-in is logged too: one movement per change.
+TEST_F(ScanWorkflowEdges, ScannedCheckOutAndCheckInWriteOneMovementEach)
+{
+    workflow.setMovementLog(&data.movements());
+    host.page = PageFindGage;
+    host.note = std::nullopt;
+    EXPECT_EQ(workflow.doScan(ScanAction::CheckOut, QStringLiteral("A-1")), 0);
+    EXPECT_EQ(storedStatus(QStringLiteral("A-1")), 0);
+    host.note = QStringLiteral("bench 4");
+    EXPECT_EQ(workflow.doScan(ScanAction::CheckOut, QStringLiteral("A-1")), 0);
+    data.checkedOutTable().reopen();  // what the window's refresh of the Check-In list does
+    EXPECT_EQ(workflow.doScan(ScanAction::CheckIn, QStringLiteral("A-1")), 0);
+    QSqlQuery q = data.connection().select(QStringLiteral(
+        "SELECT m.oldstatus, m.newstatus, m.note FROM gagemovements m JOIN gagemaster g ON g.gage_id = m.gage_id "
+        "WHERE g.gagesn = 'A-1' ORDER BY m.movement_id"));
+    QStringList rows;
+    while (q.next())
+        rows << QStringLiteral("%1>%2 %3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString()).trimmed();
+    EXPECT_EQ(rows, (QStringList{"0>1 bench 4", "1>0"}));
+    EXPECT_TRUE(data.movements().note().isEmpty());
 }
 
 TEST_F(ScanWorkflowEdges, ScriptFileNamesInTheUserDataFolder)

@@ -73,8 +73,11 @@ TEST(ConsoleContract, SubcommandsAnswerTheirOwnHelp)
         {"calvora-admin", {"calibration", "--help"}, "--reading TEXT"},
         {"calvora-admin", {"testpoint", "--help"}, "--uncertainty U"},
         {"calvora-admin", {"passwords", "--help"}, "--storage argon2id|legacy"},
+        {"calvora-admin", {"standard", "--help"}, "standard mark|unmark DBFILE"},
+        {"calvora-admin", {"calibration", "--help"}, "--override-reason T"},
         {"calvora-report", {"label", "--help"}, "--tape-mm W"},
         {"calvora-report", {"render", "--help"}, "--max-pages N"},
+        {"calvora-report", {"trace", "--help"}, "--from YYYY-MM-DD"},
     };
     for (const auto &k : kCases) {
         const Outcome r = run(kBin + QString::fromUtf8(k.tool), k.args);
@@ -117,6 +120,10 @@ TEST(ConsoleContract, UsageErrorsGoToStandardErrorWithStatusTwo)
         {"calvora-report", {}},
         {"calvora-report", {"bogus"}},
         {"calvora-report", {"render", "--out"}},
+        {"calvora-report", {"trace", "--gage", "G", "--out", "x.csv"}},
+        {"calvora-report", {"trace", "--database", "x.db", "--gage", "G", "--out", "x.txt"}},
+        {"calvora-admin", {"standard", "promote", "x.db", "--gage", "G"}},
+        {"calvora-admin", {"standard", "mark", "x.db"}},
         {"calvora-report", {"label", "--dpi", "many"}},
     };
     for (const auto &k : kCases) {

@@ -47,6 +47,7 @@ calvora-basic|"$bin/calvora-basic" --help
 calvora-basic-db|"$bin/calvora-basic-db" --help
 calvora-report label|"$bin/calvora-report" label --help
 calvora-report render|"$bin/calvora-report" render --help
+calvora-report trace|"$bin/calvora-report" trace --help
 calvora-admin demo x.db|"$bin/calvora-admin" demo --help
 calvora-admin field add x.db|"$bin/calvora-admin" field --help
 calvora-admin user add bob|"$bin/calvora-admin" user --help
@@ -57,6 +58,7 @@ calvora-admin import-access a.mdb b.mdb|"$bin/calvora-admin" import-access --hel
 calvora-admin calibration add x.db|"$bin/calvora-admin" calibration --help
 calvora-admin testpoint set x.db|"$bin/calvora-admin" testpoint --help
 calvora-admin passwords x.db|"$bin/calvora-admin" passwords --help
+calvora-admin standard mark x.db|"$bin/calvora-admin" standard --help
 EOT
 
 # Subcommands are offered by name.

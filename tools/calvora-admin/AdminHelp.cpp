@@ -21,9 +21,11 @@ constexpr std::string_view kFullUsage =
     "       calvora-admin import-access SOURCE.mdb|.accdb TARGET.mdb [--tables T1,T2,...] [--dry-run]\n"
     "       calvora-admin calibration add DBFILE --gage SERIAL [--suffix S] --date YYYY-MM-DD --by NAME\n"
     "                     [--rule simple|guard[:r]] --reading \"TEST POINT=AS_FOUND[/AS_LEFT][@U]\"... [--json]\n"
+    "                     [--standard SERIAL]... [--override-reason TEXT]\n"
     "       calvora-admin testpoint set DBFILE --gage SERIAL NAME --nominal N --lower L --upper U\n"
     "                     [--unit U] [--uncertainty U]\n"
     "       calvora-admin passwords DBFILE [--storage argon2id|legacy]\n"
+    "       calvora-admin standard mark|unmark DBFILE --gage SERIAL [--suffix S]\n"
     "TYPE is one of Integer, Text(50), Memo, Date, Decimal, Boolean.\n"
     "       calvora-admin [--data-folder DIR] user add NAME [--full-name TEXT] [--group G]... [--permission P]...\n"
     "       calvora-admin [--data-folder DIR] user passwd NAME\n"
@@ -46,6 +48,7 @@ constexpr std::string_view kFullUsage =
     "  calibration  record a calibration with readings and print the verdicts\n"
     "  testpoint    set the nominal value, limits, unit and uncertainty of a test point\n"
     "  passwords    show or set how the database stores passwords\n"
+    "  standard     mark a gage as a reference standard, or unmark it\n"
     "  user      add, list and disable users, set a password\n"
     "  group     add a group\n"
     "\n"
@@ -116,6 +119,7 @@ constexpr Command kCommands[] = {
     {"calibration",
      "usage: calvora-admin calibration add DBFILE --gage SERIAL [--suffix S] --date YYYY-MM-DD --by NAME\n"
      "                     [--rule simple|guard[:r]] --reading \"TEST POINT=AS_FOUND[/AS_LEFT][@U]\"... [--json]\n"
+    "                     [--standard SERIAL]... [--override-reason TEXT]\n"
      "Records a calibration of the gage as the program's Save New Calibration does (one\n"
      "transaction; the due date moves on by the gage's frequency from --date), judges the\n"
      "readings of test points that have limits and prints the verdicts. Readings of test\n"
@@ -130,8 +134,19 @@ constexpr Command kCommands[] = {
      "  --reading TEXT        TEST POINT=AS_FOUND[/AS_LEFT][@U] (repeatable); numbers in C notation\n"
      "  --json                print one JSON object: calibration_id, test_points (readings,\n"
      "                        verdicts, TUR), verdict, oot_event_id\n"
+     "  --standard SERIAL     a reference standard used (repeatable); stored with what it was\n"
+     "                        then: serial number, last calibration, due date. A standard due\n"
+     "                        before --date, out for calibration or inactive is refused\n"
+     "  --override-reason T   go on with a refused standard; the reason is stored\n"
      "Exit status: 0 recorded, 1 data error (unknown gage or test point, a reading that is\n"
-     "not a number), 2 usage error.\n"},
+     "not a number, a refused standard), 2 usage error.\n"},
+    {"standard",
+     "usage: calvora-admin standard mark|unmark DBFILE --gage SERIAL [--suffix S]\n"
+     "Marks a gage as a reference standard (calibrations then name it as a standard used and\n"
+     "the impact report lists them), or unmarks it. Marking twice changes nothing.\n"
+     "  --gage SERIAL         the gage's serial number\n"
+     "  --suffix S            its suffix, when several gages share the serial number\n"
+     "Exit status: 0 done, 1 unknown gage, 2 usage error.\n"},
     {"testpoint",
      "usage: calvora-admin testpoint set DBFILE --gage SERIAL NAME --nominal N --lower L --upper U\n"
      "                     [--unit U] [--uncertainty U]\n"

@@ -51,11 +51,12 @@ public:
 struct Options {
     QMap<QString, QString> single;
     QStringList readings;
+    QStringList standards;
     QStringList positional;
     bool json = false;
 };
 
-// "--name VALUE" options from `singles`, repeatable --reading, the flag --json and
+// "--name VALUE" options from `singles`, repeatable --reading and --standard, the flag --json and
 // positional words; the reason for a usage error in `why`.
 bool parse(const QStringList &args, const QStringList &singles, bool readings, Options &o, QString &why)
 {
@@ -63,13 +64,16 @@ bool parse(const QStringList &args, const QStringList &singles, bool readings, O
         const QString &a = args[i];
         if (readings && a == QLatin1String("--json")) {
             o.json = true;
-        } else if (singles.contains(a) || (readings && a == QLatin1String("--reading"))) {
+        } else if (singles.contains(a)
+                   || (readings && (a == QLatin1String("--reading") || a == QLatin1String("--standard")))) {
             if (i + 1 >= args.size()) {
                 why = a + QStringLiteral(" needs a value");
                 return false;
             }
             if (a == QLatin1String("--reading"))
                 o.readings << args[++i];
+            else if (a == QLatin1String("--standard"))
+                o.standards << args[++i];
             else
                 o.single[a] = args[++i];
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -195,7 +199,7 @@ int calibrationAdd(const QStringList &args)
     Options o;
     QString why;
     if (!parse(args, {QStringLiteral("--gage"), QStringLiteral("--suffix"), QStringLiteral("--date"), QStringLiteral("--by"),
-                      QStringLiteral("--rule")},
+                      QStringLiteral("--rule"), QStringLiteral("--override-reason")},
                true, o, why))
         return usage("calibration", why);
     if (o.positional.size() != 1)
@@ -235,6 +239,20 @@ int calibrationAdd(const QStringList &args)
         return 1;
     }
     const auto &gageId = gage.gageId;
+    if (!o.standards.isEmpty())
+        EnsureMeasurementTables(c);  // outside the save's transaction
+    for (const QString &serial : o.standards) {
+        const StandardLookup standard = FindStandard(c, serial);
+        if (!standard.standard) {
+            err(standard.problem);
+            return 1;
+        }
+        measured.standards.standardIds.push_back(standard.standard->gageId);
+    }
+    // No login on the console: a reason given is what lets a refused standard pass.
+    measured.standards.overrideReason = o.single.value(QStringLiteral("--override-reason"));
+    measured.standards.mayOverride = !measured.standards.overrideReason.trimmed().isEmpty();
+    measured.standards.user = o.single.value(QStringLiteral("--by"));
     // One entry per test point of the gage, as the window's grid has.
     std::vector<TestPointEntry> entries;
     QSqlQuery points = c.select(

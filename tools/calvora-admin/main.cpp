@@ -45,6 +45,7 @@
 #include "ExchangeCommands.h"
 #include "MeasurementCommands.h"
 #include "PasswordStorageCommand.h"
+#include "StandardCommands.h"
 
 #include "app/controllers/SchemaMessages.h"
 #include "calibration/MeasurementTables.h"
@@ -555,6 +556,7 @@ int main(int argc, char **argv)
     if (args.front() == QLatin1String("calibration")) return admin::CalibrationCommand(args.mid(1));
     if (args.front() == QLatin1String("testpoint")) return admin::TestPointCommand(args.mid(1));
     if (args.front() == QLatin1String("passwords")) return admin::PasswordsCommand(args.mid(1));
+    if (args.front() == QLatin1String("standard")) return admin::StandardCommand(args.mid(1));
     const QString command = args.takeFirst();
     const QString path = args.takeFirst();
     try {

@@ -7,3 +7,4 @@
 
 int runLabelCommand(const QStringList &args);
 int runRenderCommand(const QStringList &args);
+int runTraceCommand(const QStringList &args);

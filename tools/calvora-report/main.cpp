@@ -2,6 +2,7 @@
 //
 //   calvora-report label ...    a calibration label as PNG or PDF (--help for options)
 //   calvora-report render ...   a report template over a database (--help for options)
+//   calvora-report trace ...    the impact report of a gage found out of tolerance
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
@@ -23,11 +24,13 @@ struct Subcommand {
 constexpr Subcommand kSubcommands[] = {
     {"label", runLabelCommand},
     {"render", runRenderCommand},
+    {"trace", runTraceCommand},
 };
 
 constexpr std::string_view kUsage =
     "usage: calvora-report label [options]    a calibration label as PNG or PDF\n"
     "       calvora-report render [options]   a report template over a database\n"
+    "       calvora-report trace [options]    the impact report of a gage found out of tolerance\n"
     "       calvora-report SUBCOMMAND --help  the options of a subcommand\n"
     "       calvora-report --help | --version\n";
 

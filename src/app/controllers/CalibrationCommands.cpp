@@ -12,6 +12,8 @@
 #include "app/DataModule.h"
 #include "app/PageController.h"
 #include "app/controllers/CalibrationReadings.h"
+#include "app/controllers/StandardsUsedCommands.h"
+#include "app/pages/StandardsUsedBox.h"
 #include "app/pages/CalibrationPage.h"
 #include "app/pages/OutOfToleranceDialog.h"
 #include "calibration/TestPointGrid.h"
@@ -73,6 +75,16 @@ CalibrationCommands::CalibrationCommands(DataModule &data, PageController &pages
     // A double click on a memo or picture cell of the history opens it.
     connect(page_.historyGrid(), &DataGrid::rowDoubleClicked, this,
             [this](int, const QString &field) { openHistoryCell(field); });
+    standards_ = std::make_unique<StandardsUsedCommands>(data_.connection(), prompter_);
+    StandardsUsedBox *box = page_.standardsUsed();
+    connect(box, &StandardsUsedBox::addRequested, this, [this, box](const QString &serial) {
+        if (data_.isConnected() && standards_->add(serial))
+            box->showLines(standards_->lines());
+    });
+    connect(box, &StandardsUsedBox::removeRequested, this, [this, box](int row) {
+        standards_->remove(row);
+        box->showLines(standards_->lines());
+    });
 }
 
 void CalibrationCommands::openHistoryCell(const QString &field)
@@ -294,6 +306,9 @@ bool CalibrationCommands::saveNewCalibration()
     if (!reason)
         return false;
     measured.overrideReason = *reason;
+    measured.standards.standardIds = standards_->ids();
+    measured.standards.mayOverride = mayOverrideStandards_;
+    measured.standards.user = userName_ ? userName_() : QString();
     std::vector<CalibrationItem> items = editorItems();
     NoScripts none;
     defaultScript_.text = defaultScriptText_ ? defaultScriptText_() : QString();
@@ -308,6 +323,9 @@ bool CalibrationCommands::saveNewCalibration()
                         &calibrationId, &measured);
     if (result != CalibrationSaveResult::Saved)
         return false;
+    // The next calibration chooses its standards anew.
+    standards_->clear();
+    page_.standardsUsed()->showLines({});
     showSummary();
     edited_ = false;
     showSavedCalibration(calibrationId);

@@ -23,6 +23,7 @@ class DataGrid;
 class DataModule;
 class PageController;
 class Prompter;
+class StandardsUsedCommands;
 
 namespace layouts {
 class BlankMemoDialog;
@@ -64,6 +65,8 @@ public:
     }
     // Who closes an out-of-tolerance event (the user logged in).
     void setUserName(std::function<QString()> name) { userName_ = std::move(name); }
+    // Whether the user may go on with a refused reference standard, giving a reason.
+    void setMayOverrideStandards(bool may) { mayOverrideStandards_ = may; }
     // The out-of-tolerance register, a modal dialog over `parent`.
     void showOutOfToleranceRegister(QWidget *parent);
 
@@ -135,6 +138,8 @@ private:
     CalibrationReadings *readings_ = nullptr;
     PathSubstitution substitution_;
     bool gageMemoEditable_ = true;
+    std::unique_ptr<StandardsUsedCommands> standards_;
+    bool mayOverrideStandards_ = false;
 };
 
 }  // namespace calvora

@@ -11,6 +11,7 @@
 #include "app/settings/DatabaseSettingsPage.h"
 #include "app/DataModule.h"
 #include "app/PageController.h"
+#include "app/controllers/GageTraceCommands.h"
 #include "app/controllers/TestPointLimitColumns.h"
 #include "app/pages/EditGagePage.h"
 #include "calibration/TestPointLimits.h"
@@ -39,6 +40,7 @@ EditGageCommands::EditGageCommands(DataModule &data, PageController &pages, Prom
       editing_(std::make_unique<GageEditing>(data.gageTable(), *this, prompter))
 {
     editing_->setAutoSave(settings_.autoSave);
+    trace_ = std::make_unique<GageTraceCommands>(data_.connection(), prompter_, *page_.trace());
     auto previous = [this] { return pages_.PreviousPage(); };
     connect(buttons_.saveChanges, &QToolButton::clicked, this, [this, previous] {
         if (data_.isConnected())
@@ -116,6 +118,10 @@ void EditGageCommands::showPage()
     if (current == PageOverdue || current == PageCheckIn)
         locateInGageTable(current);
     showEditGagePicture();
+    // The gage may have moved since it was last shown here.
+    const Dataset &gages = data_.gageTable();
+    trace_->show(gages.isEmpty() || gages.state() == Dataset::State::Insert ? QVariant()
+                                                                             : gages.value(QStringLiteral("gage_id")));
 }
 
 bool EditGageCommands::hasGage(const QString &instruction)
@@ -205,6 +211,7 @@ void EditGageCommands::followStoredTestPoints()
         return;
     points->load(data_.TestPointsTable(), gage);
     showDecisionRule(gage);
+    trace_->show(gage);
 }
 
 void EditGageCommands::showDecisionRule(const QVariant &gage)

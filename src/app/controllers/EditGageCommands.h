@@ -18,6 +18,7 @@ class PictureViewer;
 
 class DataGrid;
 class DataModule;
+class GageTraceCommands;
 class EditGagePage;
 class DatabaseSettingsPage;
 class PageController;
@@ -46,6 +47,7 @@ public:
     ~EditGageCommands() override;
 
     GageEditing &editing() { return *editing_; }
+    GageTraceCommands &trace() { return *trace_; }
     QMenu *testPointPopup() const { return testPointPopup_; }
     QAction *testPointAddRow() const { return testPointAddRow_; }
     QAction *testPointDeleteRow() const { return testPointDeleteRow_; }
@@ -96,6 +98,7 @@ private:
     const DatabaseSettingsPage &serialNumberRules_;
     Buttons buttons_;
     std::unique_ptr<GageEditing> editing_;
+    std::unique_ptr<GageTraceCommands> trace_;
     QMenu *testPointPopup_;
     QAction *testPointAddRow_ = nullptr;
     QAction *testPointDeleteRow_ = nullptr;

@@ -77,9 +77,28 @@ void ListCommands::popupOn(DataGrid *grid, QMenu *menu)
 
 void ListCommands::fillCheckOutMenu(QMenu *menu, const StatusIconList &statusIcons)
 {
-    FillCheckOutMenu(menu, statusIcons, [this](int status) {
-        status_->SetStatusOfSelected(status, SelectedGageIds(*grids_.findGage));
-    });
+    FillCheckOutMenu(menu, statusIcons, [this](int status) { setSelectedStatus(status); });
+}
+
+std::optional<QString> ListCommands::askMovementNote()
+{
+    if (!settings_.askMovementNote)
+        return QString();
+    const std::optional<QString> answer =
+        prompter_.inputText(QStringLiteral("Check Out"), QStringLiteral("Job, location or person (may be empty):"));
+    return answer ? std::optional<QString>(answer->trimmed()) : std::nullopt;
+}
+
+void ListCommands::setSelectedStatus(int status)
+{
+    const QVariantList ids = SelectedGageIds(*grids_.findGage);
+    std::optional<QString> note = QString();
+    if (!ids.isEmpty() && status != StatusIn)
+        note = askMovementNote();
+    if (!note)
+        return;
+    MovementNoteScope scope(&data_.movements(), *note);
+    status_->SetStatusOfSelected(status, ids);
 }
 
 void ListCommands::buildPopups(QWidget *menuParent)
@@ -197,7 +216,7 @@ void ListCommands::editHighlightedGage()
 void ListCommands::connectCheckOutButton(QToolButton *button)
 {
     connect(button, &QToolButton::clicked, this,
-            [this] { status_->SetStatusOfSelected(StatusCheckedOut, SelectedGageIds(*grids_.findGage)); });
+            [this] { setSelectedStatus(StatusCheckedOut); });
 }
 
 void ListCommands::connectCheckInButton(QToolButton *button)

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "gages/GageStatus.h"
 
@@ -43,6 +44,9 @@ public:
     ~ListCommands() override;
 
     GageStatusService &status() { return *status_; }
+    // The note a check-out's movement carries (job, location, person): asked for when the
+    // settings say so, else empty; no value when the user cancels.
+    std::optional<QString> askMovementNote();
     QString currentField() const { return currentField_; }
 
     // The Check Out drop-down follows the status list.
@@ -104,6 +108,9 @@ public:
     void showEditGagePage() override;
 
 private:
+    // The Check Out button and drop-down: the status of the selected gages, with the note
+    // the movements carry when the settings ask for one (Cancel changes nothing).
+    void setSelectedStatus(int status);
     void openCell(DataGrid *grid, const QString &field);
     void afterGagesDeleted(const QVariant &neighbour);
     void popupOn(DataGrid *grid, QMenu *menu);

@@ -30,6 +30,12 @@ void ScanCommands::setScripts(CalibrationScriptRunner *runner, const QString &us
     workflow_ = std::make_unique<ScanWorkflow>(
         ScanTables{data_.gageTable(), data_.OverdueTable(), data_.checkedOutTable(), data_.connection()},
         lists_.status(), *runner, *this, userDataFolder);
+    workflow_->setMovementLog(&data_.movements());
+}
+
+std::optional<QString> ScanCommands::movementNote()
+{
+    return lists_.askMovementNote();
 }
 
 void ScanCommands::connectButton(QToolButton *button)

@@ -48,6 +48,7 @@ public:
     void showScriptText(const QString &text) override;
     void markDefaultScriptDisplaced() override;
     void beep() override;
+    std::optional<QString> movementNote() override;
 
 private:
     int scan(ScanAction action, const QString &barcode);

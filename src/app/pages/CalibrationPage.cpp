@@ -17,6 +17,7 @@
 #include "app/PageController.h"
 #include "app/SplitterPosition.h"
 #include "app/SplitterRules.h"
+#include "app/pages/StandardsUsedBox.h"
 #include "calibration/TestPointGrid.h"
 #include "layouts/ui/CalibrationEditor.h"
 #include "ui/grid/DataGrid.h"
@@ -38,7 +39,9 @@ CalibrationPage::CalibrationPage(Dataset &history, QWidget *parent) : QSplitter(
     auto *editorLayout = new QVBoxLayout(calibrationDataBox_);
     editor_ = new layouts::CalibrationEditor(calibrationDataBox_);
     editor_->setAccessibleName(QStringLiteral("Calibration Data"));
-    editorLayout->addWidget(editor_);
+    editorLayout->addWidget(editor_, 3);
+    standardsUsed_ = new StandardsUsedBox(calibrationDataBox_);
+    editorLayout->addWidget(standardsUsed_, 1);
 
     // Right: the gage summary and the results at its test points.
     auto *gageLayout = new QVBoxLayout(gageDataBox_);

@@ -13,6 +13,7 @@ namespace calvora {
 class Dataset;
 class DataGrid;
 class SplitterPosition;
+class StandardsUsedBox;
 class TestPointGrid;
 
 namespace layouts {
@@ -32,6 +33,8 @@ public:
     SplitterPosition *dataPosition() const { return dataPosition_; }        // left-right
     SplitterPosition *historyPosition() const { return historyPosition_; }  // above the history
     layouts::CalibrationEditor *editor() const { return editor_; }
+    // The reference standards the new calibration is made with.
+    StandardsUsedBox *standardsUsed() const { return standardsUsed_; }
     TestPointGrid *testPoints() const { return testPoints_; }
     QTableView *testPointView() const { return testPointView_; }
     // The gage summary: serial number, description, location, interval and due date.
@@ -69,6 +72,7 @@ private:
     QGroupBox *gageDataBox_;
     DataGrid *historyGrid_;
     layouts::CalibrationEditor *editor_;
+    StandardsUsedBox *standardsUsed_;
     TestPointGrid *testPoints_;
     QTableView *testPointView_;
     QLabel *serialNumber_;

@@ -11,6 +11,7 @@
 
 #include "app/SplitterPosition.h"
 #include "app/SplitterRules.h"
+#include "app/pages/GageTracePanel.h"
 #include "gages/TestPointList.h"
 #include "layouts/ui/GageEditor.h"
 #include "layouts/ui/PictureViews.h"
@@ -79,6 +80,8 @@ EditGagePage::EditGagePage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
     pointsLayout->addLayout(ruleRow);
     rightLayout->addWidget(pictureBox_);
     rightLayout->addWidget(points, 1);
+    trace_ = new GageTracePanel(right);
+    rightLayout->addWidget(trace_, 1);
 
     addWidget(editorBox_);
     addWidget(right);

@@ -10,6 +10,7 @@ class QVBoxLayout;
 
 namespace calvora {
 
+class GageTracePanel;
 class SplitterPosition;
 class TestPointList;
 
@@ -36,6 +37,8 @@ public:
     // The gage's test points as the user names them, shown in testPointView.
     TestPointList *testPoints() const { return testPoints_; }
     layouts::GageEditor *editor() const { return editor_; }
+    // Reference standard flag, movements and the impact report.
+    GageTracePanel *trace() const { return trace_; }
     layouts::GagePictureBox *picture() const { return picture_; }
 
 private:
@@ -47,6 +50,7 @@ private:
     TestPointList *testPoints_;
     layouts::GageEditor *editor_;
     layouts::GagePictureBox *picture_;
+    GageTracePanel *trace_;
     SplitterPosition *position_;
 };
 

@@ -1,5 +1,6 @@
 #include "ListPage.h"
 
+#include <QLabel>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -23,6 +24,11 @@ ListPage::ListPage(int page, const QString &caption, Dataset &dataset, bool mult
     grid_->setEditable(editable);
     grid_->setFilterRowVisible(true);
     layout->addWidget(grid_);
+    footnote_ = new QLabel(this);
+    footnote_->setObjectName(QStringLiteral("Footnote%1").arg(page));
+    footnote_->setAccessibleName(caption + QStringLiteral(" Note"));
+    footnote_->hide();
+    layout->addWidget(footnote_);
 }
 
 }  // namespace calvora

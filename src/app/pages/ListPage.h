@@ -2,6 +2,8 @@
 
 #include <QGroupBox>
 
+class QLabel;
+
 namespace calvora {
 
 class Dataset;
@@ -16,9 +18,12 @@ public:
              QWidget *parent = nullptr);
 
     DataGrid *grid() const { return grid_; }
+    // A line under the grid about its current row; hidden until a text is set.
+    QLabel *footnote() const { return footnote_; }
 
 private:
     DataGrid *grid_;
+    QLabel *footnote_;
 };
 
 }  // namespace calvora

@@ -18,6 +18,8 @@
 #include "common/Prompter.h"
 #include "db/DatabaseError.h"
 #include "db/DateNumber.h"
+#include "ImpactReportDialog.h"
+#include "reports/ImpactReport.h"
 
 namespace calvora {
 
@@ -89,6 +91,9 @@ OutOfToleranceDialog::OutOfToleranceDialog(GageConnection &connection, Prompter 
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setAccessibleName(QStringLiteral("Close"));
+    impactReport_ = buttons->addButton(QStringLiteral("Impact Report"), QDialogButtonBox::ActionRole);
+    impactReport_->setAccessibleName(impactReport_->text());
+    connect(impactReport_, &QPushButton::clicked, this, [this] { showImpactReport(); });
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(state_, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
@@ -153,6 +158,23 @@ void OutOfToleranceDialog::closeSelectedEvent()
     impact_->clear();
     notified_->setChecked(false);
     refresh();
+}
+
+void OutOfToleranceDialog::showImpactReport()
+{
+    const int row = events_->currentRow();
+    if (row < 0 || size_t(row) >= shown_.size()) {
+        prompter_.ShowMessageDialog(QStringLiteral("No out-of-tolerance event selected"), QString(), 0);
+        return;
+    }
+    const OotEvent &event = shown_[size_t(row)];
+    try {
+        const DoubtWindow window = WindowForFailure(connection_, event.gageId, event.calibrationId);
+        ImpactReportDialog dialog(BuildImpactReport(connection_, event.gageId, window), prompter_, this);
+        dialog.exec();
+    } catch (const DatabaseError &e) {
+        prompter_.ShowMessageDialog(QStringLiteral("The impact report could not be made"), e.message(), 0);
+    }
 }
 
 }  // namespace calvora

@@ -37,9 +37,13 @@ public:
     QPlainTextEdit *impactAssessment() const { return impact_; }
     QCheckBox *customerNotified() const { return notified_; }
     QPushButton *closeEventButton() const { return closeEvent_; }
+    // The impact report of the selected event's gage: its window of doubt ends at the
+    // event's calibration.
+    QPushButton *impactReportButton() const { return impactReport_; }
 
 private:
     void closeSelectedEvent();
+    void showImpactReport();
 
     GageConnection &connection_;
     Prompter &prompter_;
@@ -53,6 +57,7 @@ private:
     QPlainTextEdit *impact_;
     QCheckBox *notified_;
     QPushButton *closeEvent_;
+    QPushButton *impactReport_;
 };
 
 }  // namespace calvora
