@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "db/Schema.h"
 #include "db/SqlDialect.h"
@@ -59,18 +59,21 @@ protected:
         return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
     }
 
-    // The stored gages, "serial|due date|frequency|description" in serial order.
+    // The stored gages as the program reads them, "serial|due date|frequency|description"
+    // in serial order.
     QStringList stored()
     {
-        QSqlQuery q = c.select(QStringLiteral("SELECT gagesn, duedate, frequency, gagedescription FROM gagemaster "
-                                              "ORDER BY gagesn"));
+        Dataset gages(&c);
+        gages.setTable(QStringLiteral("gagemaster"));
+        gages.setOrder(QStringLiteral("gagesn"));
+        gages.open();
         QStringList rows;
-        const SqlDialect &d = c.dialect();
-        while (q.next())
-            rows << QStringList{d.fromDatabase(q.value(0), FieldType::Text).toString(),
-                                d.fromDatabase(q.value(1), FieldType::Date).toDate().toString(Qt::ISODate),
-                                QString::number(d.fromDatabase(q.value(2), FieldType::Float).toDouble()),
-                                d.fromDatabase(q.value(3), FieldType::Text).toString()}
+        const auto value = [&](int row, const char *field) {
+            return gages.valueAt(row, gages.fieldIndex(QString::fromLatin1(field)));
+        };
+        for (int r = 0; r < gages.recordCount(); ++r)
+            rows << QStringList{value(r, "gagesn").toString(), value(r, "duedate").toDate().toString(Qt::ISODate),
+                                QString::number(value(r, "frequency").toDouble()), value(r, "gagedescription").toString()}
                         .join(QLatin1Char('|'));
         return rows;
     }
