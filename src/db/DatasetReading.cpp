@@ -6,6 +6,7 @@
 #include "db/DatasetRows.h"
 #include "db/DatasetSql.h"
 #include "db/GageConnection.h"
+#include "db/OdbcRowReader.h"
 #include "db/QueryFields.h"
 #include "db/SqliteRowReader.h"
 
@@ -53,6 +54,13 @@ void ReadTableRows(GageConnection &connection, const SqlStatement &select, const
                     store.set(r, c, dialect.fromDatabase(store.value(r, c), types[std::size_t(c)]));
         }
         return;
+    }
+    if (void *odbc = connection.connectionLost() ? nullptr : connection.odbcHandle()) {
+        if (ReadOdbcRows(odbc, connection.odbcReaderState(), select.sql, select.params, types, store)) {
+            rows.listStoredRows();
+            return;
+        }
+        rows.reset(types);  // whatever the block read took before it gave up
     }
     QSqlQuery query = connection.select(select.sql, select.params);
     readThroughQt(query, dialect, types, rows);

@@ -13,7 +13,8 @@ class GageConnection;
 struct SqlStatement;
 
 // Replaces rows with those of a table's SELECT of fields: through SQLite's own reader
-// straight into the store where the connection is SQLite's, else through Qt. Values held
+// straight into the store where the connection is SQLite's, in blocks through the ODBC
+// API where it is an ODBC one (ReadOdbcRows), else, or where that gives up, through Qt. Values held
 // in a form other than the column's (text in a date column) get the dialect's conversion
 // either way. Errors throw DatabaseError.
 void ReadTableRows(GageConnection &connection, const SqlStatement &select, const std::vector<FieldInfo> &fields,

@@ -232,6 +232,7 @@ QString GageConnection::openOdbc(const QString &connectString)
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connectionName_);
     db.setDatabaseName(connectString);
     odbcConnectString_ = connectString;
+    odbcReaderState_ = {};
     lost_ = false;
     return db.open() ? QString() : errorText(db.lastError());
 }

@@ -12,6 +12,7 @@
 #include "common/DatabaseLock.h"
 #include "db/DatabaseKind.h"
 #include "db/FieldType.h"
+#include "db/OdbcRowReader.h"
 #include "db/SqlDialect.h"
 #include "settings/DatabaseType.h"
 
@@ -71,6 +72,10 @@ public:
     // The connection string as shown to users.
     QString connectionString() const { return connectionString_; }
     QString databaseFile() const { return databaseFile_; }
+    // The ODBC connection handle (SQLHDBC) for readers that talk to the driver directly;
+    // null for other drivers.
+    void *odbcHandle() const;
+    OdbcReaderState &odbcReaderState() { return odbcReaderState_; }
 
     // Runs a statement with bound values; throws DatabaseError on failure.
     QSqlQuery execute(const QString &sql, const QVariantList &params = {});
@@ -102,8 +107,6 @@ private:
     // Why the driver could not connect; empty once it did.
     QString openOdbc(const QString &connectString);
     QString queryDbmsName() const;
-    // The ODBC connection handle; null for other drivers.
-    void *odbcHandle() const;
     // Throws for a failed statement: ConnectionLostError when the server is gone.
     [[noreturn]] void fail(const QSqlError &error);
     void reconnectIfLost();
@@ -121,6 +124,7 @@ private:
     DatabaseLock fileLock_;
     int transactionDepth_ = 0;
     QString odbcConnectString_;  // as last connected, for reconnecting
+    OdbcReaderState odbcReaderState_;
     bool lost_ = false;
     bool rollbackOnly_ = false;
 };

@@ -133,4 +133,23 @@ void RowStore::setUtf8(int row, int column, const char *text, int bytes)
     setText(c, row, QString::fromUtf8(text, bytes));
 }
 
+void RowStore::setUtf16(int row, int column, const char16_t *text, int length)
+{
+    // Short values go through setUtf8, so that repeats share one copy whichever way a
+    // column's text arrived; the usual short value is ASCII and narrows in place.
+    if (length > 0 && length <= kShareBytes && columns_[column].sharing) {
+        char narrow[kShareBytes];
+        int i = 0;
+        while (i < length && text[i] < 0x80) {
+            narrow[i] = char(text[i]);
+            ++i;
+        }
+        if (i == length)
+            return setUtf8(row, column, narrow, length);
+        const QByteArray utf8 = QStringView(text, length).toUtf8();
+        return setUtf8(row, column, utf8.constData(), int(utf8.size()));
+    }
+    setText(columns_[column], row, QString(reinterpret_cast<const QChar *>(text), length));
+}
+
 }  // namespace calvora

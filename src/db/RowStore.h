@@ -36,6 +36,8 @@ public:
     void set(int row, int column, const QVariant &value);
     // Text as UTF-8; short values that repeat are stored once per column.
     void setUtf8(int row, int column, const char *text, int bytes);
+    // Text as UTF-16 (as ODBC drivers give it), shared as setUtf8 shares it.
+    void setUtf16(int row, int column, const char16_t *text, int length);
     // A number that stands for the cell's value within its column: cells with the same
     // key hold the same value. False for cells whose text is stored per row (unique
     // texts, values of other types); those have no key.

@@ -4,6 +4,9 @@
 #include <QSqlQuery>
 #include <optional>
 
+#include "db/DatasetReading.h"
+#include "db/DatasetRows.h"
+#include "db/DatasetSql.h"
 #include "db/GageConnection.h"
 #include "db/SqlDialect.h"
 #include "db/Transaction.h"
@@ -195,19 +198,27 @@ private:
         return parts.join(kKeySeparator);
     }
 
+    // The stored rows are read as the data sets read them (ReadTableRows): Qt's ODBC
+    // driver cuts texts with accents short on MariaDB, which made every such row look
+    // changed.
     void readStored()
     {
         const SqlDialect &d = connection_.dialect();
         if (linked_) {
-            QSqlQuery g = connection_.select(QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                                                 .arg(d.quoteIdentifier(QStringLiteral("gage_id")),
-                                                      d.quoteIdentifier(QStringLiteral("gagesn")),
-                                                      d.quoteIdentifier(QStringLiteral("suffix")),
-                                                      d.quoteIdentifier(QStringLiteral("gagemaster"))));
-            while (g.next()) {
-                const qint64 id = g.value(0).toLongLong();
-                const QString sn = CellText(d.fromDatabase(g.value(1), FieldType::Text), FieldType::Text);
-                const QString sx = CellText(d.fromDatabase(g.value(2), FieldType::Text), FieldType::Text);
+            const std::vector<FieldInfo> gageFields{{QStringLiteral("gage_id"), FieldType::Key, 0},
+                                                    {QStringLiteral("gagesn"), FieldType::Text, 0},
+                                                    {QStringLiteral("suffix"), FieldType::Text, 0}};
+            DatasetRows gages;
+            ReadTableRows(connection_,
+                          {QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                               .arg(d.quoteIdentifier(QStringLiteral("gage_id")), d.quoteIdentifier(QStringLiteral("gagesn")),
+                                    d.quoteIdentifier(QStringLiteral("suffix")), d.quoteIdentifier(QStringLiteral("gagemaster"))),
+                           {}},
+                          gageFields, gages);
+            for (int r = 0; r < gages.size(); ++r) {
+                const qint64 id = gages.cell(r, 0).toLongLong();
+                const QString sn = CellText(gages.cell(r, 1), FieldType::Text);
+                const QString sx = CellText(gages.cell(r, 2), FieldType::Text);
                 gagesById_.insert(id, {sn, sx});
                 const QString k = sn + kKeySeparator + sx;
                 if (!gageIds_.contains(k))
@@ -217,13 +228,13 @@ private:
         QStringList names;
         for (const FieldInfo &f : fields_)
             names << d.quoteIdentifier(f.name);
-        QSqlQuery q = connection_.select(
-            QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), d.quoteIdentifier(table_)));
-        while (q.next()) {
+        DatasetRows rows;
+        ReadTableRows(connection_,
+                      {QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), d.quoteIdentifier(table_)), {}},
+                      fields_, rows);
+        for (int r = 0; r < rows.size(); ++r) {
             StoredRow row;
-            row.values.reserve(fields_.size());
-            for (size_t i = 0; i < fields_.size(); ++i)
-                row.values.push_back(d.fromDatabase(q.value(int(i)), fields_[i].type));
+            row.values = rows.cells(r, int(fields_.size()));
             if (!keyField_.isEmpty())
                 row.key = row.values[size_t(tableColumn(keyField_))];
             const QString k = storedKeyText(row);

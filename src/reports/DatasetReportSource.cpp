@@ -14,6 +14,11 @@ QStringList DatasetReportSource::fieldNames() const
     return dataset_.fieldNames();
 }
 
+std::vector<FieldInfo> DatasetReportSource::fieldInfos() const
+{
+    return dataset_.fields();
+}
+
 int DatasetReportSource::rowCount() const
 {
     return rows_ ? int(rows_->size()) : dataset_.recordCount();

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "db/FieldType.h"
+
 namespace calvora {
 class Dataset;
 }
@@ -24,6 +26,15 @@ public:
     virtual ~ReportDataset() = default;
 
     virtual QStringList fieldNames() const = 0;
+    // The fields with their types, in fieldNames' order; text where a data set does not
+    // know better.
+    virtual std::vector<FieldInfo> fieldInfos() const
+    {
+        std::vector<FieldInfo> infos;
+        for (const QString &name : fieldNames())
+            infos.push_back({name, FieldType::Text, 0});
+        return infos;
+    }
     // Without regard to case, as templates write field names.
     bool hasField(const QString &field) const { return fieldNames().contains(field, Qt::CaseInsensitive); }
 
@@ -85,6 +96,7 @@ public:
                         WalkState *sharedState = nullptr);
 
     QStringList fieldNames() const override;
+    std::vector<FieldInfo> fieldInfos() const override;
     bool eof() const override;
     QVariant value(const QString &field) const override;
     int rowCount() const override;

@@ -17,6 +17,10 @@
 
 #include "ReportModel.h"
 
+namespace calvora {
+struct ExportSheet;
+}
+
 namespace calvora::reports {
 
 class ReportData;
@@ -48,6 +52,10 @@ struct PreparedReport {
     bool cancelled = false;
     // The layout stopped at LayoutOptions::maxPages; the pages so far are kept.
     bool pageLimitReached = false;
+    // The rows of the report's main data set (MainDataSheet), for the preview's
+    // "Export…". Set by whoever holds the report's data open while the report is shown;
+    // without it the preview offers no such export.
+    std::function<ExportSheet()> mainDataSheet;
 };
 
 struct LayoutOptions {

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "JourneyFixture.h"
@@ -213,6 +214,74 @@ TEST_F(JourneyTest, SettingsDatabaseImportsAnAccessDatabaseAndSwitchesToItOnSave
     QFile saved(udf + QStringLiteral("Calvora.ini"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().contains(target.toUtf8())) << "the new database is not the saved setting";
+}
+
+// The report preview's "Export…": the rows the Find Gage report walks (the grid's
+// filter and order), every gage field in the table's order, to CSV and to XLSX.
+TEST_F(JourneyTest, ReportPreviewExportsTheReportsRowsToCsvAndXlsx)
+{
+    reportPresenter = nullptr;  // the program's own preview window
+    auto w = startWindow();
+    ASSERT_TRUE(w);
+    w->data().connection().execute(QStringLiteral(
+        "INSERT INTO gagemaster (gagesn, suffix, active, checkedout, duedate, frequency, gagedescription) VALUES "
+        "('PIN-01', '', 1, 0, '2027-01-31', 12, 'Pin gage, 2.5 mm'), ('THM-01', '', 1, 0, '2027-02-01', 24, 'Thermometer'), "
+        "('PIN-02', '', 1, 0, '2027-03-01', 6, 'Pin gage Ø3')"));
+    ASSERT_TRUE(clickTab(w.get(), QStringLiteral("Find Gage")));
+    ASSERT_TRUE(click(button(*w, QStringLiteral("RefreshGrid1"))));
+    DataGrid *find = w->grid(PageFindGage);
+    QLineEdit *serialFilter = nullptr;
+    for (QLineEdit *e : find->findChildren<QLineEdit *>())
+        if (e->isVisible() && e->accessibleName().contains(QStringLiteral("Serial Number")))
+            serialFilter = e;
+    ASSERT_NE(serialFilter, nullptr);
+    QTest::keyClicks(serialFilter, QStringLiteral("PIN"));
+    QHeaderView *header = find->view()->header();
+    const int serial = columnOf(find->view(), QStringLiteral("Serial Number"));
+    const QPoint heading(header->sectionViewportPosition(serial) + header->sectionSize(serial) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);  // descending
+    settle();
+    ASSERT_EQ(find->visibleRowCount(), 2);
+
+    QTemporaryDir out;
+    const QString csvPath = out.filePath(QStringLiteral("report.csv"));
+    const QString xlsxPath = out.filePath(QStringLiteral("report.xlsx"));
+    prompter.files = {csvPath, xlsxPath};
+    bool exportOffered = false;
+    whenDialogShows([&](QDialog *preview) {
+        QToolButton *exportButton = nullptr;
+        for (QToolButton *b : preview->findChildren<QToolButton *>())
+            if (b->isVisible() && b->accessibleName() == QStringLiteral("Export…"))
+                exportButton = b;
+        exportOffered = exportButton && exportButton->isEnabled();
+        if (exportOffered) {
+            click(exportButton);
+            click(exportButton);
+        }
+        QTest::keyClick(preview, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(click(button(*w, QStringLiteral("GageReportPreview"))));
+    ASSERT_TRUE(exportOffered);
+    EXPECT_TRUE(prompter.dialogs.empty());
+
+    QFile csvFile(csvPath);
+    ASSERT_TRUE(csvFile.open(QIODevice::ReadOnly)) << "no CSV written";
+    const CsvDocument csv = ParseCsv(csvFile.readAll());
+    ASSERT_TRUE(csv.error.isEmpty());
+    ASSERT_EQ(csv.records.size(), 3u);
+    EXPECT_EQ(csv.records[0].fields, w->data().gageTable().fieldNames());
+    const int serialAt = int(csv.records[0].fields.indexOf(QStringLiteral("gagesn")));
+    const int descriptionAt = int(csv.records[0].fields.indexOf(QStringLiteral("gagedescription")));
+    const int dueAt = int(csv.records[0].fields.indexOf(QStringLiteral("duedate")));
+    EXPECT_EQ(csv.records[1].fields[serialAt], QStringLiteral("PIN-02"));
+    EXPECT_EQ(csv.records[2].fields[serialAt], QStringLiteral("PIN-01"));
+    EXPECT_EQ(csv.records[1].fields[descriptionAt], QStringLiteral("Pin gage Ø3"));
+    EXPECT_EQ(csv.records[2].fields[dueAt], QStringLiteral("2027-01-31"));
+
+    QFile xlsx(xlsxPath);
+    ASSERT_TRUE(xlsx.open(QIODevice::ReadOnly)) << "no workbook written";
+    EXPECT_TRUE(xlsx.read(2) == "PK");  // a zip container, as every workbook is
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
 #include "presentation/StatusIcons.h"
+#include "reports/MainDataSheet.h"
 #include "reports/ReportData.h"
+#include "reports/ReportModel.h"
 
 using namespace calvora;
 using namespace calvora::reports;
@@ -148,6 +150,44 @@ TEST_F(ReportDataFixture, StatusTableFollowsTheWalkedRow)
 TEST_F(ReportDataFixture, UnknownDataSetIsNamed)
 {
     EXPECT_EQ(data.open({QStringLiteral("Nope")}), QStringList{"Data set \"Nope\" not found"});
+}
+
+// The preview's "Export…" takes the data set of the topmost master band, walked as the
+// report walks it: the grid's rows in the grid's order, every field with its type.
+TEST_F(ReportDataFixture, MainDataSheetIsTheTopMasterBandsDataSetAsTheReportWalksIt)
+{
+    const auto band = [](BandType type, double top, const char *dataSet) {
+        ReportBand b;
+        b.type = type;
+        b.top = top;
+        b.dataSet = QString::fromUtf8(dataSet);
+        return b;
+    };
+    ReportTemplate report;
+    report.pages.emplace_back();
+    report.pages[0].bands = {band(BandType::PageHeader, 0, ""), band(BandType::MasterData, 300, "Calibration Header"),
+                             band(BandType::MasterData, 120, "Master Table"), band(BandType::DetailData, 200, "Gage Log")};
+    data.addGrid(QLatin1String(kMasterTable), gages, {3, 1, 4});  // B, A, C as the grid shows them
+    data.addGrid(QLatin1String(kCalibrationHeader), header, {0, 1});
+    ASSERT_TRUE(data.open({QLatin1String(kMasterTable), QLatin1String(kCalibrationHeader)}).isEmpty());
+
+    const ExportSheet sheet = MainDataSheet(report, data);
+    EXPECT_EQ(sheet.name, QLatin1String(kMasterTable));
+    EXPECT_EQ(sheet.headers, gages.fieldNames());
+    ASSERT_EQ(sheet.columns.size(), gages.fields().size());
+    const int serial = gages.fieldIndex(QStringLiteral("gagesn"));
+    EXPECT_EQ(sheet.columns[std::size_t(serial)].type, FieldType::Text);
+    EXPECT_EQ(sheet.columns[std::size_t(gages.fieldIndex(QStringLiteral("gage_id")))].type, FieldType::Key);
+    QStringList serials;
+    for (const auto &row : sheet.rows)
+        serials << row[std::size_t(serial)].toString();
+    EXPECT_EQ(serials, (QStringList{"B", "A", "C"}));
+
+    // Nothing to export: no master band with a data set, or one the program does not have.
+    report.pages[0].bands = {band(BandType::MasterData, 0, ""), band(BandType::DetailData, 10, "Gage Log")};
+    EXPECT_TRUE(MainDataSheet(report, data).columns.empty());
+    report.pages[0].bands = {band(BandType::MasterData, 0, "Nope")};
+    EXPECT_TRUE(MainDataSheet(report, data).columns.empty());
 }
 
 }  // namespace

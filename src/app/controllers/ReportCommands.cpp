@@ -11,6 +11,7 @@
 #include "app/DataModule.h"
 #include "app/PageController.h"
 #include "reports/Fr3Format.h"
+#include "reports/MainDataSheet.h"
 #include "reports/ReportData.h"
 #include "reports/designer/ui/ReportDesigner.h"
 #include "reports/ui/ReportPresenter.h"
@@ -244,7 +245,7 @@ bool ReportCommands::present(const ReportTemplate &report, const QString &baseFo
     LayoutOptions options;
     options.now = clock_.now();
     options.baseFolder = baseFolder;
-    const PreparedReport prepared = presenter_.layout(report, data, options);
+    PreparedReport prepared = presenter_.layout(report, data, options);
     // What the engine could not carry out is reported once, before anything is shown.
     QStringList problems = prepared.errors;
     for (const QString &part : prepared.unsupported)
@@ -255,6 +256,8 @@ bool ReportCommands::present(const ReportTemplate &report, const QString &baseFo
     if (prepared.cancelled || prepared.pages.empty())
         return false;
     if (preview) {
+        // The data stays open until the preview is closed.
+        prepared.mainDataSheet = [&report, &data] { return MainDataSheet(report, data); };
         presenter_.preview(prepared);
         return true;
     }

@@ -15,8 +15,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "reports/ReportRender.h"
 #include "common/Prompter.h"
+#include "exchange/ExportSheet.h"
+#include "exchange/SheetFiles.h"
+#include "reports/MainDataSheet.h"
+#include "reports/ReportRender.h"
+#include "ui/FileFilter.h"
 
 namespace calvora::reports {
 
@@ -117,6 +121,7 @@ ReportPreview::ReportPreview(const PreparedReport &report, Prompter &prompter, Q
     add(QStringLiteral("CSV"), QStyle::SP_FileDialogListView, [this] { exportTo(Export::Csv); });
     add(QStringLiteral("HTML"), QStyle::SP_FileDialogDetailedView, [this] { exportTo(Export::Html); });
     add(QStringLiteral("PNG"), QStyle::SP_FileDialogContentsView, [this] { exportTo(Export::Png); });
+    add(QStringLiteral("Export…"), QStyle::SP_DialogSaveButton, [this] { exportData(); });
     auto *navigationBar = new QToolBar(this);
     navigationBar->setAccessibleName(QStringLiteral("Navigation"));
     navigationBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -269,6 +274,24 @@ bool ReportPreview::exportTo(Export format)
     return ok;
 }
 
+bool ReportPreview::exportData()
+{
+    if (!report_.mainDataSheet)
+        return false;
+    const QString name = report_.report ? MainDataSetName(*report_.report) : QString();
+    const QString path = prompter_.chooseSaveFile(QStringLiteral("Export"),
+                                                  (name.isEmpty() ? QStringLiteral("report") : name) + QStringLiteral(".csv"),
+                                                  QString::fromLatin1(kSheetFileFilter));
+    if (path.isEmpty())
+        return false;
+    const QString problem = WriteSheetFile(report_.mainDataSheet(), path);
+    if (!problem.isEmpty()) {
+        prompter_.ShowMessageDialog(QStringLiteral("The data was not exported"), problem, 0);
+        return false;
+    }
+    return true;
+}
+
 bool ReportPreview::printReport()
 {
     if (!print_)
@@ -336,6 +359,7 @@ void ReportPreview::updateControls()
     enable("Next Page", page_ + 1 < count);
     enable("Last Page", page_ + 1 < count);
     enable("Print", bool(print_) && count > 0);
+    enable("Export…", bool(report_.mainDataSheet));
 }
 
 }  // namespace calvora::reports

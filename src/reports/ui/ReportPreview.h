@@ -20,7 +20,8 @@ namespace calvora::reports {
 class PageView;
 
 // The modal preview of a laid-out report: one page at a time, zoom (in, out, whole
-// page, page width), page navigation, find, print and export (PDF, CSV, HTML, PNG).
+// page, page width), page navigation, find, print and export (PDF, CSV, HTML, PNG), and
+// "Export…" of the rows the report is about (its main data set) to CSV or XLSX.
 // File choices and messages go through the Prompter.
 class ReportPreview : public QDialog {
     Q_OBJECT
@@ -43,6 +44,9 @@ public:
     // The export buttons: asks for a file name, then writes the format.
     enum class Export { Pdf, Csv, Html, Png };
     bool exportTo(Export format);
+    // "Export…": asks for a CSV or XLSX file and writes the report's main data set to it;
+    // false when cancelled, not offered or not written (the user was told why).
+    bool exportData();
     bool printReport();
 
     QToolButton *button(const QString &caption) const;
