@@ -1,5 +1,7 @@
 #include "LoginSession.h"
 
+#include "audit/AuditContext.h"
+#include "audit/AuditTrail.h"
 #include "settings/ui/FileMenuView.h"
 #include "app/settings/SecurityPage.h"
 #include "security/LoginController.h"
@@ -15,6 +17,11 @@ LoginSession::LoginSession(GageConnection &connection, Prompter &prompter, const
       security_(std::make_unique<SecurityService>(connection, ReadPasswordKeyFromFolder(userDataFolder).key, clock)),
       policy_(std::make_unique<PermissionPolicy>())
 {
+    // The audit trail records the changes under the user logged in.
+    security_->addSessionListener([&connection](const QString &user, const QStringList &) {
+        if (AuditTrail *trail = AuditTrail::of(connection))
+            trail->setUserName(user.isEmpty() ? SystemUserName() : user);
+    });
 }
 
 LoginSession::~LoginSession()

@@ -169,7 +169,9 @@ const QStringList &PermissionNames()
         QStringLiteral("Edit Gage"),      QStringLiteral("Add New Gage"), QStringLiteral("Delete Gage"),
         QStringLiteral("Edit Calibration History"), QStringLiteral("Administration"),
         QStringLiteral("Settings"),       QStringLiteral("Edit Reports"),
+        QStringLiteral("View Audit Trail"),
     };
+    Q_ASSERT(names.size() == kPermissionCount);
     return names;
 }
 

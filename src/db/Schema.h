@@ -27,7 +27,9 @@ struct TableDef {
 // columns and a few everyday user columns, so a fresh installation is usable at once.
 const std::vector<TableDef> &GageSchema();
 
-// The ten permission names, in the order in which they are applied.
+// The permission names, in the order in which they are applied: the ten the program
+// always had, then "View Audit Trail".
+constexpr int kPermissionCount = 11;
 const QStringList &PermissionNames();
 
 struct SchemaCheck {

@@ -30,7 +30,7 @@ TEST_F(SecurityServiceTest, FirstStartCreatesAnAdministratorWithEveryPermission)
 
     session->CreateFirstAdministrator(QStringLiteral(" boss "), QStringLiteral("s3cret"), QStringLiteral("s3cret"));
     EXPECT_FALSE(session->NeedsFirstAdministrator());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM useraccess WHERE username = 'boss'")), 10);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM useraccess WHERE username = 'boss'")), kPermissionCount);
     ASSERT_EQ(session->Login(QStringLiteral("boss"), QStringLiteral("s3cret")), LoginResult::Success);
     EXPECT_EQ(session->heldPermissions(), PermissionNames());
     // Only once: a database with users gets no second "first" administrator.

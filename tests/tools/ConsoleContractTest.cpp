@@ -72,6 +72,7 @@ TEST(ConsoleContract, SubcommandsAnswerTheirOwnHelp)
         {"calvora-admin", {"import-access", "--help"}, "import-access SOURCE.mdb|.accdb TARGET.mdb"},
         {"calvora-admin", {"calibration", "--help"}, "--reading TEXT"},
         {"calvora-admin", {"testpoint", "--help"}, "--uncertainty U"},
+        {"calvora-admin", {"audit", "--help"}, "calvora-admin audit verify DBFILE|DSNFILE"},
         {"calvora-report", {"label", "--help"}, "--tape-mm W"},
         {"calvora-report", {"render", "--help"}, "--max-pages N"},
     };
@@ -93,6 +94,8 @@ TEST(ConsoleContract, UsageErrorsGoToStandardErrorWithStatusTwo)
         {"calvora-admin", {}},
         {"calvora-admin", {"bogus", "x.db"}},
         {"calvora-admin", {"field", "add"}},
+        {"calvora-admin", {"audit", "verify"}},
+        {"calvora-admin", {"audit", "check", "x.db"}},
         {"calvora-admin", {"demo", "x.db", "--gages"}},
         {"calvora-admin", {"export", "x.db", "--table", "gagemaster"}},
         {"calvora-admin", {"export", "x.db", "--out", "x.csv", "--bogus"}},

@@ -1,5 +1,7 @@
 #include "ExchangeCommands.h"
 
+#include "AuditCommands.h"
+
 #include <QFile>
 #include <QMap>
 #include <cstdio>
@@ -66,6 +68,7 @@ bool connectExisting(GageConnection &c, const QString &path)
     }
     if (!r.warning.isEmpty())
         err(QStringLiteral("Warning: ") + r.warning);
+    AttachAudit(c);
     return true;
 }
 

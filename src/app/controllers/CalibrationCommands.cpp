@@ -16,6 +16,7 @@
 #include "app/pages/OutOfToleranceDialog.h"
 #include "calibration/TestPointGrid.h"
 #include "db/DateNumber.h"
+#include "db/RecordedWrites.h"
 #include "db/Transaction.h"
 #include "layouts/FieldActions.h"
 #include "layouts/ui/CalibrationEditor.h"
@@ -143,8 +144,8 @@ void CalibrationCommands::deleteHistoryRow()
     pages_.PostIfEditing(&history);
     // The calibration and its results go together.
     Transaction transaction(data_.connection());
-    data_.connection().execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id = ?"),
-                               {history.value(QStringLiteral("calibration_id"))});
+    DeleteRecorded(data_.connection(), QStringLiteral("testpointresults"), QStringLiteral("calibration_id = ?"),
+                   {history.value(QStringLiteral("calibration_id"))});
     history.remove();
     transaction.commit();
 }

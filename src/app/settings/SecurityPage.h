@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <array>
 
+#include "db/Schema.h"
+
 #include "security/LoginController.h"
 
 class QCheckBox;
@@ -52,7 +54,7 @@ private:
     LoginController &login_controller_;
     Prompter &prompter_;
     QLabel *user_;
-    std::array<QCheckBox *, 10> boxes_{};
+    std::array<QCheckBox *, kPermissionCount> boxes_{};
     QPushButton *login_;
     QPushButton *logout_;
     QPushButton *changePassword_;

@@ -50,7 +50,7 @@ UserRecord userNamed(SecurityService &security, const QString &name)
     return recordNamed<UserRecord>(name, [&] { return security.Users(); }, [](const UserRecord &u) { return u.loginName; });
 }
 
-QGroupBox *permissionBoxes(QWidget *parent, std::array<QCheckBox *, 10> &boxes)
+QGroupBox *permissionBoxes(QWidget *parent, std::array<QCheckBox *, kPermissionCount> &boxes)
 {
     auto *group = new QGroupBox(QStringLiteral("Permissions"), parent);
     auto *grid = new QGridLayout(group);
@@ -62,7 +62,7 @@ QGroupBox *permissionBoxes(QWidget *parent, std::array<QCheckBox *, 10> &boxes)
     return group;
 }
 
-QStringList ticked(const std::array<QCheckBox *, 10> &boxes)
+QStringList ticked(const std::array<QCheckBox *, kPermissionCount> &boxes)
 {
     QStringList out;
     for (int i = 0; i < PermissionNames().size(); ++i)
@@ -71,7 +71,7 @@ QStringList ticked(const std::array<QCheckBox *, 10> &boxes)
     return out;
 }
 
-void tick(const std::array<QCheckBox *, 10> &boxes, const QStringList &permissions, bool enabled)
+void tick(const std::array<QCheckBox *, kPermissionCount> &boxes, const QStringList &permissions, bool enabled)
 {
     for (int i = 0; i < PermissionNames().size(); ++i) {
         boxes[i]->setChecked(permissions.contains(PermissionNames()[i]));

@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <array>
+
+#include "db/Schema.h"
 #include <functional>
 #include <optional>
 
@@ -75,10 +77,10 @@ private:
     QListWidget *usersList_;
     QLineEdit *fullName_;
     QCheckBox *enabled_;
-    std::array<QCheckBox *, 10> userPermissions_{};
+    std::array<QCheckBox *, kPermissionCount> userPermissions_{};
     QListWidget *groupsList_;
     QLineEdit *description_;
-    std::array<QCheckBox *, 10> groupPermissions_{};
+    std::array<QCheckBox *, kPermissionCount> groupPermissions_{};
     QComboBox *memberUser_;
     QListWidget *memberGroups_;
 };
