@@ -11,6 +11,7 @@
 #include "AdminHelp.h"
 #include "console/ConsoleOptions.h"
 #include "db/GageConnection.h"
+#include "audit/AuditTables.h"
 #include "calibration/MeasurementTables.h"
 #include "exchange/AccessImport.h"
 #include "exchange/ExportSheet.h"
@@ -182,7 +183,11 @@ int ImportAccessCommand(const QString &source, const QStringList &options)
         }
         std::fflush(stderr);
     };
-    io.completeSchema = [](GageConnection &c) { EnsureMeasurementTables(c); };
+    // An imported database is whole: the measurement tables and the audit trail's.
+    io.completeSchema = [](GageConnection &c) {
+        EnsureMeasurementTables(c);
+        EnsureAuditTables(c);
+    };
     const AccessImportResult r = ImportAccessDatabase(source, target, io);
     if (!r.ok()) {
         err(r.detail);
