@@ -10,8 +10,8 @@
 #                 configured as RelWithDebInfo with Ninja when it has no cache yet
 #   --no-build    use the programs already built
 #   --skip NAMES  comma-separated groups to leave out: startup, memory, grid,
-#                 post, calibration, report, clean, script, shrinkwell, demo,
-#                 import, server (MariaDB and PostgreSQL through ODBC, see
+#                 post, calibration, audit, report, clean, script, shrinkwell,
+#                 demo, import, server (MariaDB and PostgreSQL through ODBC, see
 #                 bench/server/rows.sh)
 #
 # Needs cmake, ninja, sqlite3 and lua5.4 (Debian packages cmake, ninja-build,
@@ -66,13 +66,14 @@ if [ "$build" = 1 ]; then
     *) echo "warning: $build_dir is a '$build_type' build; figures of a debug build mean little" >&2 ;;
   esac
   say "building the benchmark programs"
-  cmake --build "$build_dir" --target bench_db bench_clean bench_ui bench_startup bench_calibration bench_reports bench_load calvora-basic Shrinkwell calvora-admin \
+  cmake --build "$build_dir" --target bench_db bench_audit bench_clean bench_ui bench_startup bench_calibration bench_reports bench_load calvora-basic Shrinkwell calvora-admin \
     >"$work/build.log" 2>&1 || { tail -30 "$work/build.log" >&2; echo "the build failed; whole log: $work/build.log" >&2; exit 1; }
 fi
 programs=calvora-admin
 { wanted startup || wanted memory; } && programs="$programs bench_startup"
 { wanted grid || wanted post; } && programs="$programs bench_ui"
 wanted calibration && programs="$programs bench_calibration"
+wanted audit && programs="$programs bench_audit"
 wanted report && programs="$programs bench_reports"
 wanted script && programs="$programs calvora-basic"
 wanted shrinkwell && programs="$programs Shrinkwell"
@@ -271,6 +272,24 @@ if wanted calibration; then
   ms_row "save a calibration (row, due date, 10 results), 50,000" calibration BM_SaveCalibration/real_time "< 10 ms" 10
   ms_row "Calibration page load, 20 calibrations, repaint" calibration BM_LoadCalibrationPage/real_time "-" -
   ms_row "Save New Calibration in the window, lists read again, 50,000" calibration BM_SaveCalibrationInWindow/real_time "-" -
+fi
+
+# ---- the audit trail's share of a save and of a bulk edit --------------------------
+
+if wanted audit; then
+  say "audit trail: calibration save and a 10,000-row bulk edit, without and with the trail (bench_audit)"
+  gbench bench_audit audit
+  audit_row() {
+    local plain audited
+    plain=$(gbench_median audit "$2/0/real_time")
+    audited=$(gbench_median audit "$2/1/real_time")
+    [ -n "$plain" ] && [ -n "$audited" ] || return 0
+    row "$1" "< 1.2x without the trail" "$(awk -v v="$audited" 'BEGIN { printf "%.1f ms", v }')" \
+      "without: $(awk -v v="$plain" 'BEGIN { printf "%.1f ms", v }')" "$(ratio "$audited" "$plain")" \
+      "$(awk -v a="$audited" -v b="$plain" 'BEGIN { print (a <= 1.2 * b ? "yes" : "no") }')"
+  }
+  audit_row "audit trail: save a calibration (row, due date, 10 results)" BM_SaveCalibration
+  audit_row "audit trail: bulk edit of 10,000 rows (calvora-basic setselect)" BM_BulkEdit
 fi
 
 # ---- a 10,000-row report to PDF -------------------------------------------------

@@ -9,6 +9,7 @@ lower layer; folders that share a layer do not include each other.
    1  settings, script  the settings file and data folders; the script engine
                         (standard C++ only)
    2  db                connection, dialects, schema, data sets
+   2a audit             the audit trail: the changes the services write, chained by hash
    3  gages, calibration, security, layouts, presentation, exchange
                         the services over the database
    4  reports           the report engine (draws with presentation's labels and icons)
@@ -46,6 +47,7 @@ LAYERS = [
     ["common"],
     ["settings", "script"],
     ["db"],
+    ["audit"],
     ["gages", "calibration", "security", "layouts", "presentation", "exchange"],
     ["reports"],
     ["reports/designer"],

@@ -1,4 +1,5 @@
 #include "DataModule.h"
+#include "audit/AuditTrail.h"
 #include "calibration/ReadingStore.h"
 
 #include "db/DatabaseError.h"
@@ -66,7 +67,20 @@ ConnectResult DataModule::connect(const Settings &settings, const QString &userD
     cs.databaseFile = settings.dataBase;
     cs.dsnFile = settings.dsnFile;
     cs.userDataFolder = userDataFolder;
-    return connection_.ConnectGageDatabase(cs);
+    const ConnectResult result = connection_.ConnectGageDatabase(cs);
+    // Every change the window makes is recorded; until a login names the user, under the
+    // system user.
+    if (result.ok()) {
+        try {
+            AuditTrail::attach(connection_, AuditContext::ofThisProcess());
+        } catch (const DatabaseError &) {
+            // The tables could not be made (no right to create them): the trail stays
+            // attached, so a change fails with the database's reason instead of going
+            // unrecorded.
+            connection_.setChangeLog(std::make_shared<AuditTrail>(connection_, AuditContext::ofThisProcess()));
+        }
+    }
+    return result;
 }
 
 void DataModule::setCalibrationHeaderGage(const QVariant &gageId)

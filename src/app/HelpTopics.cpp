@@ -35,6 +35,7 @@ QString HelpSectionOfFileMenuItem(int item)
     case FileMenuView::ReportHelp: return QStringLiteral("report-designer");
     case FileMenuView::Scripts: return QStringLiteral("script-workbench");
     case FileMenuView::OutOfTolerance: return QStringLiteral("out-of-tolerance");
+    case FileMenuView::AuditTrail: return QStringLiteral("audit-trail");
     default: return {};
     }
 }
@@ -43,6 +44,7 @@ QString HelpSectionOfWindow(const QString &className)
 {
     static const std::pair<const char *, const char *> sections[] = {
         {"calvora::ScanDialog", "scan"},
+        {"calvora::AuditTrailDialog", "audit-trail"},
         {"calvora::ScriptWorkbench", "script-workbench"},
         {"calvora::OutOfToleranceDialog", "out-of-tolerance"},
         {"calvora::LoginDialog", "first-administrator"},

@@ -1,5 +1,7 @@
 #include "LoginSession.h"
 
+#include "audit/AuditContext.h"
+#include "audit/AuditTrail.h"
 #include "settings/ui/FileMenuView.h"
 #include "app/settings/SecurityPage.h"
 #include "security/LoginController.h"
@@ -17,6 +19,11 @@ LoginSession::LoginSession(GageConnection &connection, Prompter &prompter, const
       signing_(std::make_unique<SigningSession>(*security_)),
       policy_(std::make_unique<PermissionPolicy>())
 {
+    // The audit trail records the changes under the user logged in.
+    security_->addSessionListener([&connection](const QString &user, const QStringList &) {
+        if (AuditTrail *trail = AuditTrail::of(connection))
+            trail->setUserName(user.isEmpty() ? SystemUserName() : user);
+    });
 }
 
 LoginSession::~LoginSession()

@@ -20,6 +20,7 @@
 #include "HelpMenu.h"
 #include "HelpTopics.h"
 #include "LoginSession.h"
+#include "pages/AuditTrailDialog.h"
 #include "PermissionWiring.h"
 #include "ScriptEngine.h"
 #include "SettingsSession.h"
@@ -188,6 +189,10 @@ void MainWindow::buildFileMenu()
         closeFileMenu();
         commands_->calibration->showOutOfToleranceRegister(this);
     });
+    connect(fileMenu_, &FileMenuView::auditTrailRequested, this, [this] {
+        closeFileMenu();
+        openAuditTrail();
+    });
     // A Ctrl+click on "User Data Path:" raises an error for the error reporter, which
     // shows that the reporter works.
     connect(&settingsPages_->calibration(), &CalibrationSettingsPage::debuggerRequested, this,
@@ -195,6 +200,18 @@ void MainWindow::buildFileMenu()
     connect(&settingsPages_->status(), &StatusSettingsPage::helpRequested, this,
             [this] { OpenHelpTopic(help_, HelpSectionOfFileMenuItem(FileMenuView::SettingsStatus),
                                    QStringLiteral("Calvora.chm")); });
+}
+
+void MainWindow::openAuditTrail()
+{
+    if (!security() || !security()->HasPermission(QStringLiteral("View Audit Trail"))) {
+        prompter_.showMessage(QStringLiteral("The audit trail needs the permission \"View Audit Trail\"."));
+        return;
+    }
+    if (!data_.isConnected())
+        return;
+    AuditTrailDialog dialog(data_.connection(), prompter_, this);
+    dialog.exec();
 }
 
 void MainWindow::openScripts()

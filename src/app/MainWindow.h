@@ -135,6 +135,8 @@ public:
     void openHelp(const QString &helpFile);
     // The File menu's "Scripts" window, made at its first opening.
     void openScripts();
+    // File - Audit Trail, for who holds "View Audit Trail".
+    void openAuditTrail();
     // F1 pressed in `window` (the main window or a dialog): the manual at the section of
     // what is in front: the dialog's, else the File menu's page while the menu is open,
     // else the page of the active tab.

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QListWidgetItem>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include "MainRibbon.h"
@@ -103,6 +105,16 @@ void WirePermissions(PermissionPolicy &p, const PermissionTargets &t)
     enableWith(p, kAddNewGage, {b.editGage.copyToNewGage, b.editGage.addNewGage});
     enableWith(p, kAddNewGage, {t.commands->editGage->testPointAddRow()});
     enableWith(p, kDeleteGage, {t.commands->editGage->testPointDeleteRow()});
+
+    // The audit trail and a gage's changes are shown to who may view the trail.
+    QTabWidget *gageTabs = t.pages->editGage->tabs();
+    QWidget *changes = t.pages->editGage->changeList();
+    p.Register(QStringLiteral("View Audit Trail"), [gageTabs, changes](bool granted) {
+        gageTabs->setTabVisible(gageTabs->indexOf(changes), granted);
+    });
+    if (FileMenuView *menu = t.fileMenu)
+        p.Register(QStringLiteral("View Audit Trail"),
+                   [menu](bool granted) { menu->listItem(FileMenuView::AuditTrail)->setHidden(!granted); });
 
     // Importing a file adds gages: File - Import… is there for who may add them.
     if (FileMenuView *menu = t.fileMenu)

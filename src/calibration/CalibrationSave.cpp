@@ -15,6 +15,8 @@
 #include "db/Dataset.h"
 #include "db/DateNumber.h"
 #include "db/GageConnection.h"
+#include "audit/AuditTrail.h"
+#include "db/RecordedWrites.h"
 #include "db/Transaction.h"
 
 namespace calvora {
@@ -135,7 +137,7 @@ QDate NextDueDate(const QDate &base, int months)
 void SaveTestPointResults(GageConnection &connection, const QVariant &calibrationId,
                           const std::vector<TestPointEntry> &testPoints)
 {
-    connection.execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id = ?"), {calibrationId});
+    DeleteRecorded(connection, QStringLiteral("testpointresults"), QStringLiteral("calibration_id = ?"), {calibrationId});
     AddTestPointResults(connection, calibrationId, testPoints);
 }
 
@@ -145,10 +147,11 @@ void AddTestPointResults(GageConnection &connection, const QVariant &calibration
     for (const TestPointEntry &point : testPoints) {
         if (point.name.isEmpty())
             continue;
-        connection.execute(
-            QStringLiteral("INSERT INTO testpointresults (result, calibration_id, testpoint_id) VALUES (?, ?, ?)"),
-            // A result not typed is stored as empty text, not as a missing value.
-            {point.resultText(), calibrationId, point.testPointId.toLongLong()});
+        // A result not typed is stored as empty text, not as a missing value.
+        InsertRecorded(connection, QStringLiteral("testpointresults"), QStringLiteral("testpointresults_id"),
+                       {{QStringLiteral("result"), point.resultText()},
+                        {QStringLiteral("calibration_id"), calibrationId},
+                        {QStringLiteral("testpoint_id"), point.testPointId.toLongLong()}});
     }
 }
 
@@ -273,18 +276,16 @@ CalibrationSaveResult SaveCalibration(Dataset &gages, GageConnection &connection
     const int months = int(gages.value(QStringLiteral("frequency")).toDouble());
     const QDate due = NextDueDate(base, months);
     QVariant calibrationId;
+    // A verdict other than the one proposed was asked for a reason: the trail keeps it
+    // with every change of this save.
+    const bool overridden = judging && !measures.overrideReason.trimmed().isEmpty();
+    AuditTrail::Reason reason(overridden ? AuditTrail::of(connection) : nullptr, measures.overrideReason.trimmed());
     try {
         Transaction transaction(connection);
-        QStringList quoted, marks;
-        for (const QString &n : names) {
-            quoted << connection.dialect().quoteIdentifier(n);
-            marks << QStringLiteral("?");
-        }
-        const QSqlQuery insert = connection.execute(
-            QStringLiteral("INSERT INTO calibrationheader (%1) VALUES (%2)")
-                .arg(quoted.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-            values);
-        calibrationId = connection.lastInsertId(QStringLiteral("calibrationheader"), insert);
+        ColumnValues row;
+        for (int i = 0; i < names.size(); ++i)
+            row.emplace_back(names[i], values[i]);
+        calibrationId = InsertRecorded(connection, QStringLiteral("calibrationheader"), QStringLiteral("calibration_id"), row);
         gages.edit();
         if (activate)
             gages.setValue(QStringLiteral("active"), true);

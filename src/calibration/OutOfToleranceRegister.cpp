@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/SqlDialect.h"
 
 namespace calvora {
@@ -67,12 +68,15 @@ QString CloseOotEvent(GageConnection &connection, qlonglong eventId, const OotCl
                               "before closing the event.");
     if (connection.columnNames(QStringLiteral("ootevents")).isEmpty())
         return QStringLiteral("There is no out-of-tolerance event %1.").arg(eventId);
-    const QSqlQuery q = connection.execute(
-        QStringLiteral("UPDATE ootevents SET disposition = ?, impact_assessment = ?, customer_notified = ?, "
-                       "closed_by = ?, closed_at = ? WHERE oot_id = ? AND closed_at IS NULL"),
-        {closing.disposition, closing.impactAssessment.trimmed(), closing.customerNotified, closing.closedBy,
-         closing.closedAt.isValid() ? closing.closedAt : QDateTime::currentDateTime(), eventId});
-    if (q.numRowsAffected() == 0)
+    const int closed = UpdateRecorded(
+        connection, QStringLiteral("ootevents"),
+        {{QStringLiteral("disposition"), closing.disposition},
+         {QStringLiteral("impact_assessment"), closing.impactAssessment.trimmed()},
+         {QStringLiteral("customer_notified"), closing.customerNotified},
+         {QStringLiteral("closed_by"), closing.closedBy},
+         {QStringLiteral("closed_at"), closing.closedAt.isValid() ? closing.closedAt : QDateTime::currentDateTime()}},
+        QStringLiteral("oot_id = ? AND closed_at IS NULL"), {eventId});
+    if (closed == 0)
         return QStringLiteral("Out-of-tolerance event %1 is not open.").arg(eventId);
     return {};
 }

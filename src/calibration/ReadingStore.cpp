@@ -4,6 +4,7 @@
 
 #include "calibration/TestPointLimits.h"
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 
 namespace calvora {
 
@@ -37,26 +38,32 @@ void WriteJudgedReadings(GageConnection &connection, const QVariant &calibration
     for (const JudgedReading &r : judged.readings) {
         if (!r.limits || !r.hasReading())
             continue;
-        connection.execute(
-            QStringLiteral("INSERT INTO testpointreadings (calibration_id, testpoint_id, as_found, as_found_decimals, "
-                           "as_left, as_left_decimals, uncertainty, uncertainty_decimals, verdict_found, verdict_left) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {calibrationId.toLongLong(), r.testPointId, number(r.asFound), decimals(r.asFound), number(r.asLeft),
-             decimals(r.asLeft), number(r.uncertainty), decimals(r.uncertainty), VerdictText(r.foundVerdict),
-             VerdictText(r.leftVerdict)});
+        InsertRecorded(connection, QStringLiteral("testpointreadings"), QStringLiteral("reading_id"),
+                       {{QStringLiteral("calibration_id"), calibrationId.toLongLong()},
+                        {QStringLiteral("testpoint_id"), r.testPointId},
+                        {QStringLiteral("as_found"), number(r.asFound)},
+                        {QStringLiteral("as_found_decimals"), decimals(r.asFound)},
+                        {QStringLiteral("as_left"), number(r.asLeft)},
+                        {QStringLiteral("as_left_decimals"), decimals(r.asLeft)},
+                        {QStringLiteral("uncertainty"), number(r.uncertainty)},
+                        {QStringLiteral("uncertainty_decimals"), decimals(r.uncertainty)},
+                        {QStringLiteral("verdict_found"), VerdictText(r.foundVerdict)},
+                        {QStringLiteral("verdict_left"), VerdictText(r.leftVerdict)}});
     }
     const QString proposed = CalibrationVerdictText(judged.verdict);
-    connection.execute(QStringLiteral("INSERT INTO calibrationdecisions (calibration_id, decision_rule, proposed_result, "
-                                      "override_reason) VALUES (?, ?, ?, ?)"),
-                       {calibrationId.toLongLong(), judged.rule.code(), proposed,
-                        recordedResult == proposed ? QString() : overrideReason});
+    InsertRecorded(connection, QStringLiteral("calibrationdecisions"), QString(),
+                   {{QStringLiteral("calibration_id"), calibrationId.toLongLong()},
+                    {QStringLiteral("decision_rule"), judged.rule.code()},
+                    {QStringLiteral("proposed_result"), proposed},
+                    {QStringLiteral("override_reason"), recordedResult == proposed ? QString() : overrideReason}});
     if (!OpensOutOfTolerance(judged.verdict))
         return;
-    const QSqlQuery insert = connection.execute(
-        QStringLiteral("INSERT INTO ootevents (gage_id, calibration_id, date_found, failed_readings, customer_notified) "
-                       "VALUES (?, ?, ?, ?, ?)"),
-        {gageId.toLongLong(), calibrationId.toLongLong(), date, judged.failedReadingsText(), false});
-    judged.ootEventId = connection.lastInsertId(QStringLiteral("ootevents"), insert);
+    judged.ootEventId = InsertRecorded(connection, QStringLiteral("ootevents"), QStringLiteral("oot_id"),
+                                       {{QStringLiteral("gage_id"), gageId.toLongLong()},
+                                        {QStringLiteral("calibration_id"), calibrationId.toLongLong()},
+                                        {QStringLiteral("date_found"), date},
+                                        {QStringLiteral("failed_readings"), judged.failedReadingsText()},
+                                        {QStringLiteral("customer_notified"), false}});
 }
 
 std::vector<StoredReading> ReadStoredReadings(GageConnection &connection, const QVariant &calibrationId)

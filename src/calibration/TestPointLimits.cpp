@@ -4,6 +4,7 @@
 
 #include "calibration/MeasurementTables.h"
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/Transaction.h"
 
 namespace calvora {
@@ -59,14 +60,20 @@ void WritePointLimits(GageConnection &connection, const PointLimits &p)
     const auto number = [](const std::optional<MeasuredNumber> &n) { return n ? QVariant(n->value) : nullNumber(); };
     const auto decimals = [](const std::optional<MeasuredNumber> &n) { return n ? QVariant(n->decimals) : nullInteger(); };
     Transaction transaction(connection);
-    connection.execute(QStringLiteral("DELETE FROM testpointlimits WHERE testpoint_id = ?"), {p.testPointId});
-    connection.execute(
-        QStringLiteral("INSERT INTO testpointlimits (testpoint_id, nominal, nominal_decimals, lower_limit, "
-                       "lower_limit_decimals, upper_limit, upper_limit_decimals, unit, resolution, resolution_decimals, "
-                       "uncertainty, uncertainty_decimals) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {p.testPointId, p.nominal.value, p.nominal.decimals, p.lower.value, p.lower.decimals, p.upper.value,
-         p.upper.decimals, p.unit, number(p.resolution), decimals(p.resolution), number(p.uncertainty),
-         decimals(p.uncertainty)});
+    DeleteRecorded(connection, QStringLiteral("testpointlimits"), QStringLiteral("testpoint_id = ?"), {p.testPointId});
+    InsertRecorded(connection, QStringLiteral("testpointlimits"), QString(),
+                   {{QStringLiteral("testpoint_id"), p.testPointId},
+                    {QStringLiteral("nominal"), p.nominal.value},
+                    {QStringLiteral("nominal_decimals"), p.nominal.decimals},
+                    {QStringLiteral("lower_limit"), p.lower.value},
+                    {QStringLiteral("lower_limit_decimals"), p.lower.decimals},
+                    {QStringLiteral("upper_limit"), p.upper.value},
+                    {QStringLiteral("upper_limit_decimals"), p.upper.decimals},
+                    {QStringLiteral("unit"), p.unit},
+                    {QStringLiteral("resolution"), number(p.resolution)},
+                    {QStringLiteral("resolution_decimals"), decimals(p.resolution)},
+                    {QStringLiteral("uncertainty"), number(p.uncertainty)},
+                    {QStringLiteral("uncertainty_decimals"), decimals(p.uncertainty)}});
     transaction.commit();
 }
 
@@ -74,7 +81,7 @@ void ClearPointLimits(GageConnection &connection, qlonglong testPointId)
 {
     if (connection.columnNames(QStringLiteral("testpointlimits")).isEmpty())
         return;
-    connection.execute(QStringLiteral("DELETE FROM testpointlimits WHERE testpoint_id = ?"), {testPointId});
+    DeleteRecorded(connection, QStringLiteral("testpointlimits"), QStringLiteral("testpoint_id = ?"), {testPointId});
 }
 
 DecisionRule ReadGageRule(GageConnection &connection, const QVariant &gageId, const DecisionRule &fallback)
@@ -92,9 +99,9 @@ void WriteGageRule(GageConnection &connection, const QVariant &gageId, const Dec
 {
     EnsureMeasurementTables(connection);
     Transaction transaction(connection);
-    connection.execute(QStringLiteral("DELETE FROM gagedecisionrules WHERE gage_id = ?"), {gageId.toLongLong()});
-    connection.execute(QStringLiteral("INSERT INTO gagedecisionrules (gage_id, decision_rule) VALUES (?, ?)"),
-                       {gageId.toLongLong(), rule.code()});
+    DeleteRecorded(connection, QStringLiteral("gagedecisionrules"), QStringLiteral("gage_id = ?"), {gageId.toLongLong()});
+    InsertRecorded(connection, QStringLiteral("gagedecisionrules"), QString(),
+                   {{QStringLiteral("gage_id"), gageId.toLongLong()}, {QStringLiteral("decision_rule"), rule.code()}});
     transaction.commit();
 }
 

@@ -587,6 +587,7 @@ void Dataset::writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant
         throw DatabaseError(QStringLiteral("The row could not be found for updating: another user may have changed or deleted it."));
     if (refuseStaleEdits_ && keyIndex() >= 0)
         readBackStored(values, changed);
+    logChange(RowAction::Update, old, values);
     transaction.commit();
 }
 
@@ -648,9 +649,25 @@ void Dataset::writeInsert(std::vector<QVariant> &values)
     const int key = keyIndex();
     const bool generatedKey = key >= 0 && fields_[key].type == FieldType::Key && IsNullValue(values[key]);
     const SqlStatement insert = InsertRowSql(connection_->dialect(), table_, fields_, key, values, generatedKey);
+    // The row and the record of it are one unit.
+    std::optional<Transaction> transaction;
+    if (connection_->changeLogFor(table_))
+        transaction.emplace(*connection_);
     QSqlQuery q = connection_->execute(insert.sql, insert.params);
     if (generatedKey)
         values[key] = connection_->dialect().fromDatabase(connection_->lastInsertId(table_, q), FieldType::Key);
+    logChange(RowAction::Insert, {}, values);
+    if (transaction)
+        transaction->commit();
+}
+
+void Dataset::logChange(RowAction action, const std::vector<QVariant> &before, const std::vector<QVariant> &after)
+{
+    RowChangeLog *log = connection_->changeLogFor(table_);
+    if (!log)
+        return;
+    RowChange change{action, table_, fieldNames(), before, after};
+    log->record(*connection_, change);
 }
 
 void Dataset::post()
@@ -717,9 +734,15 @@ void Dataset::remove()
     if (!inMemory_) {
         if (table_.isEmpty())
             throw DatabaseError(QStringLiteral("This list cannot be changed."));
-        const SqlStatement removal =
-            DeleteRowSql(connection_->dialect(), table_, fields_, keyIndex(), rows_.cells(index, int(fields_.size())));
+        const std::vector<QVariant> old = rows_.cells(index, int(fields_.size()));
+        const SqlStatement removal = DeleteRowSql(connection_->dialect(), table_, fields_, keyIndex(), old);
+        std::optional<Transaction> transaction;
+        if (connection_->changeLogFor(table_))
+            transaction.emplace(*connection_);
         connection_->execute(removal.sql, removal.params);
+        logChange(RowAction::Delete, old, {});
+        if (transaction)
+            transaction->commit();
     }
     rows_.erase(index);
     const int removedRow = current_;

@@ -13,6 +13,7 @@
 #include "db/DatasetRows.h"
 #include "db/FieldType.h"
 #include "db/FilterExpression.h"
+#include "db/RowChangeLog.h"
 #include "db/RowOrder.h"
 
 namespace calvora {
@@ -173,6 +174,8 @@ private:
     int requireField(const QString &name) const;
     QVariant masterValue() const;
     void writeInsert(std::vector<QVariant> &values);
+    // Tells the connection's change log (when it records this table) of a row written.
+    void logChange(RowAction action, const std::vector<QVariant> &before, const std::vector<QVariant> &after);
     // Writes the changed columns of a row, refusing (RowChangedError) when another program
     // changed one of them since the row was read; `values` then holds what was stored.
     void writeUpdate(const std::vector<QVariant> &old, std::vector<QVariant> &values);

@@ -499,6 +499,7 @@ void GageConnection::beginTransaction()
 {
     if (transactionDepth_++ > 0)
         return;
+    ++transactionSerial_;
     rollbackOnly_ = false;
     try {
         reconnectIfLost();

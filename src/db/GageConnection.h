@@ -13,6 +13,7 @@
 #include "db/DatabaseKind.h"
 #include "db/FieldType.h"
 #include "db/OdbcRowReader.h"
+#include "db/RowChangeLog.h"
 #include "db/SqlDialect.h"
 #include "settings/DatabaseType.h"
 
@@ -99,6 +100,20 @@ public:
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
+    bool inTransaction() const { return transactionDepth_ > 0; }
+    // Counts the outermost transactions begun: two writes that see the same number are
+    // in one transaction.
+    quint64 transactionSerial() const { return transactionSerial_; }
+
+    // The log told of every row the program writes on this connection (the audit trail);
+    // none by default. Shared: the connection keeps it alive while attached.
+    void setChangeLog(std::shared_ptr<RowChangeLog> log) { changeLog_ = std::move(log); }
+    RowChangeLog *changeLog() const { return changeLog_.get(); }
+    // The attached log when it records changes of table, else null.
+    RowChangeLog *changeLogFor(const QString &table) const
+    {
+        return changeLog_ && changeLog_->records(table) ? changeLog_.get() : nullptr;
+    }
 
 private:
     ConnectResult failEmbedded(const QString &path, const QString &reason);
@@ -123,6 +138,8 @@ private:
     // replace the file under this program.
     DatabaseLock fileLock_;
     int transactionDepth_ = 0;
+    quint64 transactionSerial_ = 0;
+    std::shared_ptr<RowChangeLog> changeLog_;
     QString odbcConnectString_;  // as last connected, for reconnecting
     OdbcReaderState odbcReaderState_;
     bool lost_ = false;

@@ -172,6 +172,7 @@ const QStringList &PermissionNames()
         QStringLiteral("Sign Calibrations"),
         // Lets a calibration go on with a refused reference standard, with a reason.
         QStringLiteral("Override Standards"),
+        QStringLiteral("View Audit Trail"),
     };
     return names;
 }

@@ -27,7 +27,8 @@ struct TableDef {
 // columns and a few everyday user columns, so a fresh installation is usable at once.
 const std::vector<TableDef> &GageSchema();
 
-// The permission names, in the order in which they are applied.
+// The permission names, in the order in which they are applied: the ten the program
+// always had, then the later ones.
 const QStringList &PermissionNames();
 
 struct SchemaCheck {

@@ -5,6 +5,7 @@
 
 #include "db/DatabaseError.h"
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/Schema.h"
 #include "db/SqlDialect.h"
 #include "db/Transaction.h"
@@ -169,6 +170,8 @@ SchemaOutcome SchemaMaintenance::addField(SchemaTable table, const QString &name
     if (const QString error = alterTable(sql, table, &columns); !error.isEmpty())
         return databaseFailed(table, name, error);
 
+    if (RowChangeLog *log = connection_.changeLog(); log && hasColumn(columns, name))
+        log->recordColumn(connection_, sqlTable, name, type);
     SchemaOutcome result =
         outcome(hasColumn(columns, name) ? SchemaEvent::FieldAdded : SchemaEvent::FieldNotAdded, table, name);
     result.sqlType = type;
@@ -216,6 +219,8 @@ SchemaOutcome SchemaMaintenance::dropField(SchemaTable table, const QString &nam
         QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(d.quoteIdentifier(sqlTable), d.quoteIdentifier(column));
     if (const QString error = alterTable(sql, table, &columns); !error.isEmpty())
         return databaseFailed(table, name, error);
+    if (RowChangeLog *log = connection_.changeLog(); log && !hasColumn(columns, name))
+        log->recordColumn(connection_, sqlTable, column, QString());
     return outcome(hasColumn(columns, name) ? SchemaEvent::FieldNotDropped : SchemaEvent::FieldDropped, table, name);
 }
 
@@ -241,9 +246,7 @@ SchemaOutcome SchemaMaintenance::cleanDatabase()
             cleaned.counts.checked += before;
             // One statement removes the pass's dead rows; the count comes from the
             // driver, or from the rows left where a driver does not report it.
-            QSqlQuery removal = connection_.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(child, dead));
-            qint64 removed = removal.numRowsAffected();
-            removal.finish();
+            qint64 removed = DeleteRecorded(connection_, QLatin1String(pass.child), dead);
             if (removed < 0)
                 removed = before - countOf(connection_, count);
             if (removed > 0) {

@@ -8,6 +8,7 @@
 #include "db/DatasetRows.h"
 #include "db/DatasetSql.h"
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/SqlDialect.h"
 #include "db/Transaction.h"
 #include "exchange/CellText.h"
@@ -327,42 +328,25 @@ private:
     {
         const SqlDialect &d = connection_.dialect();
         Transaction transaction(connection_);
-        QStringList insertNames, marks;
         std::vector<size_t> insertColumns;
-        for (size_t i = 0; i < columns_.size(); ++i) {
-            if (columns_[i].ignored || columns_[i].link)
-                continue;
-            insertColumns.push_back(i);
-            insertNames << d.quoteIdentifier(columns_[i].field.name);
-            marks << QStringLiteral("?");
-        }
-        if (linked_) {
-            insertNames << d.quoteIdentifier(QStringLiteral("gage_id"));
-            marks << QStringLiteral("?");
-        }
-        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(d.quoteIdentifier(table_), insertNames.join(QStringLiteral(", ")),
-                                        marks.join(QStringLiteral(", ")));
+        for (size_t i = 0; i < columns_.size(); ++i)
+            if (!columns_[i].ignored && !columns_[i].link)
+                insertColumns.push_back(i);
         for (const PlannedRow &row : planned_) {
             if (!row.storedKey) {
-                QVariantList params;
+                ColumnValues values;
                 for (size_t i : insertColumns)
-                    params << d.toDatabase(row.values[i], columns_[i].field.type);
+                    values.emplace_back(columns_[i].field.name, d.toDatabase(row.values[i], columns_[i].field.type));
                 if (linked_)
-                    params << row.gageId;
-                connection_.execute(insert, params);
+                    values.emplace_back(QStringLiteral("gage_id"), row.gageId);
+                InsertRecorded(connection_, table_, keyField_, values);
             } else if (!row.changed.empty()) {
-                QStringList sets;
-                QVariantList params;
-                for (int i : row.changed) {
-                    sets << d.quoteIdentifier(columns_[size_t(i)].field.name) + QStringLiteral(" = ?");
-                    params << d.toDatabase(row.values[size_t(i)], columns_[size_t(i)].field.type);
-                }
-                params << *row.storedKey;
-                connection_.execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                        .arg(d.quoteIdentifier(table_), sets.join(QStringLiteral(", ")),
-                                             d.quoteIdentifier(keyField_)),
-                                    params);
+                ColumnValues values;
+                for (int i : row.changed)
+                    values.emplace_back(columns_[size_t(i)].field.name,
+                                        d.toDatabase(row.values[size_t(i)], columns_[size_t(i)].field.type));
+                UpdateRecorded(connection_, table_, values, d.quoteIdentifier(keyField_) + QStringLiteral(" = ?"),
+                               {*row.storedKey});
             }
         }
         transaction.commit();

@@ -7,6 +7,7 @@
 #include "common/Prompter.h"
 #include "db/Dataset.h"
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/Transaction.h"
 #include "gages/SerialNumbers.h"
 
@@ -54,17 +55,13 @@ int columnIndex(const QStringList &columns, const QString &name)
     return -1;
 }
 
-QSqlQuery insertRow(GageConnection &connection, const QString &table, const RowValues &row)
+// Inserts the row (recorded in the audit trail); returns the key the table gave it.
+QVariant insertRow(GageConnection &connection, const QString &table, const QString &keyColumn, const RowValues &row)
 {
-    QStringList quoted, marks;
-    for (const QString &c : row.columns) {
-        quoted << connection.dialect().quoteIdentifier(c);
-        marks << QStringLiteral("?");
-    }
-    return connection.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(connection.dialect().quoteIdentifier(table), quoted.join(QStringLiteral(", ")),
-                                       marks.join(QStringLiteral(", "))),
-                              row.values);
+    ColumnValues values;
+    for (int i = 0; i < row.columns.size(); ++i)
+        values.emplace_back(row.columns[i], row.values[i]);
+    return InsertRecorded(connection, table, keyColumn, values);
 }
 
 // The suffix the copy gets: the highest suffix under the serial number plus one. An
@@ -122,13 +119,12 @@ QVariant CopyToNewGage(Dataset &gages, Dataset &testPoints, GageConnection &conn
     QVariant newId;
     {
         Transaction transaction(connection);
-        const QSqlQuery insert = insertRow(connection, QStringLiteral("gagemaster"), gage);
-        newId = connection.lastInsertId(QStringLiteral("gagemaster"), insert);
+        newId = insertRow(connection, QStringLiteral("gagemaster"), QStringLiteral("gage_id"), gage);
         for (RowValues point : points) {
             const int gageColumn = columnIndex(point.columns, QStringLiteral("gage_id"));
             if (gageColumn >= 0)
                 point.values[gageColumn] = newId;
-            insertRow(connection, QStringLiteral("testpoints"), point);
+            insertRow(connection, QStringLiteral("testpoints"), QStringLiteral("testpoint_id"), point);
         }
         transaction.commit();
     }

@@ -4,6 +4,7 @@
 
 #include "common/Prompter.h"
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/Transaction.h"
 
 namespace calvora {
@@ -24,15 +25,14 @@ bool deleteGageWithCalibrations(GageConnection &connection, const QVariant &gage
         return false;
     // Results, calibrations and test points go with the gage, also when it never had a
     // calibration: a test point left behind would belong to no gage.
-    connection.execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id IN "
-                                      "(SELECT calibration_id FROM calibrationheader WHERE gage_id = ?)"),
-                       {gageId});
-    connection.execute(QStringLiteral("DELETE FROM testpointresults WHERE testpoint_id IN "
-                                      "(SELECT testpoint_id FROM testpoints WHERE gage_id = ?)"),
-                       {gageId});
-    connection.execute(QStringLiteral("DELETE FROM calibrationheader WHERE gage_id = ?"), {gageId});
-    connection.execute(QStringLiteral("DELETE FROM testpoints WHERE gage_id = ?"), {gageId});
-    connection.execute(QStringLiteral("DELETE FROM gagemaster WHERE gage_id = ?"), {gageId});
+    DeleteRecorded(connection, QStringLiteral("testpointresults"),
+                   QStringLiteral("calibration_id IN (SELECT calibration_id FROM calibrationheader WHERE gage_id = ?)"),
+                   {gageId});
+    DeleteRecorded(connection, QStringLiteral("testpointresults"),
+                   QStringLiteral("testpoint_id IN (SELECT testpoint_id FROM testpoints WHERE gage_id = ?)"), {gageId});
+    DeleteRecorded(connection, QStringLiteral("calibrationheader"), QStringLiteral("gage_id = ?"), {gageId});
+    DeleteRecorded(connection, QStringLiteral("testpoints"), QStringLiteral("gage_id = ?"), {gageId});
+    DeleteRecorded(connection, QStringLiteral("gagemaster"), QStringLiteral("gage_id = ?"), {gageId});
     transaction.commit();
     return true;
 }
@@ -72,7 +72,7 @@ bool DeleteGageRowOnly(GageConnection &connection, const QVariant &gageId, Promp
     if (prompter.ShowMessageDialog(QStringLiteral("Do You Want to Delete This Record?"), QString(), 2)
         != DialogButton::Yes)
         return false;
-    connection.execute(QStringLiteral("DELETE FROM gagemaster WHERE gage_id = ?"), {gageId});
+    DeleteRecorded(connection, QStringLiteral("gagemaster"), QStringLiteral("gage_id = ?"), {gageId});
     return true;
 }
 
@@ -85,8 +85,8 @@ bool DeleteTestPoint(GageConnection &connection, const QVariant &testPointId, Pr
     if (!testPointId.isValid() || testPointId.isNull())
         return false;
     Transaction transaction(connection);
-    connection.execute(QStringLiteral("DELETE FROM testpointresults WHERE testpoint_id = ?"), {testPointId});
-    connection.execute(QStringLiteral("DELETE FROM testpoints WHERE testpoint_id = ?"), {testPointId});
+    DeleteRecorded(connection, QStringLiteral("testpointresults"), QStringLiteral("testpoint_id = ?"), {testPointId});
+    DeleteRecorded(connection, QStringLiteral("testpoints"), QStringLiteral("testpoint_id = ?"), {testPointId});
     transaction.commit();
     return true;
 }

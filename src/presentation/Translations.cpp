@@ -114,6 +114,7 @@ constexpr TextKey kTextKeys[] = {
     {"T_DELETE_GAGE", "Delete Gage"},
     {"T_EDIT_CALIBRATION_HISTORY", "Edit Calibration History"},
     {"T_EDIT_REPORTS", "Edit Reports"},
+    {"T_VIEW_AUDIT_TRAIL", "View Audit Trail"},
 };
 
 // A language file is a short list of captions; anything far larger is not one, and is

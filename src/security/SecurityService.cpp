@@ -8,6 +8,7 @@
 
 #include "common/Clock.h"
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/Schema.h"
 #include "db/Transaction.h"
 #include "security/PasswordEncoding.h"
@@ -144,9 +145,11 @@ LoginResult SecurityService::Login(const QString &user, const QString &password)
     passwords.followChoice(user, password);
 
     const QDateTime now = clock_.now();
-    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
-                    .arg(q("users"), q("accesscount"), q("lastaccess"), q("lastacctime"), q("loginname")),
-                {row.accessCount + 1, now.date(), now.time(), user});
+    UpdateRecorded(db_, QStringLiteral("users"),
+                   {{QStringLiteral("accesscount"), row.accessCount + 1},
+                    {QStringLiteral("lastaccess"), now.date()},
+                    {QStringLiteral("lastacctime"), now.time()}},
+                   q("loginname") + QStringLiteral(" = ?"), {user});
     held_ = resolvePermissions(user);
     user_ = user;
     notify();
@@ -208,8 +211,8 @@ void SecurityService::writePassword(const QString &loginName, const QString &pas
 {
     Transaction transaction(db_);
     const QString legacy = StoredPasswords(db_, key_).store(loginName, password);
-    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q("users"), q("password"), q("loginname")),
-                {legacy, loginName});
+    UpdateRecorded(db_, QStringLiteral("users"), {{QStringLiteral("password"), legacy}},
+                   q("loginname") + QStringLiteral(" = ?"), {loginName});
     transaction.commit();
 }
 
@@ -437,21 +440,23 @@ std::vector<GroupRecord> SecurityService::Groups()
 void SecurityService::insertUser(const NewUser &user)
 {
     const QDateTime now = clock_.now();
-    db_.execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8) VALUES (?, ?, ?, ?, ?, ?, ?)")
-                    .arg(q("users"), q("loginname"), q("fullname"), q("password"), q("accesscount"),
-                         q("createddate"), q("createdtime"), q("enabled")),
-                {user.loginName, user.fullName, StoredPasswords(db_, key_).store(user.loginName, user.password), 0,
-                 now.date(), now.time(), user.enabled});
+    InsertRecorded(db_, QStringLiteral("users"), QString(),
+                   {{QStringLiteral("loginname"), user.loginName},
+                    {QStringLiteral("fullname"), user.fullName},
+                    {QStringLiteral("password"), StoredPasswords(db_, key_).store(user.loginName, user.password)},
+                    {QStringLiteral("accesscount"), 0},
+                    {QStringLiteral("createddate"), now.date()},
+                    {QStringLiteral("createdtime"), now.time()},
+                    {QStringLiteral("enabled"), user.enabled}});
     writeUserPermissions(user.loginName, user.permissions);
     writeUserGroups(user.loginName, user.groups);
 }
 
 void SecurityService::writeUserPermissions(const QString &loginName, const QStringList &permissions)
 {
-    db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("useraccess"), q("username")), {loginName});
+    DeleteRecorded(db_, QStringLiteral("useraccess"), q("username") + QStringLiteral(" = ?"), {loginName});
     for (const QString &p : CanonicalPermissions(permissions))
-        db_.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(q("useraccess"), q("username"), q("permission")),
-                    {loginName, p});
+        InsertRecorded(db_, QStringLiteral("useraccess"), QString(), {{QStringLiteral("username"), loginName}, {QStringLiteral("permission"), p}});
 }
 
 void SecurityService::writeUserGroups(const QString &loginName, const QStringList &groups)
@@ -460,19 +465,17 @@ void SecurityService::writeUserGroups(const QString &loginName, const QStringLis
     unique.removeDuplicates();
     for (const QString &g : unique)
         requireGroup(g);
-    db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("groupmembers"), q("username")), {loginName});
+    DeleteRecorded(db_, QStringLiteral("groupmembers"), q("username") + QStringLiteral(" = ?"), {loginName});
     for (const QString &g : unique)
-        db_.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(q("groupmembers"), q("GroupName"), q("username")),
-                    {g, loginName});
+        InsertRecorded(db_, QStringLiteral("groupmembers"), QString(), {{QStringLiteral("GroupName"), g}, {QStringLiteral("username"), loginName}});
 }
 
 void SecurityService::writeGroupPermissions(const QString &group, const QStringList &permissions)
 {
     const QStringList canonical = CanonicalPermissions(permissions);
-    db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("groupaccess"), q("groupname")), {group});
+    DeleteRecorded(db_, QStringLiteral("groupaccess"), q("groupname") + QStringLiteral(" = ?"), {group});
     for (const QString &p : canonical)
-        db_.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(q("groupaccess"), q("groupname"), q("permission")),
-                    {group, p});
+        InsertRecorded(db_, QStringLiteral("groupaccess"), QString(), {{QStringLiteral("groupname"), group}, {QStringLiteral("permission"), p}});
 }
 
 void SecurityService::AddUser(const NewUser &user)
@@ -492,9 +495,9 @@ void SecurityService::SaveUser(const QString &loginName, const QString &fullName
     requireUser(loginName);
     CanonicalPermissions(directPermissions);
     guarded([&] {
-        db_.execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %4 = ?")
-                        .arg(q("users"), q("fullname"), q("enabled"), q("loginname")),
-                    {fullName, enabled, loginName});
+        UpdateRecorded(db_, QStringLiteral("users"),
+                       {{QStringLiteral("fullname"), fullName}, {QStringLiteral("enabled"), enabled}},
+                       q("loginname") + QStringLiteral(" = ?"), {loginName});
         writeUserPermissions(loginName, directPermissions);
     });
 }
@@ -504,8 +507,7 @@ void SecurityService::SetUserEnabled(const QString &loginName, bool enabled)
     requireAdministration();
     requireUser(loginName);
     guarded([&] {
-        db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q("users"), q("enabled"), q("loginname")),
-                    {enabled, loginName});
+        UpdateRecorded(db_, QStringLiteral("users"), {{QStringLiteral("enabled"), enabled}}, q("loginname") + QStringLiteral(" = ?"), {loginName});
     });
 }
 
@@ -523,9 +525,9 @@ void SecurityService::DeleteUser(const QString &loginName)
     if (isLoggedIn() && loginName == user_)
         throw SecurityError(QStringLiteral("The user who is logged in cannot be deleted."));
     guarded([&] {
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("useraccess"), q("username")), {loginName});
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("groupmembers"), q("username")), {loginName});
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("users"), q("loginname")), {loginName});
+        DeleteRecorded(db_, QStringLiteral("useraccess"), q("username") + QStringLiteral(" = ?"), {loginName});
+        DeleteRecorded(db_, QStringLiteral("groupmembers"), q("username") + QStringLiteral(" = ?"), {loginName});
+        DeleteRecorded(db_, QStringLiteral("users"), q("loginname") + QStringLiteral(" = ?"), {loginName});
         StoredPasswords(db_, key_).forget(loginName);
     });
 }
@@ -551,8 +553,7 @@ void SecurityService::AddGroup(const QString &name, const QString &description, 
     CanonicalPermissions(permissions);
     Transaction transaction(db_);
     checkNewName(name, true);
-    db_.execute(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(q("groups"), q("groupname"), q("description")),
-                {name, description});
+    InsertRecorded(db_, QStringLiteral("groups"), QString(), {{QStringLiteral("groupname"), name}, {QStringLiteral("description"), description}});
     writeGroupPermissions(name, permissions);
     transaction.commit();
 }
@@ -563,8 +564,7 @@ void SecurityService::UpdateGroup(const QString &name, const QString &descriptio
     requireGroup(name);
     CanonicalPermissions(permissions);
     guarded([&] {
-        db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q("groups"), q("description"), q("groupname")),
-                    {description, name});
+        UpdateRecorded(db_, QStringLiteral("groups"), {{QStringLiteral("description"), description}}, q("groupname") + QStringLiteral(" = ?"), {name});
         writeGroupPermissions(name, permissions);
     });
 }
@@ -574,9 +574,9 @@ void SecurityService::DeleteGroup(const QString &name)
     requireAdministration();
     requireGroup(name);
     guarded([&] {
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("groupaccess"), q("groupname")), {name});
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("groupmembers"), q("GroupName")), {name});
-        db_.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q("groups"), q("groupname")), {name});
+        DeleteRecorded(db_, QStringLiteral("groupaccess"), q("groupname") + QStringLiteral(" = ?"), {name});
+        DeleteRecorded(db_, QStringLiteral("groupmembers"), q("GroupName") + QStringLiteral(" = ?"), {name});
+        DeleteRecorded(db_, QStringLiteral("groups"), q("groupname") + QStringLiteral(" = ?"), {name});
     });
 }
 

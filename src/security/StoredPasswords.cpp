@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/SqlDialect.h"
 #include "db/TableCreation.h"
 #include "db/Transaction.h"
@@ -90,8 +91,8 @@ void StoredPasswords::followChoice(const QString &loginName, const QString &pass
         return;
     Transaction transaction(db_);
     const QString legacy = store(loginName, password);
-    db_.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(q("users"), q("password"), q("loginname")),
-                {legacy, loginName});
+    UpdateRecorded(db_, QStringLiteral("users"), {{QStringLiteral("password"), legacy}},
+                   q("loginname") + QStringLiteral(" = ?"), {loginName});
     transaction.commit();
 }
 

@@ -74,6 +74,7 @@ TEST(HelpTopics, EveryPageAndSettingsItemHasItsSectionInTheManual)
         {-1, FileMenuView::ReportHelp, "report-designer"},
         {-1, FileMenuView::Scripts, "script-workbench"},
         {-1, FileMenuView::OutOfTolerance, "out-of-tolerance"},
+        {-1, FileMenuView::AuditTrail, "audit-trail"},
     };
     const std::set<QString> inManual = manualSectionIds();
     for (const Case &c : cases) {
@@ -94,6 +95,7 @@ TEST(HelpTopics, DialogsHaveTheSectionOfWhatTheyServe)
         {"calvora::ScanDialog", "scan"},
         {"calvora::ScriptWorkbench", "script-workbench"},
         {"calvora::OutOfToleranceDialog", "out-of-tolerance"},
+        {"calvora::AuditTrailDialog", "audit-trail"},
         {"calvora::LoginDialog", "first-administrator"},
         {"calvora::SecurityAdminDialog", "security"},
         {"calvora::ChangePasswordDialog", "security"},

@@ -172,7 +172,8 @@ TEST(UiTexts, StartEnglishAndNameUnknownKeys)
     EXPECT_EQ(texts.text("T_CHECK_IN"), QStringLiteral("Check In"));
     EXPECT_EQ(texts.text("T_SETTINGS_TABLES"), QStringLiteral("Settings - Reports"));
     EXPECT_EQ(texts.text("T_NOT_A_KEY"), QStringLiteral("T_NOT_A_KEY"));
-    EXPECT_EQ(TextKeys().size(), 101u);
+    EXPECT_EQ(texts.text("T_VIEW_AUDIT_TRAIL"), QStringLiteral("View Audit Trail"));
+    EXPECT_EQ(TextKeys().size(), 102u);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST_F(SecurityServiceTest, FirstStartCreatesAnAdministratorWithEveryPermission)
 
     session->CreateFirstAdministrator(QStringLiteral(" boss "), QStringLiteral("s3cret"), QStringLiteral("s3cret"));
     EXPECT_FALSE(session->NeedsFirstAdministrator());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM useraccess WHERE username = 'boss'")), PermissionNames().size());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM useraccess WHERE username = 'boss'")), 13);  // the ten of old, Sign Calibrations, Override Standards, View Audit Trail
     ASSERT_EQ(session->Login(QStringLiteral("boss"), QStringLiteral("s3cret")), LoginResult::Success);
     EXPECT_EQ(session->heldPermissions(), PermissionNames());
     // Only once: a database with users gets no second "first" administrator.

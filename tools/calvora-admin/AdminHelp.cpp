@@ -32,6 +32,8 @@ constexpr std::string_view kFullUsage =
     "       calvora-admin [--data-folder DIR] user disable NAME\n"
     "       calvora-admin [--data-folder DIR] user list\n"
     "       calvora-admin [--data-folder DIR] group add NAME [--permission P]...\n"
+    "       calvora-admin audit verify DBFILE|DSNFILE\n"
+    "       calvora-admin [--user NAME] COMMAND ...\n"
     "       calvora-admin [COMMAND] --help | --version\n"
     "DBFILE is a database file, or a file DSN (*.dsn) of a database server.\n"
     "Passwords are read from standard input, one line.\n"
@@ -51,16 +53,29 @@ constexpr std::string_view kFullUsage =
     "  standard     mark a gage as a reference standard, or unmark it\n"
     "  user      add, list and disable users, set a password\n"
     "  group     add a group\n"
+    "  audit     check the audit trail's hash chain and list changes made outside Calvora\n"
     "\n"
     "Options:\n"
     "  --data-folder DIR     the data folder whose Calvora.ini names the database and its\n"
     "                        password key (user and group; default: the user data folder)\n"
+    "  --user NAME           the login name the changes are recorded under in the audit trail\n"
+    "                        (default: the system user running the tool); before the command\n"
     "  -h, --help            show this help, or a command's (calvora-admin user --help)\n"
     "  --version             show the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 refused or failed (the reason on standard error), 2 usage error.\n";
 
 constexpr Command kCommands[] = {
+    {"audit",
+     "usage: calvora-admin audit verify DBFILE|DSNFILE\n"
+     "Walks the audit trail in order and checks each entry's SHA-256 against its content\n"
+     "and the entry before it; names the first entry that does not match (edited, removed\n"
+     "or inserted by other means). Then compares the rows of the audited tables with the\n"
+     "newest values the trail recorded and lists each field that differs, changed outside\n"
+     "Calvora (for example with an SQL shell), as TABLE KEY FIELD: audited VALUE, now VALUE.\n"
+     "Rows from before the trail began are not compared.\n"
+     "Exit status: 0 the chain holds and nothing was changed outside, 1 a broken chain,\n"
+     "changes outside or a database that cannot be read, 2 usage error.\n"},
     {"init",
      "usage: calvora-admin init DBFILE\n"
      "Creates the database DBFILE with every table, as the program does on its first start;\n"

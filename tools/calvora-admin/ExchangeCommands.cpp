@@ -1,5 +1,7 @@
 #include "ExchangeCommands.h"
 
+#include "AuditCommands.h"
+
 #include <QFile>
 #include <QMap>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include "AdminHelp.h"
 #include "console/ConsoleOptions.h"
 #include "db/GageConnection.h"
+#include "audit/AuditTables.h"
 #include "calibration/MeasurementTables.h"
 #include "calibration/SignatureTables.h"
 #include "exchange/AccessImport.h"
@@ -68,6 +71,7 @@ bool connectExisting(GageConnection &c, const QString &path)
     }
     if (!r.warning.isEmpty())
         err(QStringLiteral("Warning: ") + r.warning);
+    AttachAudit(c);
     return true;
 }
 
@@ -181,10 +185,12 @@ int ImportAccessCommand(const QString &source, const QStringList &options)
         }
         std::fflush(stderr);
     };
+    // An imported database is whole: the measurement, signature and audit tables.
     io.completeSchema = [](GageConnection &c) {
         EnsureMeasurementTables(c);
         EnsureSignatureTables(c);
         EnsurePasswordTables(c);  // no storage choice: the legacy form an imported database had
+        EnsureAuditTables(c);
     };
     const AccessImportResult r = ImportAccessDatabase(source, target, io);
     if (!r.ok()) {

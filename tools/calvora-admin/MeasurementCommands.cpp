@@ -1,5 +1,7 @@
 #include "MeasurementCommands.h"
 
+#include "AuditCommands.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +96,7 @@ bool open(GageConnection &c, const QString &path)
         err(r.instruction + QStringLiteral(": ") + r.content.section(QLatin1Char('\n'), 0, 0).trimmed());
         return false;
     }
+    AttachAudit(c);
     return true;
 }
 

@@ -9,6 +9,10 @@
 //                                            Text(50), Memo, Date, Decimal or Boolean)
 //   calvora-admin clean DBFILE                remove calibrations, test points and
 //                                            results whose parent row is gone
+//   calvora-admin audit verify DBFILE         check the audit trail's chain and list
+//                                            fields changed outside the program
+// Every change is recorded in the audit trail under the system user, or under
+// --user NAME given before the command.
 // The schema commands print the settings page's messages, instruction and content on a
 // line each: on standard output when the command did its work, on standard error when
 // it was refused or failed (exit status 1).
@@ -41,6 +45,7 @@
 #include <unistd.h>
 
 #include "AdminHelp.h"
+#include "AuditCommands.h"
 #include "DemoData.h"
 #include "ExchangeCommands.h"
 #include "MeasurementCommands.h"
@@ -48,6 +53,7 @@
 #include "StandardCommands.h"
 
 #include "app/controllers/SchemaMessages.h"
+#include "audit/AuditTables.h"
 #include "calibration/MeasurementTables.h"
 #include "calibration/SignatureTables.h"
 #include "common/Clock.h"
@@ -127,6 +133,7 @@ int init(const QString &path)
         EnsureMeasurementTables(c);
         EnsureSignatureTables(c);
         ChoosePasswordStorageForNewDatabase(c);
+        EnsureAuditTables(c);
         return 0;  // created with every table
     }
     const SchemaCheck check = CheckGageSchema(c);
@@ -135,6 +142,7 @@ int init(const QString &path)
         EnsureMeasurementTables(c);
         EnsureSignatureTables(c);
         ChoosePasswordStorageForNewDatabase(c);
+        EnsureAuditTables(c);
         out(QStringLiteral("Created the Calvora tables in %1").arg(path));
         return 0;
     }
@@ -147,7 +155,7 @@ int init(const QString &path)
             err(QStringLiteral("Missing columns: ") + check.missingColumns.join(QStringLiteral(", ")));
         return 1;
     }
-    for (const QString &table : EnsureMeasurementTables(c) + EnsureSignatureTables(c) + EnsurePasswordTables(c))
+    for (const QString &table : EnsureMeasurementTables(c) + EnsureSignatureTables(c) + EnsurePasswordTables(c) + EnsureAuditTables(c))
         out(QStringLiteral("Added the table %1").arg(table));
     out(QStringLiteral("%1 already holds a Calvora database").arg(path));
     return 0;
@@ -167,7 +175,7 @@ int check(const QString &path)
         out(QStringLiteral("missing optional column: %1").arg(col));
     if (check.ok()) {
         // The measurement tables came later; a complete older database gets them here.
-        for (const QString &table : EnsureMeasurementTables(c) + EnsureSignatureTables(c) + EnsurePasswordTables(c))
+        for (const QString &table : EnsureMeasurementTables(c) + EnsureSignatureTables(c) + EnsurePasswordTables(c) + EnsureAuditTables(c))
             out(QStringLiteral("added table: %1").arg(table));
         out(QStringLiteral("ok"));
     }
@@ -211,6 +219,7 @@ int fieldCommand(const QStringList &args)
     GageConnection c;
     if (!connect(c, args[1], false))
         return 1;
+    admin::AttachAudit(c);
     SchemaMaintenance service(c);
     return finishSchemaCommand(add ? service.addField(table, args[4], args[5]) : service.dropField(table, args[4]));
 }
@@ -220,6 +229,7 @@ int clean(const QString &path)
     GageConnection c;
     if (!connect(c, path, false))
         return 1;
+    admin::AttachAudit(c);
     return finishSchemaCommand(SchemaMaintenance(c).cleanDatabase());
 }
 
@@ -404,6 +414,7 @@ struct AdminSession {
     {
         if (!openInstallation(inst, folder))
             return false;
+        admin::AttachAudit(inst.connection);
         security.emplace(inst.connection, inst.passwordKey, clock, SecurityService::Mode::Console);
         return true;
     }
@@ -522,6 +533,10 @@ int main(int argc, char **argv)
         return *answered;
     QString dataFolder;
     bool folderGiven = false;
+    if (args.size() >= 2 && args.front() == QLatin1String("--user")) {
+        args.removeFirst();
+        admin::SetAuditUser(args.takeFirst());
+    }
     if (!args.isEmpty() && args.front() == QLatin1String("--data-folder")) {
         if (args.size() < 2)
             return usage();
@@ -553,6 +568,7 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    if (args.front() == QLatin1String("audit")) return admin::AuditCommand(args.mid(1));
     if (args.front() == QLatin1String("calibration")) return admin::CalibrationCommand(args.mid(1));
     if (args.front() == QLatin1String("testpoint")) return admin::TestPointCommand(args.mid(1));
     if (args.front() == QLatin1String("passwords")) return admin::PasswordsCommand(args.mid(1));

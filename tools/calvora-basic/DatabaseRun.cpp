@@ -7,6 +7,8 @@
 
 #include "settings/PathArguments.h"
 #include "app/CalibrationScript.h"
+#include "audit/AuditContext.h"
+#include "audit/AuditTrail.h"
 #include "settings/DataFolders.h"
 #include "app/DataModule.h"
 #include "app/GageScriptHost.h"
@@ -116,6 +118,12 @@ bool DatabaseSession::open(const DatabaseRunOptions &options)
     if (!r.warning.isEmpty())
         err(QStringLiteral("Warning: ") + r.warning);
     try {
+        // The script's changes go into the audit trail under the system user or --user.
+        AuditContext context = AuditContext::ofThisProcess();
+        context.program = QStringLiteral("calvora-basic");
+        if (!options.user.empty())
+            context.userName = QString::fromStdString(options.user);
+        AuditTrail::attach(connection, context);
         // The overdue list as the program shows it: the cut-off from the data folder's
         // settings (the defaults when it has none).
         const Settings settings = QFileInfo(folder).isDir() ? ReadSettings(folder) : Settings{};

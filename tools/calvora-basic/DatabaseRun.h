@@ -20,6 +20,7 @@ struct DatabaseRunOptions {
     std::string dataFolder;  // empty: the one the program finds
     std::string scan;        // what scan$@ gives
     bool hasScan = false;
+    std::string user;        // the audit trail's login name; empty: the system user
 };
 
 // One connection, the data sets and a script engine with the gage functions.

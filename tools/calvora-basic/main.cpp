@@ -11,7 +11,7 @@
 //
 //   calvora-basic --line-buffered ...  write each PRINT line at once (the Scripts
 //                                window shows them while the script runs)
-//   calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] FILE
+//   calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] [--user NAME] FILE
 //                                run FILE with the gage database functions against
 //                                a database (an embedded file, or a file DSN
 //                                *.dsn), without a window and without a login. The
@@ -229,8 +229,8 @@ constexpr const char* kProgramName = "calvora-basic";
 
 constexpr std::string_view kUsage =
     "usage: calvora-basic [--asm | --linked | --timeout SECONDS] [--line-buffered] FILE\n"
-    "       calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] [--timeout SECONDS]\n"
-    "                     [--line-buffered] FILE\n"
+    "       calvora-basic --database DBFILE|DSNFILE [--data-folder DIR] [--scan TEXT] [--user NAME]\n"
+    "                     [--timeout SECONDS] [--line-buffered] FILE\n"
     "       calvora-basic --help | --version\n";
 
 constexpr std::string_view kHelp =
@@ -246,6 +246,8 @@ constexpr std::string_view kHelp =
     "                        or a file DSN (*.dsn) of a database server, without a window\n"
     "  --data-folder DIR     the data folder whose Calvora.ini the run reads (with --database)\n"
     "  --scan TEXT           the scanned text the script's scan functions see (with --database)\n"
+    "  --user NAME           the login name the script's changes are recorded under in the\n"
+    "                        audit trail (with --database; default: the system user)\n"
     "  -h, --help            show this help and exit\n"
     "  --version             show the version and exit\n"
     "\n"
@@ -302,6 +304,8 @@ int main(int argc, char** argv) {
     } else if (a == "--data-folder" && !withFolder && file.empty()) {
       if (!value(i, a, db.dataFolder) || db.dataFolder.empty()) return Usage();
       withFolder = true;
+    } else if (a == "--user" && db.user.empty() && file.empty()) {
+      if (!value(i, a, db.user) || db.user.empty()) return Usage();
     } else if (a == "--scan" && !db.hasScan && file.empty()) {
       if (!value(i, a, db.scan)) return Usage();
       db.hasScan = true;
@@ -327,8 +331,8 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) return Usage();
-  if (!withDatabase && (withFolder || db.hasScan)) {
-    std::fputs("calvora-basic: --data-folder and --scan need --database\n", stderr);
+  if (!withDatabase && (withFolder || db.hasScan || !db.user.empty())) {
+    std::fputs("calvora-basic: --data-folder, --scan and --user need --database\n", stderr);
     return Usage();
   }
   if (withDatabase && !mode.empty()) {

@@ -18,6 +18,7 @@
 #include "app/pages/OutOfToleranceDialog.h"
 #include "calibration/TestPointGrid.h"
 #include "db/DateNumber.h"
+#include "db/RecordedWrites.h"
 #include "db/Transaction.h"
 #include "layouts/FieldActions.h"
 #include "layouts/ui/CalibrationEditor.h"
@@ -159,8 +160,8 @@ void CalibrationCommands::deleteHistoryRow()
         return;
     // The calibration, its results and the reason go together.
     SaveWithReason(data_.connection(), decision, [&] {
-        data_.connection().execute(QStringLiteral("DELETE FROM testpointresults WHERE calibration_id = ?"),
-                                   {calibrationId});
+        DeleteRecorded(data_.connection(), QStringLiteral("testpointresults"), QStringLiteral("calibration_id = ?"),
+                       {calibrationId});
         history.remove();
     });
 }

@@ -1,5 +1,7 @@
 #include "app/controllers/CalibrationSigning.h"
 
+#include "audit/AuditTrail.h"
+
 #include "calibration/CalibrationSignatures.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
@@ -78,8 +80,13 @@ ChangeDecision AskChangeReason(GageConnection &connection, Prompter &prompter, c
 void SaveWithReason(GageConnection &connection, const ChangeDecision &decision, const std::function<void()> &change)
 {
     Transaction transaction(connection);
-    if (decision.reason)
+    // The reason goes into the calibration's own list and onto every audit row the
+    // change writes.
+    std::optional<AuditTrail::Reason> audited;
+    if (decision.reason) {
+        audited.emplace(AuditTrail::of(connection), decision.reason->reason);
         RecordChangeReason(connection, *decision.reason);
+    }
     change();
     transaction.commit();
 }

@@ -5,7 +5,9 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include "app/settings/DatabaseSettingsPage.h"
@@ -14,6 +16,7 @@
 #include "app/controllers/GageTraceCommands.h"
 #include "app/controllers/TestPointLimitColumns.h"
 #include "app/pages/EditGagePage.h"
+#include "audit/AuditQuery.h"
 #include "calibration/TestPointLimits.h"
 #include "db/DatabaseError.h"
 #include "gages/GageCopy.h"
@@ -88,6 +91,7 @@ EditGageCommands::EditGageCommands(DataModule &data, PageController &pages, Prom
     connect(page_.guardFactor(), &QDoubleSpinBox::valueChanged, this, [this] { storeDecisionRule(); });
     // The list follows the stored test points of the gage on the page.
     connect(&data_.TestPointsTable(), &Dataset::rowsReset, this, [this] { followStoredTestPoints(); });
+    connect(page_.tabs(), &QTabWidget::currentChanged, this, [this] { showChanges(); });
 
     testPointPopup_ = new QMenu(page_.testPointView());
     testPointAddRow_ = testPointPopup_->addAction(QStringLiteral("Add Row"), this, [this] { addTestPoint(); });
@@ -212,6 +216,38 @@ void EditGageCommands::followStoredTestPoints()
     points->load(data_.TestPointsTable(), gage);
     showDecisionRule(gage);
     trace_->show(gage);
+    showChanges();
+}
+
+void EditGageCommands::showChanges()
+{
+    if (!page_.changesShown() || !data_.isConnected())
+        return;
+    const Dataset &gages = data_.gageTable();
+    const QVariant gage = gages.isEmpty() || gages.state() == Dataset::State::Insert
+                              ? QVariant()
+                              : gages.value(QStringLiteral("gage_id"));
+    std::vector<AuditEntry> entries;
+    if (!gage.isNull()) {
+        try {
+            entries = ReadGageAuditEntries(data_.connection(), gage.toLongLong());
+        } catch (const DatabaseError &e) {
+            prompter_.showMessage(e.message());
+        }
+    }
+    QTableWidget *list = page_.changeList();
+    list->setRowCount(int(entries.size()));
+    auto text = [](const QVariant &v) { return v.isNull() ? QString() : v.toString(); };
+    for (int row = 0; row < int(entries.size()); ++row) {
+        const AuditEntry &e = entries[size_t(row)];
+        const QStringList cells{e.changedAt, e.userName, e.tableName, e.action, e.fieldName,
+                                text(e.oldValue), text(e.newValue), text(e.reason)};
+        for (int column = 0; column < cells.size(); ++column)
+            list->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    list->resizeColumnsToContents();
+    if (!entries.empty())
+        list->scrollToBottom();
 }
 
 void EditGageCommands::showDecisionRule(const QVariant &gage)

@@ -85,6 +85,8 @@ private:
     // The gage's decision rule in the page's choice, and stored when the user changes it.
     void showDecisionRule(const QVariant &gage);
     void storeDecisionRule();
+    // The gage's audit trail in the Changes tab, read while the tab is shown.
+    void showChanges();
     void buildEditorPopup();
 
     DataModule &data_;

@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/SplitterPosition.h"
@@ -78,8 +80,21 @@ EditGagePage::EditGagePage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
     ruleRow->addWidget(guardFactor_);
     ruleRow->addStretch(1);
     pointsLayout->addLayout(ruleRow);
+    changes_ = new QTableWidget(0, 8);
+    changes_->setAccessibleName(QStringLiteral("Changes"));
+    changes_->setHorizontalHeaderLabels({QStringLiteral("Changed (UTC)"), QStringLiteral("User"), QStringLiteral("Table"),
+                                         QStringLiteral("Action"), QStringLiteral("Field"), QStringLiteral("Old Value"),
+                                         QStringLiteral("New Value"), QStringLiteral("Reason")});
+    changes_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    changes_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    changes_->verticalHeader()->hide();
+    changes_->horizontalHeader()->setStretchLastSection(true);
+    tabs_ = new QTabWidget;
+    tabs_->setAccessibleName(QStringLiteral("Test Points and Changes"));
+    tabs_->addTab(points, QStringLiteral("Test Points"));
+    tabs_->addTab(changes_, QStringLiteral("Changes"));
     rightLayout->addWidget(pictureBox_);
-    rightLayout->addWidget(points, 1);
+    rightLayout->addWidget(tabs_, 1);
     trace_ = new GageTracePanel(right);
     rightLayout->addWidget(trace_, 1);
 
@@ -87,6 +102,11 @@ EditGagePage::EditGagePage(QWidget *parent) : QSplitter(Qt::Horizontal, parent)
     addWidget(right);
     // A dragged splitter stops at its bounds.
     position_ = new SplitterPosition(this, ClampEditGageSplitter);
+}
+
+bool EditGagePage::changesShown() const
+{
+    return tabs_->currentWidget() == changes_;
 }
 
 }  // namespace calvora

@@ -6,6 +6,8 @@ class QComboBox;
 class QDoubleSpinBox;
 class QGroupBox;
 class QTableView;
+class QTableWidget;
+class QTabWidget;
 class QVBoxLayout;
 
 namespace calvora {
@@ -36,6 +38,10 @@ public:
     QDoubleSpinBox *guardFactor() const { return guardFactor_; }
     // The gage's test points as the user names them, shown in testPointView.
     TestPointList *testPoints() const { return testPoints_; }
+    // "Test Points" and "Changes": the gage's audit trail, newest last.
+    QTabWidget *tabs() const { return tabs_; }
+    QTableWidget *changeList() const { return changes_; }
+    bool changesShown() const;
     layouts::GageEditor *editor() const { return editor_; }
     // Reference standard flag, movements and the impact report.
     GageTracePanel *trace() const { return trace_; }
@@ -48,6 +54,8 @@ private:
     QComboBox *decisionRule_;
     QDoubleSpinBox *guardFactor_;
     TestPointList *testPoints_;
+    QTabWidget *tabs_;
+    QTableWidget *changes_;
     layouts::GageEditor *editor_;
     layouts::GagePictureBox *picture_;
     GageTracePanel *trace_;

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "db/Schema.h"
+
 #include "security/LoginController.h"
 
 class QCheckBox;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char *kItemCaptions[] = {
     "Settings - Database", "Settings - Calibration", "Settings - Reports", "Settings - Tables",
-    "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Out of Tolerance", "Calvora Help",
+    "Settings - Status",   "Settings - Labels",      "Settings - Other",   "Out of Tolerance", "Audit Trail", "Calvora Help",
     "Report Help",         "About",                  "Security",           "Import…",
     "Scripts",             "Exit Calvora",           "Blank",
 };
@@ -179,6 +179,9 @@ void FileMenuView::showItem(int item)
         return;
     case OutOfTolerance:
         emit outOfToleranceRequested();
+        return;
+    case AuditTrail:
+        emit auditTrailRequested();
         return;
     case ExitCalvora:
         emit exitRequested();

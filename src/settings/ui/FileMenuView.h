@@ -29,6 +29,7 @@ public:
         SettingsLabels,
         SettingsOther,
         OutOfTolerance,
+        AuditTrail,  // who changed which record when: the audit trail's view
         CalvoraHelp,
         ReportHelp,
         About,
@@ -74,6 +75,7 @@ signals:
     void scriptsRequested();
     // "Out of Tolerance": the register of gages found out of tolerance.
     void outOfToleranceRequested();
+    void auditTrailRequested();
     void exitRequested();
     void importRequested();
     // A page was shown (page items and Blank).

@@ -15,6 +15,9 @@
 #include <thread>
 
 #include "DemoData.h"
+#include "audit/AuditTables.h"
+#include "audit/AuditTrail.h"
+#include "audit/AuditVerify.h"
 #include "FakePrompter.h"
 #include "app/controllers/SchemaPrompts.h"
 #include "db/DatabaseError.h"
@@ -76,7 +79,7 @@ TEST_P(OdbcDatabase, KindEngineAndSchema)
     EXPECT_TRUE(CheckGageSchema(c).ok());
     QSqlQuery q = c.select(QStringLiteral("SELECT count(*) FROM permissions"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), PermissionNames().size());
+    EXPECT_EQ(q.value(0).toInt(), 13);  // the ten of old, Sign Calibrations, Override Standards, View Audit Trail
 }
 
 TEST_P(OdbcDatabase, DatasetOperationsWriteThrough)
@@ -459,6 +462,76 @@ TEST_P(OdbcServer, AServerThatGoesAwayLosesNothingSavedAndIsReachedAgainWhenBack
     gages.edit();
     gages.setValue(QStringLiteral("gagelocation"), QStringLiteral("Lab 2"));
     EXPECT_NO_THROW(gages.post());
+}
+
+// The audit trail on the engine: two programs editing at once extend one chain (the
+// chain head row is locked by each writing transaction), values read back as recorded,
+// an entry edited with plain SQL is named and a field changed outside is listed.
+TEST_P(OdbcDatabase, AuditTrailKeepsOneChainUnderTwoWritersAndNamesTampering)
+{
+    for (const TableDef &t : AuditTables())
+        if (!c.columnNames(t.name).isEmpty())
+            c.execute(QStringLiteral("DROP TABLE %1").arg(c.dialect().quoteIdentifier(t.name)));
+    AuditTrail::attach(c, {QStringLiteral("setup"), QStringLiteral("ws"), QStringLiteral("tests")});
+    {
+        Dataset gages(&c);
+        gages.setTable(QStringLiteral("gagemaster"));
+        gages.open();
+        for (const char *sn : {"A-1", "B-2"}) {
+            gages.append();
+            gages.setValue(QStringLiteral("gagesn"), QString::fromLatin1(sn));
+            gages.setValue(QStringLiteral("duedate"), QDate(2027, 3, 31));
+            gages.setValue(QStringLiteral("active"), true);
+            gages.setValue(QStringLiteral("frequency"), 1.1);
+            gages.setValue(QStringLiteral("gagedescription"), QStringLiteral("Größe \"x\" ; 'y'"));
+            gages.post();
+        }
+    }
+    constexpr int kEdits = 25;
+    const QString dsn = QString::fromUtf8(GetParam().dsn);
+    std::vector<QString> failures(2);
+    auto program = [&](int which) {
+        try {
+            GageConnection own;
+            const ConnectResult r = own.ConnectGageDatabase({DatabaseType::Odbc, QString(), dsn, folder});
+            if (!r.ok()) {
+                failures[size_t(which)] = r.instruction;
+                return;
+            }
+            AuditTrail::attach(own, {QStringLiteral("user%1").arg(which), QStringLiteral("ws"), QStringLiteral("tests")});
+            Dataset gages(&own);
+            gages.setTable(QStringLiteral("gagemaster"));
+            gages.open();
+            gages.locate(QStringLiteral("gagesn"), which == 0 ? QStringLiteral("A-1") : QStringLiteral("B-2"));
+            for (int i = 0; i < kEdits; ++i) {
+                gages.setValue(QStringLiteral("gagememo"), QStringLiteral("edit %1 by %2").arg(i).arg(which));
+                gages.post();
+            }
+        } catch (const std::exception &e) {
+            failures[size_t(which)] = QString::fromUtf8(e.what());
+        }
+    };
+    std::thread first(program, 0), second(program, 1);
+    first.join();
+    second.join();
+    EXPECT_TRUE(failures[0].isEmpty()) << failures[0].toStdString();
+    EXPECT_TRUE(failures[1].isEmpty()) << failures[1].toStdString();
+    AuditVerification r = VerifyAuditTrail(c);
+    EXPECT_TRUE(r.ok()) << AuditVerificationReport(r).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.entries, 2 * 6 + 2 * kEdits);
+
+    c.execute(QStringLiteral("UPDATE gagemaster SET gagelocation = 'Shed' WHERE gagesn = 'A-1'"));
+    r = VerifyAuditTrail(c);
+    ASSERT_EQ(r.outside.size(), 1u);
+    EXPECT_EQ(r.outside[0].field.toLower(), QStringLiteral("gagelocation"));
+
+    QSqlQuery q = c.select(QStringLiteral("SELECT min(audit_id) FROM audittrail WHERE fieldname = 'gagememo'"));
+    ASSERT_TRUE(q.next());
+    const qint64 tampered = q.value(0).toLongLong();
+    c.execute(QStringLiteral("UPDATE audittrail SET newvalue = 'forged' WHERE audit_id = ?"), {tampered});
+    r = VerifyAuditTrail(c);
+    ASSERT_TRUE(r.broken.has_value());
+    EXPECT_EQ(r.broken->auditId, tampered);
 }
 
 // (The "odbc" prefix lets `ctest -R odbc` pick these up together with the fixture.)

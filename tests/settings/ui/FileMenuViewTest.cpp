@@ -349,7 +349,8 @@ TEST_F(FileMenu, ItemListCaptionsAndOrder)
 {
     const QStringList expected{"Settings - Database", "Settings - Calibration", "Settings - Reports",
                                "Settings - Tables",   "Settings - Status",      "Settings - Labels",
-                               "Settings - Other",    "Out of Tolerance",       "Calvora Help",           "Report Help",
+                               "Settings - Other",    "Out of Tolerance",       "Audit Trail",            "Calvora Help",
+                               "Report Help",
                                "About",               "Security",               "Import…",   "Scripts",
                                "Exit Calvora",        "Blank"};
     QListWidget *list = view.itemList();
@@ -398,6 +399,7 @@ TEST_F(FileMenu, CommandItemsSignalAndKeepThePage)
         {View::ImportData, &View::importRequested},
         {View::Scripts, &View::scriptsRequested},
         {View::OutOfTolerance, &View::outOfToleranceRequested},
+        {View::AuditTrail, &View::auditTrailRequested},
         {View::ExitCalvora, &View::exitRequested},
     };
     view.showItem(View::SettingsLabels);
