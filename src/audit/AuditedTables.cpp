@@ -27,6 +27,8 @@ const std::vector<AuditedTable> &AuditedTables()
         t("ootevents", {"oot_id"}, "gage_id", "calibration_id"),
         t("calibrationstandards", {"calibrationstandard_id"}, "", "calibration_id"),
         t("gagemovements", {"movement_id"}, "gage_id"),
+        t("referencestandards", {"gage_id"}, "gage_id"),
+        t("calibrationoverrides", {"calibration_id"}, "", "calibration_id"),
         {QStringLiteral("users"), {QStringLiteral("loginname")}, {}, {}, {}, {QStringLiteral("password")}},
         t("groups", {"groupname"}),
         t("groupmembers", {"GroupName", "username"}),

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/SqlDialect.h"
 #include "db/TraceTables.h"
 
@@ -46,9 +47,9 @@ void SetReferenceStandard(GageConnection &connection, qlonglong gageId, bool sta
     if (IsReferenceStandard(connection, gageId) == standard)
         return;
     if (standard)
-        connection.execute(QStringLiteral("INSERT INTO %1 (gage_id) VALUES (?)").arg(kStandards), {gageId});
+        InsertRecorded(connection, kStandards, QString(), {{QStringLiteral("gage_id"), gageId}});
     else
-        connection.execute(QStringLiteral("DELETE FROM %1 WHERE gage_id = ?").arg(kStandards), {gageId});
+        DeleteRecorded(connection, kStandards, QStringLiteral("gage_id = ?"), {gageId});
 }
 
 std::optional<StandardSnapshot> ReadStandardNow(GageConnection &connection, qlonglong gageId)
@@ -129,22 +130,27 @@ void WriteCalibrationStandards(GageConnection &connection, const QVariant &calib
                                const std::vector<StandardSnapshot> &standards)
 {
     for (const StandardSnapshot &s : standards)
-        connection.execute(QStringLiteral("INSERT INTO %1 (calibration_id, standard_gage_id, standardsn, standardsuffix, "
-                                          "standardlastcal, standardcertificate, standardduedate) "
-                                          "VALUES (?, ?, ?, ?, ?, ?, ?)")
-                               .arg(kUsed),
-                           {calibrationId, s.gageId, s.serial.left(50), s.suffix.left(10),
-                            s.lastCalibration.isValid() ? QVariant(s.lastCalibration) : QVariant(QMetaType(QMetaType::QDate)),
-                            s.certificate.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : s.certificate,
-                            s.dueDate.isValid() ? QVariant(s.dueDate) : QVariant(QMetaType(QMetaType::QDate))});
+        InsertRecorded(connection, kUsed, QStringLiteral("calibrationstandard_id"),
+                       {{QStringLiteral("calibration_id"), calibrationId},
+                        {QStringLiteral("standard_gage_id"), s.gageId},
+                        {QStringLiteral("standardsn"), s.serial.left(50)},
+                        {QStringLiteral("standardsuffix"), s.suffix.left(10)},
+                        {QStringLiteral("standardlastcal"),
+                         s.lastCalibration.isValid() ? QVariant(s.lastCalibration) : QVariant(QMetaType(QMetaType::QDate))},
+                        {QStringLiteral("standardcertificate"),
+                         s.certificate.isNull() ? QVariant(QMetaType(QMetaType::LongLong)) : s.certificate},
+                        {QStringLiteral("standardduedate"),
+                         s.dueDate.isValid() ? QVariant(s.dueDate) : QVariant(QMetaType(QMetaType::QDate))}});
 }
 
 void WriteStandardsOverride(GageConnection &connection, const QVariant &calibrationId, const QString &user,
                             const QString &reason, const QDateTime &at)
 {
-    connection.execute(QStringLiteral("INSERT INTO %1 (calibration_id, username, overriddenat, reason) VALUES (?, ?, ?, ?)")
-                           .arg(kOverrides),
-                       {calibrationId, user.left(50), StoredUtcText(at), reason});
+    InsertRecorded(connection, kOverrides, QString(),
+                   {{QStringLiteral("calibration_id"), calibrationId},
+                    {QStringLiteral("username"), user.left(50)},
+                    {QStringLiteral("overriddenat"), StoredUtcText(at)},
+                    {QStringLiteral("reason"), reason}});
 }
 
 std::vector<StandardSnapshot> ReadCalibrationStandards(GageConnection &connection, const QVariant &calibrationId)

@@ -7,6 +7,7 @@
 #include "db/Dataset.h"
 #include "db/DatasetHooks.h"
 #include "db/GageConnection.h"
+#include "db/RecordedWrites.h"
 #include "db/SqlDialect.h"
 #include "db/TraceTables.h"
 
@@ -99,11 +100,13 @@ void MovementLog::write(GageConnection &connection, const QVariant &gageId, int 
 
 void WriteMovement(GageConnection &connection, const Movement &m)
 {
-    connection.execute(QStringLiteral("INSERT INTO %1 (gage_id, oldstatus, newstatus, movedat, username, note) "
-                                      "VALUES (?, ?, ?, ?, ?, ?)")
-                           .arg(QLatin1String(kMovementTable)),
-                       {m.gageId, m.oldStatus, m.newStatus, StoredUtcText(m.movedAt), m.user.left(50),
-                        m.note.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(m.note)});
+    InsertRecorded(connection, QLatin1String(kMovementTable), QStringLiteral("movement_id"),
+                   {{QStringLiteral("gage_id"), m.gageId},
+                    {QStringLiteral("oldstatus"), m.oldStatus},
+                    {QStringLiteral("newstatus"), m.newStatus},
+                    {QStringLiteral("movedat"), StoredUtcText(m.movedAt)},
+                    {QStringLiteral("username"), m.user.left(50)},
+                    {QStringLiteral("note"), m.note.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(m.note)}});
 }
 
 std::vector<Movement> ReadMovements(GageConnection &connection, int gageId, const QDateTime &from, const QDateTime &to)
