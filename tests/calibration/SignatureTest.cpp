@@ -29,6 +29,9 @@ protected:
     {
         ASSERT_TRUE(db.openEmbedded(dir.filePath(QStringLiteral("g.db"))).ok());
         EnsureMeasurementTables(db);
+        // As in a database from before reference standards were recorded: the cases
+        // below make the standards table themselves, before or after the signing.
+        db.execute(QStringLiteral("DROP TABLE calibrationstandards"));
         for (const char *sn : {"A-1", "B-2"}) {
             QSqlQuery g = db.execute(QStringLiteral("INSERT INTO gagemaster (gagesn, active) VALUES (?, 1)"),
                                      {QString::fromLatin1(sn)});
