@@ -180,14 +180,14 @@ void AuditTrail::recordFields(const QString &table, const QString &key, const Ow
 {
     const AuditedTable *audited = FindAuditedTable(table);
     const AuditedTable plain{table, {}, {}, {}, {}, {}};
-    const AuditedTable &spec = audited ? *audited : plain;
+    const AuditedTable &described = audited ? *audited : plain;
     auto text = [&](const QString &name, const QVariant &value) {
-        return AuditColumnText(spec, name, value, columnType(table, name));
+        return AuditColumnText(described, name, value, columnType(table, name));
     };
     std::vector<AuditEntry> entries;
     auto add = [&](const QString &field, const QVariant &oldValue, const QVariant &newValue) {
         AuditEntry e;
-        e.tableName = spec.name;
+        e.tableName = described.name;
         e.rowKey = key;
         e.gageId = numberOrNull(owner.gageId);
         e.calibrationId = numberOrNull(owner.calibrationId);
