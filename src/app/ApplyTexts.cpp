@@ -113,7 +113,8 @@ const std::pair<const char *, const char *> kPermissionKeys[] = {
     {"Add New Gage", "T_ADD_NEW_GAGE"},    {"Administration", "T_ADMINISTRATION"}, {"Check Out", "T_CHECK_OUT"},
     {"Settings", "T_SETTINGS"},            {"Delete Gage", "T_DELETE_GAGE"},
     {"Edit Calibration History", "T_EDIT_CALIBRATION_HISTORY"}, {"Edit Reports", "T_EDIT_REPORTS"},
-    {"View Audit Trail", "T_VIEW_AUDIT_TRAIL"},
+    {"View Audit Trail", "T_VIEW_AUDIT_TRAIL"},         {"Sign Calibrations", "T_SIGN_CALIBRATIONS"},
+    {"Override Standards", "T_OVERRIDE_STANDARDS"},
 };
 
 // Sets the caption of a button, label, frame or menu item, and the accessible name.

@@ -115,6 +115,8 @@ constexpr TextKey kTextKeys[] = {
     {"T_EDIT_CALIBRATION_HISTORY", "Edit Calibration History"},
     {"T_EDIT_REPORTS", "Edit Reports"},
     {"T_VIEW_AUDIT_TRAIL", "View Audit Trail"},
+    {"T_SIGN_CALIBRATIONS", "Sign Calibrations"},
+    {"T_OVERRIDE_STANDARDS", "Override Standards"},
 };
 
 // A language file is a short list of captions; anything far larger is not one, and is

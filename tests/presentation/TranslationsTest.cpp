@@ -173,7 +173,8 @@ TEST(UiTexts, StartEnglishAndNameUnknownKeys)
     EXPECT_EQ(texts.text("T_SETTINGS_TABLES"), QStringLiteral("Settings - Reports"));
     EXPECT_EQ(texts.text("T_NOT_A_KEY"), QStringLiteral("T_NOT_A_KEY"));
     EXPECT_EQ(texts.text("T_VIEW_AUDIT_TRAIL"), QStringLiteral("View Audit Trail"));
-    EXPECT_EQ(TextKeys().size(), 102u);
+    EXPECT_EQ(texts.text("T_OVERRIDE_STANDARDS"), QStringLiteral("Override Standards"));
+    EXPECT_EQ(TextKeys().size(), 104u);
 }
 
 }  // namespace
