@@ -28,30 +28,36 @@ std::vector<AuditEntry> read(GageConnection &connection, const QStringList &cond
     sql += QStringLiteral(" ORDER BY audit_id");
     QSqlQuery q = connection.select(sql, params);
     std::vector<AuditEntry> entries;
-    while (q.next()) {
-        AuditEntry e;
-        e.id = q.value(0).toLongLong();
-        e.changedAt = q.value(1).toString();
-        e.userName = q.value(2).toString();
-        e.workstation = q.value(3).toString();
-        e.program = q.value(4).toString();
-        e.tableName = q.value(5).toString();
-        e.rowKey = q.value(6).toString();
-        e.gageId = nullable(q.value(7), true);
-        e.calibrationId = nullable(q.value(8), true);
-        e.action = q.value(9).toString();
-        e.fieldName = q.value(10).toString();
-        e.oldValue = nullable(q.value(11), false);
-        e.newValue = nullable(q.value(12), false);
-        e.reason = nullable(q.value(13), false);
-        e.prevHash = q.value(14).toString();
-        e.rowHash = q.value(15).toString();
-        entries.push_back(std::move(e));
-    }
+    while (q.next())
+        entries.push_back(ReadAuditEntry(q));
     return entries;
 }
 
 }  // namespace
+
+AuditEntry ReadAuditEntry(const QSqlQuery &q)
+{
+    AuditEntry e;
+    e.id = q.value(0).toLongLong();
+    e.changedAt = q.value(1).toString();
+    e.userName = q.value(2).toString();
+    e.workstation = q.value(3).toString();
+    e.program = q.value(4).toString();
+    e.tableName = q.value(5).toString();
+    e.rowKey = q.value(6).toString();
+    e.gageId = nullable(q.value(7), true);
+    e.calibrationId = nullable(q.value(8), true);
+    e.action = q.value(9).toString();
+    e.fieldName = q.value(10).toString();
+    e.oldValue = nullable(q.value(11), false);
+    e.newValue = nullable(q.value(12), false);
+    e.reason = nullable(q.value(13), false);
+    e.prevHash = q.value(14).toString();
+    e.rowHash = q.value(15).toString();
+    return e;
+}
+
+const QString &AuditEntryColumns() { return kColumns; }
 
 bool ParseAuditFilter(const QString &from, const QString &to, const QString &userName, const QString &gage,
                       const QString &table, AuditFilter &filter, QString &error)

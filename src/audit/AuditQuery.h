@@ -7,6 +7,8 @@
 
 #include "audit/AuditEntry.h"
 
+class QSqlQuery;
+
 namespace calvora {
 
 class GageConnection;
@@ -29,6 +31,12 @@ QString AuditFilterText(const AuditFilter &filter);
 
 // The entries that pass the filter, oldest first. Throws DatabaseError.
 std::vector<AuditEntry> ReadAuditEntries(GageConnection &connection, const AuditFilter &filter);
+
+// The audit trail's columns in the order ReadAuditEntry expects them, for a SELECT.
+const QString &AuditEntryColumns();
+
+// One entry from a query row that selected AuditEntryColumns().
+AuditEntry ReadAuditEntry(const QSqlQuery &q);
 
 // The entries of one gage's rows and its calibrations', oldest first.
 std::vector<AuditEntry> ReadGageAuditEntries(GageConnection &connection, qint64 gageId);

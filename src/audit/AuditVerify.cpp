@@ -6,6 +6,7 @@
 #include <map>
 
 #include "audit/AuditEntry.h"
+#include "audit/AuditQuery.h"
 #include "audit/AuditTables.h"
 #include "audit/AuditedTables.h"
 #include "db/DatabaseError.h"
@@ -25,16 +26,6 @@ struct AuditedRow {
     QHash<QString, QVariant> fields;  // lower-case column -> newest value
 };
 using AuditedRows = std::map<std::pair<QString, QString>, AuditedRow>;  // (table, key)
-
-QVariant nullableText(const QVariant &v)
-{
-    return v.isNull() ? QVariant() : QVariant(v.toString());
-}
-
-QVariant nullableNumber(const QVariant &v)
-{
-    return v.isNull() ? QVariant() : QVariant(v.toLongLong());
-}
 
 void follow(AuditedRows &rows, const AuditEntry &e)
 {
@@ -124,28 +115,11 @@ AuditVerification VerifyAuditTrail(GageConnection &connection)
         throw DatabaseError(QStringLiteral("The database has no audit trail (tables audittrail, auditchainhead)."));
     AuditVerification result;
     AuditedRows rows;
-    QSqlQuery q = connection.select(QStringLiteral(
-        "SELECT audit_id, changedat, username, workstation, program, tablename, rowkey, gage_id, calibration_id, "
-        "action, fieldname, oldvalue, newvalue, reason, prevhash, rowhash FROM audittrail ORDER BY audit_id"));
+    QSqlQuery q = connection.select(
+        QStringLiteral("SELECT %1 FROM audittrail ORDER BY audit_id").arg(AuditEntryColumns()));
     QString previous;
     while (q.next()) {
-        AuditEntry e;
-        e.id = q.value(0).toLongLong();
-        e.changedAt = q.value(1).toString();
-        e.userName = q.value(2).toString();
-        e.workstation = q.value(3).toString();
-        e.program = q.value(4).toString();
-        e.tableName = q.value(5).toString();
-        e.rowKey = q.value(6).toString();
-        e.gageId = nullableNumber(q.value(7));
-        e.calibrationId = nullableNumber(q.value(8));
-        e.action = q.value(9).toString();
-        e.fieldName = q.value(10).toString();
-        e.oldValue = nullableText(q.value(11));
-        e.newValue = nullableText(q.value(12));
-        e.reason = nullableText(q.value(13));
-        e.prevHash = q.value(14).toString();
-        e.rowHash = q.value(15).toString();
+        const AuditEntry e = ReadAuditEntry(q);
         ++result.entries;
         if (!result.broken) {
             if (e.prevHash != previous)
